@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+
+class QWidget;
+
+// Every message box, input box and picker of the program goes through this
+// interface. The Qt implementation shows real dialogs; ScriptedDialogs answers
+// from a queue prepared by a test and records what was asked.
+class Dialogs
+{
+public:
+    enum Button { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+    enum class Buttons { Ok, OkCancel, YesNo, YesNoCancel };
+    enum class Icon { Information, Warning, Question };
+
+    virtual ~Dialogs() = default;
+
+    virtual int messageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
+                           Icon icon) = 0;
+    // nullopt when cancelled.
+    virtual std::optional<QString> inputBox(QWidget* owner, const QString& caption, const QString& prompt,
+                                            const QString& initial) = 0;
+    // Empty when cancelled.
+    virtual QString openFileName(QWidget* owner, const QString& caption, const QString& dir,
+                                 const QString& filter) = 0;
+    virtual QString saveFileName(QWidget* owner, const QString& caption, const QString& proposed,
+                                 const QString& filter) = 0;
+    virtual std::optional<QColor> color(QWidget* owner, const QColor& initial) = 0;
+    virtual std::optional<QFont> font(QWidget* owner, const QFont& initial) = 0;
+    virtual QString folder(QWidget* owner, const QString& title, const QString& initial) = 0;
+
+    // The instance in use; the Qt implementation unless a test installed another.
+    static Dialogs& instance();
+    static void setInstance(Dialogs* dialogs); // nullptr restores the Qt implementation
+};
+
+// Convenience wrappers with the program's captions.
+namespace Ui {
+void info(const QString& text, QWidget* owner = nullptr);      // "提示", OK
+void warning(const QString& text, QWidget* owner = nullptr);   // "警告", OK
+bool confirm(const QString& text, QWidget* owner = nullptr);   // "提示", OK/Cancel; true on OK
+} // namespace Ui
+
+class QtDialogs final : public Dialogs
+{
+public:
+    int messageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
+                   Icon icon) override;
+    std::optional<QString> inputBox(QWidget* owner, const QString& caption, const QString& prompt,
+                                    const QString& initial) override;
+    QString openFileName(QWidget* owner, const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    QString saveFileName(QWidget* owner, const QString& caption, const QString& proposed,
+                         const QString& filter) override;
+    std::optional<QColor> color(QWidget* owner, const QColor& initial) override;
+    std::optional<QFont> font(QWidget* owner, const QFont& initial) override;
+    QString folder(QWidget* owner, const QString& title, const QString& initial) override;
+};
+
+// Test double: answers come from queues filled in advance. A message box with
+// no queued answer returns Ok; every other dialog with no queued answer is
+// cancelled. Installs itself on construction and restores the Qt dialogs on
+// destruction.
+class ScriptedDialogs final : public Dialogs
+{
+public:
+    struct Message
+    {
+        QString text;
+        QString caption;
+    };
+
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+    ScriptedDialogs(const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator=(const ScriptedDialogs&) = delete;
+
+    void setNextAnswer(int button) { m_buttons.push_back(button); }
+    void setNextInput(std::optional<QString> text) { m_inputs.push_back(std::move(text)); }
+    void setNextFileName(const QString& name) { m_files.push_back(name); }
+    void setNextColor(std::optional<QColor> c) { m_colors.push_back(c); }
+    void setNextFont(std::optional<QFont> f) { m_fonts.push_back(std::move(f)); }
+    void setNextFolder(const QString& path) { m_folders.push_back(path); }
+
+    const std::vector<Message>& messages() const { return m_messages; }
+    QStringList messageTexts() const;
+    void clearMessages() { m_messages.clear(); }
+    // Prompts of the input boxes and captions of the pickers, in order.
+    const QStringList& asked() const { return m_asked; }
+
+    int messageBox(QWidget* owner, const QString& text, const QString& caption, Buttons buttons,
+                   Icon icon) override;
+    std::optional<QString> inputBox(QWidget* owner, const QString& caption, const QString& prompt,
+                                    const QString& initial) override;
+    QString openFileName(QWidget* owner, const QString& caption, const QString& dir,
+                         const QString& filter) override;
+    QString saveFileName(QWidget* owner, const QString& caption, const QString& proposed,
+                         const QString& filter) override;
+    std::optional<QColor> color(QWidget* owner, const QColor& initial) override;
+    std::optional<QFont> font(QWidget* owner, const QFont& initial) override;
+    QString folder(QWidget* owner, const QString& title, const QString& initial) override;
+
+private:
+    std::deque<int> m_buttons;
+    std::deque<std::optional<QString>> m_inputs;
+    std::deque<QString> m_files;
+    std::deque<std::optional<QColor>> m_colors;
+    std::deque<std::optional<QFont>> m_fonts;
+    std::deque<QString> m_folders;
+    std::vector<Message> m_messages;
+    QStringList m_asked;
+};
