@@ -1,0 +1,144 @@
+#include "Schema.h"
+
+#include "LocalDb.h"
+#include "QvError.h"
+
+#include <QStringList>
+
+namespace Schema {
+namespace {
+
+const char* const Tables[] = {"nzsz", "bwsz",         "reg_pswd", "url",     "tel",         "note",
+                              "gzrz", "gzrzlb",       "gzrzlb2",  "gzrz_xm", "systemconfig"};
+
+// Each table as the current version lays it out. "create table if not
+// exists" lets the same text complete a partial older file.
+const char* const TableDefinitions[] = {
+    "create table if not exists nzsz (xh integer, sj text, xx text, fn text, sybj integer, xxlx integer)",
+    "create table if not exists bwsz (xh integer, rq text, xx text, xxlx integer, sybj integer)",
+    "create table if not exists reg_pswd (password text)",
+    "create table if not exists url (xh integer primary key, bt text, bz text, url text, jllx integer,"
+    " lb integer)",
+    "create table if not exists tel (xh integer primary key, nm text, bz text, url text, qq text,"
+    " email text, tel text, jllx integer, lb integer)",
+    "create table if not exists note (xh integer primary key, nm text, lb integer, jllx integer, bz blob)",
+    "create table if not exists gzrz (rq text not null, nd text, yf text, bz text, bz_text text, lb text,"
+    " lb2 text, tb integer not null default 0)",
+    "create table if not exists gzrzlb (code text, name text)",
+    "create table if not exists gzrzlb2 (lbcode text, code text, name text)",
+    "create table if not exists gzrz_xm (autoid integer primary key autoincrement, rq text, xmmc text,"
+    " gzl real, gznr text)",
+    "create table if not exists systemconfig (flag text, bm text, fz text, ip text, db text, user text,"
+    " password text, days integer, tb integer)",
+};
+
+const char* const Indexes[] = {
+    "create unique index if not exists gzrz_rq on gzrz (rq)",
+    "create index if not exists gzrz_xm_rq on gzrz_xm (rq)",
+    "create index if not exists url_lb on url (lb)",
+    "create index if not exists tel_lb on tel (lb)",
+    "create index if not exists note_lb on note (lb)",
+};
+
+bool tableExists(LocalDb& db, const QString& name)
+{
+    return db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), {name})
+               .toLongLong() > 0;
+}
+
+QStringList columns(LocalDb& db, const QString& table)
+{
+    QStringList out;
+    Statement st(db, QStringLiteral("pragma table_info(\"%1\")").arg(table));
+    while (st.step())
+        out << st.value(1).toString().toLower();
+    return out;
+}
+
+void setVersion(LocalDb& db, int v)
+{
+    db.execScript(QStringLiteral("pragma user_version = %1").arg(v));
+}
+
+void createTablesAndIndexes(LocalDb& db)
+{
+    for (const char* def : TableDefinitions)
+        db.execScript(QString::fromUtf8(def));
+    for (const char* def : Indexes)
+        db.execScript(QString::fromUtf8(def));
+}
+
+// Version 0: a file that holds the organiser's tables in their original shape
+// (no version, project items without a key of their own, no indexes), or only
+// some of them. Bring it to version 1 without losing a row.
+void migrateFrom0(LocalDb& db)
+{
+    if (tableExists(db, QStringLiteral("gzrz_xm")) &&
+        !columns(db, QStringLiteral("gzrz_xm")).contains(QStringLiteral("autoid"))) {
+        db.execScript(QStringLiteral("alter table gzrz_xm rename to gzrz_xm_v0"));
+        db.execScript(QString::fromUtf8(TableDefinitions[9]));
+        db.execScript(QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr)"
+                                     " select rq, xmmc, gzl, gznr from gzrz_xm_v0 order by rowid"));
+        db.execScript(QStringLiteral("drop table gzrz_xm_v0"));
+    }
+    if (tableExists(db, QStringLiteral("gzrz"))) {
+        const qint64 dup = db.scalar(QStringLiteral("select count(*) from (select rq from gzrz group by rq"
+                                                    " having count(*) > 1)"))
+                               .toLongLong();
+        if (dup > 0)
+            throw QvError(QStringLiteral("工作日志中有重复日期的记录,数据库未升级"));
+    }
+    createTablesAndIndexes(db);
+}
+
+} // namespace
+
+const char* const* tableNames()
+{
+    return Tables;
+}
+
+int tableCount()
+{
+    return int(std::size(Tables));
+}
+
+int version(LocalDb& db)
+{
+    return int(db.scalar(QStringLiteral("pragma user_version")).toLongLong());
+}
+
+void create(LocalDb& db)
+{
+    Transaction t(db);
+    createTablesAndIndexes(db);
+    const QString major = QStringLiteral("insert into gzrzlb (code, name) values (?, ?)");
+    db.exec(major, {QStringLiteral("01"), QStringLiteral("工作")});
+    db.exec(major, {QStringLiteral("02"), QStringLiteral("生活")});
+    const QString minor = QStringLiteral("insert into gzrzlb2 (lbcode, code, name) values (?, ?, ?)");
+    db.exec(minor, {QStringLiteral("01"), QStringLiteral("0101"), QStringLiteral("正常上班")});
+    db.exec(minor, {QStringLiteral("01"), QStringLiteral("0102"), QStringLiteral("请假")});
+    setVersion(db, CurrentVersion);
+    t.commit();
+}
+
+void migrate(LocalDb& db)
+{
+    const int from = version(db);
+    if (from == CurrentVersion)
+        return;
+    if (from > CurrentVersion)
+        throw QvError(QStringLiteral("数据库版本(%1)高于本程序支持的版本(%2)").arg(from).arg(CurrentVersion));
+    if (from == 0 && db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'"))
+                             .toLongLong() == 0) {
+        create(db); // an empty file: lay it out as a new database
+        return;
+    }
+    Transaction t(db);
+    if (from < 1)
+        migrateFrom0(db);
+    setVersion(db, CurrentVersion);
+    t.commit();
+}
+
+} // namespace Schema

@@ -1,0 +1,197 @@
+#include "LocalDb.h"
+#include "Query.h"
+#include "QvError.h"
+#include "Schema.h"
+#include "TestHome.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+void makeDb(const QString& path, const QString& key = QString())
+{
+    LocalDb db;
+    db.open(path, key, LocalDb::OpenMode::CreateIfMissing);
+    Schema::create(db);
+}
+} // namespace
+
+TEST(LocalDb, TextsWithQuotesAndChineseRoundTrip)
+{
+    TestHome home;
+    makeDb(home.path(QStringLiteral("a.db")));
+    LocalDb db;
+    db.open(home.path(QStringLiteral("a.db")), QString());
+    const QString tricky = QStringLiteral("O'Brien's \"笔记\"; drop table url; --");
+    db.exec(QStringLiteral("insert into url (xh, bt, jllx, lb) values (?, ?, ?, ?)"), {1, tricky, 1, 0});
+    Query q(db);
+    q.open(QStringLiteral("select * from url where bt=?"), {tricky});
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.field(QStringLiteral("BT")).asString(), tricky); // names are case-insensitive
+    EXPECT_EQ(q.field(QStringLiteral("xh")).asInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select len(bt) from url")).toInt(), tricky.size());
+}
+
+TEST(LocalDb, RefusesWhatIsNotItsDatabase)
+{
+    TestHome home;
+    const QString missing = home.path(QStringLiteral("missing.db"));
+    LocalDb db;
+    EXPECT_THROW(db.open(missing, QString()), QvError);
+    EXPECT_FALSE(QFileInfo::exists(missing)); // never created in place of a missing file
+
+    const QString junk = home.path(QStringLiteral("junk.db"));
+    QFile f(junk);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    try {
+        db.open(junk, QString());
+        FAIL() << "opened a file that is not a database";
+    } catch (const QvError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("not a database"))) << e.what();
+    }
+    EXPECT_EQ(QFile(junk).size(), 4096); // untouched
+    EXPECT_THROW(db.open(home.path(), QString()), QvError); // a folder
+}
+
+TEST(LocalDb, PasswordEncryptsTheFile)
+{
+    TestHome home;
+    const QString path = home.path(QStringLiteral("enc.db"));
+    makeDb(path, QStringLiteral("s3cret'口令"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
+    EXPECT_FALSE(bytes.contains("gzrzlb"));
+
+    LocalDb db;
+    EXPECT_THROW(db.open(path, QStringLiteral("wrong")), QvError);
+    EXPECT_THROW(db.open(path, QString()), QvError);
+    EXPECT_FALSE(db.isOpen());
+    db.open(path, QStringLiteral("s3cret'口令"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from gzrzlb")).toInt(), 2);
+}
+
+TEST(LocalDb, TransactionIsAllOrNothing)
+{
+    TestHome home;
+    makeDb(home.path(QStringLiteral("t.db")));
+    LocalDb db;
+    db.open(home.path(QStringLiteral("t.db")), QString());
+    db.exec(QStringLiteral("insert into nzsz (xh, sj) values (1, '07:30')"));
+    try {
+        Transaction t(db);
+        db.exec(QStringLiteral("delete  from nzsz"));
+        db.exec(QStringLiteral("insert into nzsz (xh, sj) values (?, ?)"), {1, QStringLiteral("08:00")});
+        db.exec(QStringLiteral("insert into no_such_table values (1)"));
+        t.commit();
+    } catch (const QvError&) {
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("select sj from nzsz")).toString(), QStringLiteral("07:30"));
+    EXPECT_FALSE(db.inTransaction());
+
+    { // nested: the inner part rolls back alone
+        Transaction outer(db);
+        db.exec(QStringLiteral("insert into nzsz (xh, sj) values (2, '09:00')"));
+        {
+            Transaction inner(db);
+            db.exec(QStringLiteral("insert into nzsz (xh, sj) values (3, '10:00')"));
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from nzsz")).toInt(), 2);
+}
+
+TEST(Query, AppendEditPostAndFieldKinds)
+{
+    TestHome home;
+    makeDb(home.path(QStringLiteral("q.db")));
+    LocalDb db;
+    db.open(home.path(QStringLiteral("q.db")), QString());
+    Query q(db);
+    q.openTable(QStringLiteral("gzrz"), QStringLiteral("rq=?"), {QStringLiteral("2026-12-12")});
+    EXPECT_TRUE(q.isEmpty());
+    q.append();
+    q.setValue(QStringLiteral("rq"), QStringLiteral("2026-12-12"));
+    q.setValue(QStringLiteral("bz"), QStringLiteral("休息"));
+    q.post();
+    EXPECT_EQ(q.recordCount(), 1);
+    EXPECT_FALSE(q.field(QStringLiteral("tb")).asBool()); // the column default applies
+    EXPECT_EQ(q.field(QStringLiteral("lb")).asString(), QString()); // null reads as empty text
+
+    q.edit();
+    q.setValue(QStringLiteral("tb"), true);
+    q.setValue(QStringLiteral("bz_text"), QByteArray("bytes\0kept", 10));
+    q.post();
+    Query r(db);
+    r.open(QStringLiteral("select * from gzrz"));
+    ASSERT_EQ(r.recordCount(), 1);
+    EXPECT_TRUE(r.field(QStringLiteral("tb")).asBool());
+    EXPECT_EQ(r.field(QStringLiteral("bz_text")).asBytes(), QByteArray("bytes\0kept", 10));
+    EXPECT_EQ(r.field(QStringLiteral("bz")).asString(), QStringLiteral("休息"));
+    EXPECT_THROW(r.field(QStringLiteral("nope")), QvError);
+    EXPECT_THROW(r.append(), QvError); // a plain select is read-only
+
+    // A unique day: a second row for the same day is refused and nothing changes.
+    q.append();
+    q.setValue(QStringLiteral("rq"), QStringLiteral("2026-12-12"));
+    EXPECT_THROW(q.post(), QvError);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from gzrz")).toInt(), 1);
+}
+
+TEST(Schema, CreatesEveryTableAndMigratesAnOlderFile)
+{
+    TestHome home;
+    const QString path = home.path(QStringLiteral("old.db"));
+    {
+        // An older file: the tables in their original shape, with no version.
+        LocalDb db;
+        db.open(path, QString(), LocalDb::OpenMode::CreateIfMissing);
+        db.execScript(QStringLiteral(
+            "create table gzrz (rq text, nd text, yf text, bz text, bz_text text, lb text, lb2 text, tb integer);"
+            "create table gzrz_xm (rq text, xmmc text, gzl real, gznr text);"
+            "create table gzrzlb (code text, name text);"
+            "insert into gzrz values ('2020-01-02','2020','01','x','x','01','0101',1);"
+            "insert into gzrz_xm values ('2020-01-02','项目''A',1.5,'做');"
+            "insert into gzrz_xm values ('2020-01-02','B',2,'');"
+            "insert into gzrzlb values ('09','自定义');"));
+    }
+    LocalDb db;
+    db.open(path, QString());
+    EXPECT_EQ(Schema::version(db), 0);
+    Schema::migrate(db);
+    EXPECT_EQ(Schema::version(db), Schema::CurrentVersion);
+    for (int i = 0; i < Schema::tableCount(); ++i)
+        EXPECT_NO_THROW(db.scalar(QStringLiteral("select count(*) from ") + QString::fromUtf8(Schema::tableNames()[i])));
+    Query q(db);
+    q.open(QStringLiteral("select * from gzrz_xm order by autoid"));
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.field(QStringLiteral("xmmc")).asString(), QStringLiteral("项目'A"));
+    EXPECT_EQ(q.field(QStringLiteral("autoid")).asInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from gzrzlb")).toInt(), 1); // the user's own kept
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from gzrz")).toInt(), 1);
+}
+
+TEST(Schema, RefusesWhatItCannotMigrateAndChangesNothing)
+{
+    TestHome home;
+    const QString path = home.path(QStringLiteral("dup.db"));
+    LocalDb db;
+    db.open(path, QString(), LocalDb::OpenMode::CreateIfMissing);
+    db.execScript(QStringLiteral("create table gzrz (rq text, bz text);"
+                                 "create table gzrz_xm (rq text, xmmc text, gzl real, gznr text);"
+                                 "insert into gzrz_xm values ('2020-01-02','A',1,'');"
+                                 "insert into gzrz values ('2020-01-02','a');"
+                                 "insert into gzrz values ('2020-01-02','b');"));
+    EXPECT_THROW(Schema::migrate(db), QvError);
+    EXPECT_EQ(Schema::version(db), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from gzrz")).toInt(), 2);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from gzrz_xm")).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from sqlite_master where name='nzsz'")).toInt(), 0);
+
+    db.execScript(QStringLiteral("pragma user_version = 99"));
+    EXPECT_THROW(Schema::migrate(db), QvError);
+}
