@@ -27,6 +27,10 @@ QString ExeDir();
 // --home); an empty path returns to the rule above.
 void SetExeDir(const QString& dir);
 
+// The program's name, "qvdesktop": the stem of the per-program temporary
+// folder and of the window-state file, whichever executable is running.
+QString ProgramName();
+// Full path of the running executable, trimmed.
 QString ModuleFileName();
 // Both "/" and "\" separate folders. keepExtension false cuts before the last ".".
 QString FileNameOnly(const QString& path, bool keepExtension);
@@ -34,7 +38,8 @@ QString FileNameOnly(const QString& path, bool keepExtension);
 QString FileExtension(const QString& path, bool withDot);
 // Folder part ending in "/", empty when the path has none.
 QString FileDir(const QString& path);
-// ExeDir + "temp_" + program name + "/" [+ subFolder + "/"]; created when asked.
+// ExeDir + "temp_" + program name + "/" [+ subFolder + "/"]; created when asked
+// ("文件夹创建失败!\r\n" + path when that fails).
 QString TempDir(bool create, const QString& subFolder = QString());
 
 // ---- texts -----------------------------------------------------------------
@@ -74,7 +79,9 @@ bool BrowseForFolder(const QString& title, const QString& initialFolder, QWidget
 // horizontal resolution in dpi (the vertical one when the horizontal is not
 // positive). "文件中图片序号不能小于0\r\n" / "文件中图片序号不能大于或等于" + count.
 int LoadImageFrame(const QString& fileName, QImage& bitmap, int frameIndex);
-// Stores dpi (as pixels per metre) in the picture's resolution.
+// Stores dpi in the picture's resolution as round-half-even(dpi * 39.370079)
+// pixels per metre in both directions, the value a BMP written from it carries
+// (96 -> 3780). A dpi that gives no positive value leaves the resolution alone.
 void SetBitmapDpi(QImage& bitmap, int dpi);
 
 // ---- process-wide date and time formats -------------------------------------
