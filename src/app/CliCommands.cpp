@@ -1,0 +1,86 @@
+#include "CliCommands.h"
+
+#include "IniFile.h"
+#include "LocalDb.h"
+#include "QvError.h"
+#include "Schema.h"
+#include "Scramble.h"
+#include "Tdm.h"
+#include "qvsoft2.h"
+
+#include <QFileInfo>
+
+namespace Cli {
+
+namespace {
+void usage(QTextStream& out)
+{
+    out << "usage: quillmesa [--home DIR] COMMAND [ARGS]\n"
+           "\n"
+           "commands:\n"
+           "  --version           print the version\n"
+           "  info                program home, database file, schema version and row counts\n"
+           "\n"
+           "--home DIR uses DIR as the program home instead of the usual one.\n";
+}
+} // namespace
+
+int Info(QTextStream& out, QTextStream& err)
+{
+    out << "program home:\t" << ExeDir() << '\n';
+    const QString settings = Tdm::SettingsFileName();
+    out << "settings file:\t" << settings << '\n';
+    if (!QFileInfo::exists(settings)) {
+        err << "quillmesa: the program has not been started here yet (no settings file)\n";
+        return 1;
+    }
+    Tdm d;
+    d.dbBeforeConnect();
+    out << "database file:\t" << d.DatabaseFile() << '\n';
+    out << "encrypted:\t" << (d.DatabasePassword.isEmpty() ? "no" : "yes") << '\n';
+    LocalDb db;
+    try {
+        db.open(d.DatabaseFile(), d.DatabasePassword, LocalDb::OpenMode::ReadOnly);
+        out << "schema version:\t" << Schema::version(db) << '\n';
+        for (int i = 0; i < Schema::tableCount(); ++i) {
+            const QString table = QString::fromUtf8(Schema::tableNames()[i]);
+            out << "rows " << table << ":\t";
+            try {
+                out << db.scalar(QStringLiteral("select count(*) from \"%1\"").arg(table)).toLongLong() << '\n';
+            } catch (const QvError&) {
+                out << "(missing)\n";
+            }
+        }
+    } catch (const QvError& e) {
+        err << "quillmesa: cannot open the database: " << e.message() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int Run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStream& err)
+{
+    Q_UNUSED(in);
+    QStringList args = argsIn;
+    if (args.size() >= 2 && args[0] == QLatin1String("--home")) {
+        SetExeDir(args[1]);
+        args = args.mid(2);
+    }
+    if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("help")) {
+        usage(args.isEmpty() ? err : out);
+        return args.isEmpty() ? 2 : 0;
+    }
+    const QString cmd = args[0];
+    const QStringList rest = args.mid(1);
+    if (cmd == QLatin1String("--version") || cmd == QLatin1String("version")) {
+        out << "quillmesa " << QUILLMESA_VERSION << '\n';
+        return 0;
+    }
+    if (cmd == QLatin1String("info"))
+        return Info(out, err);
+    err << "quillmesa: unknown command '" << cmd << "'\n";
+    usage(err);
+    return 2;
+}
+
+} // namespace Cli

@@ -1,0 +1,365 @@
+#include "Tf_main.h"
+
+#include "DefaultPicture.h"
+#include "Dialogs.h"
+#include "Query.h"
+#include "QvClock.h"
+#include "QvError.h"
+#include "StartupStep.h"
+#include "Tdm.h"
+#include "TimeSource.h"
+#include "qvsoft2.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QWindow>
+
+Tf_main* f_main = nullptr;
+
+namespace {
+constexpr int ClientSize = 137;
+constexpr int DesignedAlpha = 128;
+} // namespace
+
+Tf_main::Tf_main(QWidget* parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("f_main"));
+    setWindowTitle(QStringLiteral("岫禾桌面记事本提醒网址管理"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedSize(ClientSize, ClientSize);
+    QFont f(QStringLiteral("宋体"));
+    f.setPixelSize(13);
+    setFont(f);
+    setWindowOpacity(DesignedAlpha / 255.0);
+
+    SyncInfoShown = false;
+    SyncErrorShown = false;
+    FiredAlarms.clear();
+    ProgramDir = ExeDir();
+
+    QvClock1 = new TQvClock(this);
+    QvClock1->setObjectName(QStringLiteral("QvClock1"));
+    QvClock1->setGeometry(0, 0, ClientSize, ClientSize);
+    QvClock1->setBrush(QBrush(Qt::yellow));
+    QvClock1->setPen(QPen(QColor(0, 128, 0)));
+    QvClock1->setFont(f);
+    QvClock1->setFontColor(Qt::red);
+    QvClock1->setHourColor(Qt::red);
+    QvClock1->setMinuteColor(QColor(0, 128, 0));
+    QvClock1->setSecondColor(Qt::black);
+
+    // Image1 lies transparent over the clock: it holds the default picture
+    // until it is handed to the clock, then only catches the mouse.
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(0, 0, ClientSize, ClientSize);
+    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
+    Image1->setPixmap(QPixmap::fromImage(DefaultPicture(ClientSize)));
+    Image1->setScaledContents(true);
+    Image1->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(1);
+    Timer1->setSingleShot(true);
+    connect(Timer1, &QTimer::timeout, this, &Tf_main::Timer1Timer);
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(20000);
+    connect(Timer2, &QTimer::timeout, this, [this] {
+        if (AlarmTick)
+            AlarmTick();
+    });
+    Timer3 = new QTimer(this);
+    Timer3->setObjectName(QStringLiteral("Timer3"));
+    Timer3->setInterval(60000);
+    connect(Timer3, &QTimer::timeout, this, [this] {
+        if (SyncTick)
+            SyncTick();
+    });
+
+    OpenWorkLogEditor = [this] { N39Click(); };
+
+    BuildMenu();
+    ApplyLoginLock();
+
+    // Appearance from the settings; the designed values stand until then.
+    setWindowOpacity(1.0);
+    QvClock1->setUseGdi(true);
+}
+
+Tf_main::~Tf_main()
+{
+    // FormDestroy: the tray icon goes with the window.
+    if (TrayIcon)
+        TrayIcon->hide();
+    if (f_main == this)
+        f_main = nullptr;
+}
+
+void Tf_main::BuildMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto item = [](QMenu* menu, const char* name, const QString& caption) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    auto sub = [](QMenu* menu, const char* name, const QString& caption) {
+        QMenu* m = menu->addMenu(caption);
+        m->setObjectName(QString::fromLatin1(name));
+        m->menuAction()->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    auto separator = [](QMenu* menu, const char* name) {
+        menu->addSeparator()->setObjectName(QString::fromLatin1(name));
+    };
+    QMenu* m = PopupMenu1;
+    N8 = item(m, "N8", QStringLiteral("--恢复初始设置--"));
+    N3 = item(m, "N3", QStringLiteral("背景设置"));
+    N4 = sub(m, "N4", QStringLiteral("表针"));
+    N34 = item(N4, "N34", QStringLiteral("时针颜色"));
+    N36 = item(N4, "N36", QStringLiteral("分针颜色"));
+    N37 = item(N4, "N37", QStringLiteral("秒针颜色"));
+    N7 = sub(m, "N7", QStringLiteral("表盘"));
+    N5 = item(N7, "N5", QStringLiteral("刻度颜色"));
+    N11 = item(N7, "N11", QStringLiteral("刻度边框颜色"));
+    N12 = item(N7, "N12", QStringLiteral("字体颜色"));
+    separator(m, "N15");
+    N14 = item(m, "N14", QStringLiteral("阴历查询"));
+    N18 = item(m, "N18", QStringLiteral("闹钟设置"));
+    N20 = item(m, "N20", QStringLiteral("开机提醒设置"));
+    N29 = item(m, "N29", QStringLiteral("网址管理"));
+    N31 = item(m, "N31", QStringLiteral("电话本管理"));
+    N30 = item(m, "N30", QStringLiteral("记事本管理"));
+    separator(m, "N2");
+    N9 = item(m, "N9", QStringLiteral("窗口始终在上面"));
+    N9->setCheckable(true);
+    N9->setChecked(true);
+    N24 = item(m, "N24", QStringLiteral("窗口透明度设置"));
+    N28 = item(m, "N28", QStringLiteral("开机启动"));
+    N28->setCheckable(true);
+    N27 = item(m, "N27", QStringLiteral("生成桌面快捷方式"));
+    N27->setCheckable(true);
+    N27->setChecked(true);
+    separator(m, "N38");
+    N41 = item(m, "N41", QStringLiteral("系统参数设置"));
+    N6 = item(m, "N6", QStringLiteral("工作日志大类"));
+    N40 = item(m, "N40", QStringLiteral("工作日志小类"));
+    N39 = item(m, "N39", QStringLiteral("工作日志"));
+    N43 = item(m, "N43", QStringLiteral("同步数据到远程数据库"));
+    N42 = item(m, "N42", QStringLiteral("查看远程服务器工作日志"));
+    separator(m, "N10");
+    N19 = item(m, "N19", QStringLiteral("系统登陆"));
+    N25 = item(m, "N25", QStringLiteral("注销登陆"));
+    N26 = item(m, "N26", QStringLiteral("修改登陆口令"));
+    N32 = item(m, "N32", QStringLiteral("压缩数据库"));
+    N33 = sub(m, "N33", QStringLiteral("备份数据库"));
+    N13 = item(N33, "N13", QStringLiteral("指定备份路径"));
+    N35 = item(N33, "N35", QStringLiteral("备份数据库"));
+    separator(m, "N21");
+    N16 = item(m, "N16", QStringLiteral("关于..."));
+    separator(m, "N17");
+    N1 = item(m, "N1", QStringLiteral("退出"));
+
+    // Commands whose windows are not part of this build yet stay visible but disabled.
+    for (QAction* a : {N8, N3, N34, N36, N37, N5, N11, N12, N14, N9, N24, N28, N27, N41, N6, N40, N39, N43,
+                       N42, N32, N13, N35, N16})
+        a->setEnabled(false);
+    connect(N1, &QAction::triggered, this, &Tf_main::N1Click);
+}
+
+void Tf_main::ApplyLoginLock()
+{
+    for (QAction* a : {N25, N26, N18, N20, N29, N30, N31})
+        a->setEnabled(LoggedIn);
+    N19->setEnabled(!LoggedIn);
+    // The record-book windows arrive with their own builds.
+    N19->setEnabled(false);
+}
+
+void Tf_main::ApplyRoundShape()
+{
+    // A full ellipse over the client area, one pixel wider and taller as the
+    // rounded-rectangle region of the original window was.
+    setMask(QRegion(0, 0, width() + 1, height() + 1, QRegion::Ellipse));
+}
+
+void Tf_main::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void Tf_main::FormShow()
+{
+    ApplyRoundShape();
+    if (!FirstShow)
+        return;
+    // The built-in picture goes to the clock; Image1 then only catches the mouse.
+    if (!Image1->pixmap().isNull()) {
+        QvClock1->setPicture(Image1->pixmap().toImage());
+        Image1->setPixmap(QPixmap());
+    }
+    Image1->show();
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().width() - width(), 15);
+    try {
+        if (StartupReminders)
+            StartupReminders();
+    } catch (const QvError& e) {
+        Ui::warning(e.message(), this);
+    }
+    if (qry)
+        qry->close();
+    Timer1->start();
+}
+
+void Tf_main::AddTrayIcon()
+{
+    if (TrayIcon || !QSystemTrayIcon::isSystemTrayAvailable())
+        return; // without a tray the clock's own menu reaches everything
+    TrayIcon = new QSystemTrayIcon(windowIcon(), this);
+    TrayIcon->setToolTip(QStringLiteral("岫禾桌面"));
+    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Context) {
+            PopupAt(QCursor::pos());
+        } else if (reason == QSystemTrayIcon::Trigger) {
+            show();
+            raise();
+            activateWindow();
+        }
+    });
+    TrayIcon->show();
+}
+
+void Tf_main::Timer1Timer()
+{
+    Timer1->stop();
+    FirstShow = false;
+    if (!dm || !dm->Connected()) {
+        close();
+        return;
+    }
+    AddTrayIcon();
+    N33->setTitle(QStringLiteral("备份数据库--") + BackupPath);
+    N33->menuAction()->setToolTip(N33->title());
+    QvClock1->StopTicking();
+
+    QString warning;
+    StartupStep::SystemConfig config;
+    try {
+        config = StartupStep::EnsureSystemConfig(dm->db, &warning);
+    } catch (const QvError& e) {
+        Ui::warning(e.message(), this);
+    }
+    if (!warning.isEmpty())
+        Ui::warning(warning, this);
+    Department = config.bm;
+    Group = config.fz;
+    UserFlag = config.flag;
+    dm->ConfigureSqlServerConnection(config.ip, config.db, config.user, config.password);
+
+    bool yesterdayEmpty = false;
+    try {
+        const QDate today = TimeSource::today();
+        StartupStep::PrecreateWorkLogDays(dm->db, today, config.days);
+        yesterdayEmpty = StartupStep::YesterdayLogEmpty(dm->db, today);
+    } catch (const QvError& e) {
+        Ui::warning(e.message(), this);
+    }
+    if (yesterdayEmpty && OpenWorkLogEditor)
+        OpenWorkLogEditor();
+
+    if (qry)
+        qry->close();
+    QvClock1->StartTicking();
+    Timer2->stop();
+    Timer2->start();
+    Timer3->stop();
+    if (config.tb)
+        Timer3->start();
+}
+
+void Tf_main::N39Click()
+{
+    // The work-log editor opens here once it is part of the program.
+}
+
+void Tf_main::N1Click()
+{
+    if (Ui::confirm(QStringLiteral("确实退出系统?"), this))
+        close();
+}
+
+bool Tf_main::FormCloseQuery()
+{
+    // The weekly compaction and backup run here once database maintenance is part of the program.
+    return true;
+}
+
+void Tf_main::FormClose()
+{
+    FiredAlarms.clear();
+    AlarmChecking = false;
+    Timer2->stop();
+    Timer3->stop();
+    QvClock1->StopTicking();
+}
+
+void Tf_main::closeEvent(QCloseEvent* event)
+{
+    if (m_closing) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    m_closing = true;
+    FormClose();
+    event->accept();
+    emit closed();
+}
+
+void Tf_main::PopupAt(const QPoint& globalPos)
+{
+    PopupMenu1->popup(globalPos);
+}
+
+void Tf_main::contextMenuEvent(QContextMenuEvent* event)
+{
+    PopupAt(event->globalPos());
+}
+
+void Tf_main::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    // Let the window manager move the window; without one, follow the mouse ourselves.
+    if (windowHandle() && windowHandle()->startSystemMove())
+        return;
+    m_dragging = true;
+    m_dragOffset = event->globalPosition().toPoint() - frameGeometry().topLeft();
+}
+
+void Tf_main::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging)
+        move(event->globalPosition().toPoint() - m_dragOffset);
+}
+
+void Tf_main::mouseReleaseEvent(QMouseEvent*)
+{
+    m_dragging = false;
+}

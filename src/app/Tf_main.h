@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QLabel>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+class Query;
+class TQvClock;
+
+// The clock window: small, round, borderless, without a task-bar entry, at the
+// top right of the screen. Everything else opens from its right-click menu or
+// the tray icon. It also keeps the program-wide flags the other windows use.
+class Tf_main final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Tf_main(QWidget* parent = nullptr);
+    ~Tf_main() override;
+
+    // ---- program-wide flags and values ----
+    bool AlarmChecking = true;
+    bool FirstShow = true;
+    bool LoggedIn = false;
+    bool BackupOnClose = true;
+    QString ProgramDir;
+    QString BackupPath;
+    QStringList FiredAlarms;
+    bool SyncInfoShown = false;
+    bool SyncErrorShown = false;
+    QString UserFlag;
+    QString Department;
+    QString Group;
+
+    // ---- components ----
+    TQvClock* QvClock1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QTimer* Timer1 = nullptr; // the one-time start-up step
+    QTimer* Timer2 = nullptr; // alarm checks, every 20 s
+    QTimer* Timer3 = nullptr; // automatic synchronisation
+    std::unique_ptr<Query> qry; // shared by the first showing, the start-up step and the alarm checks
+    QSystemTrayIcon* TrayIcon = nullptr;
+
+    // Menu items, named as in the menu table.
+    QAction *N8 = nullptr, *N3 = nullptr, *N34 = nullptr, *N36 = nullptr, *N37 = nullptr, *N5 = nullptr,
+            *N11 = nullptr, *N12 = nullptr, *N14 = nullptr, *N18 = nullptr, *N20 = nullptr, *N29 = nullptr,
+            *N31 = nullptr, *N30 = nullptr, *N9 = nullptr, *N24 = nullptr, *N28 = nullptr, *N27 = nullptr,
+            *N41 = nullptr, *N6 = nullptr, *N40 = nullptr, *N39 = nullptr, *N43 = nullptr, *N42 = nullptr,
+            *N19 = nullptr, *N25 = nullptr, *N26 = nullptr, *N32 = nullptr, *N13 = nullptr, *N35 = nullptr,
+            *N16 = nullptr, *N1 = nullptr;
+    QMenu *N4 = nullptr, *N7 = nullptr, *N33 = nullptr;
+
+    // Hooks for the parts that plug into the start-up and the timers; tests
+    // replace them to observe the calls.
+    std::function<void()> StartupReminders; // at the first showing
+    std::function<void()> OpenWorkLogEditor; // when yesterday's log is empty
+    std::function<void()> AlarmTick;        // Timer2
+    std::function<void()> SyncTick;         // Timer3
+
+    // Handlers.
+    void FormShow();
+    void Timer1Timer();
+    bool FormCloseQuery();
+    void FormClose();
+    void AddTrayIcon();
+    // Enables the locked items only while logged in, "系统登陆" only while not.
+    void ApplyLoginLock();
+    void PopupAt(const QPoint& globalPos);
+
+    void N1Click();
+    void N39Click();
+
+signals:
+    void closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void BuildMenu();
+    void ApplyRoundShape();
+    bool m_closing = false;
+    bool m_dragging = false;
+    QPoint m_dragOffset;
+};
+
+extern Tf_main* f_main;

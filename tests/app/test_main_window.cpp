@@ -1,0 +1,230 @@
+#include "Dialogs.h"
+#include "Query.h"
+#include "QvClock.h"
+#include "Scramble.h"
+#include "SingleInstance.h"
+#include "Tdm.h"
+#include "TestHome.h"
+#include "Tf_main.h"
+#include "TimeSource.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestHome> home;
+    std::unique_ptr<Tdm> data;
+
+    void connectDb()
+    {
+        Tdm::EnsureFirstRun();
+        data = std::make_unique<Tdm>();
+        data->Connect();
+        dm = data.get();
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<TestHome>();
+        dm = nullptr;
+    }
+    void cleanup()
+    {
+        dm = nullptr;
+        data.reset();
+        home.reset();
+    }
+
+    void menuHasEveryItemInOrder()
+    {
+        Tf_main w;
+        const QStringList expected = {
+            "N8:--恢复初始设置--", "N3:背景设置", "N4:表针", "N7:表盘", "N15:", "N14:阴历查询", "N18:闹钟设置",
+            "N20:开机提醒设置", "N29:网址管理", "N31:电话本管理", "N30:记事本管理", "N2:", "N9:窗口始终在上面",
+            "N24:窗口透明度设置", "N28:开机启动", "N27:生成桌面快捷方式", "N38:", "N41:系统参数设置",
+            "N6:工作日志大类", "N40:工作日志小类", "N39:工作日志", "N43:同步数据到远程数据库",
+            "N42:查看远程服务器工作日志", "N10:", "N19:系统登陆", "N25:注销登陆", "N26:修改登陆口令",
+            "N32:压缩数据库", "N33:备份数据库", "N21:", "N16:关于...", "N17:", "N1:退出"};
+        QStringList actual;
+        for (QAction* a : w.PopupMenu1->actions())
+            actual << a->objectName() + QLatin1Char(':') + a->text();
+        QCOMPARE(actual, expected);
+        QStringList sub;
+        for (QMenu* m : {w.N4, w.N7, w.N33})
+            for (QAction* a : m->actions())
+                sub << a->objectName();
+        QCOMPARE(sub, (QStringList{"N34", "N36", "N37", "N5", "N11", "N12", "N13", "N35"}));
+        // Locked until the user logs in.
+        for (QAction* a : {w.N18, w.N20, w.N29, w.N30, w.N31, w.N25, w.N26})
+            QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY(w.N9->isChecked() && w.N27->isChecked() && !w.N28->isChecked());
+        QVERIFY(w.N1->isEnabled());
+        QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(w.windowFlags().testFlag(Qt::Tool));
+        QCOMPARE(w.size(), QSize(137, 137));
+    }
+
+    void startupStepRunsInOrder_data()
+    {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<bool>("autoSync");
+        QTest::addColumn<bool>("editorOpens");
+        // Thursday: yesterday (Wednesday) has no text yet.
+        QTest::newRow("weekday") << QDateTime(QDate(2026, 12, 10), QTime(8, 0)) << false << true;
+        // Monday: yesterday was a Sunday, created with 休息.
+        QTest::newRow("after weekend") << QDateTime(QDate(2026, 12, 14), QTime(0, 0, 1)) << true << false;
+    }
+    void startupStepRunsInOrder()
+    {
+        QFETCH(QDateTime, now);
+        QFETCH(bool, autoSync);
+        QFETCH(bool, editorOpens);
+        TimeSource::Fixed clock(now);
+        connectDb();
+        if (autoSync)
+            data->db.exec(QStringLiteral("insert into systemconfig (flag, days, tb) values ('me', 3, 1)"));
+        ScriptedDialogs dialogs;
+        Tf_main w;
+        int editorCalls = 0;
+        w.OpenWorkLogEditor = [&] { ++editorCalls; };
+        bool reminders = false;
+        w.StartupReminders = [&] { reminders = true; };
+        w.FormShow();
+        QVERIFY(reminders);
+        QVERIFY(w.Timer1->isActive());
+        w.Timer1Timer();
+        QVERIFY(!w.FirstShow);
+        QCOMPARE(editorCalls, editorOpens ? 1 : 0);
+        QVERIFY(w.QvClock1->acitve());
+        QVERIFY(w.Timer2->isActive());
+        QCOMPARE(w.Timer2->interval(), 20000);
+        QCOMPARE(w.Timer3->isActive(), autoSync);
+        QCOMPARE(data->db.scalar(QStringLiteral("select count(*) from gzrz")).toInt(), autoSync ? 4 : 2);
+        QCOMPARE(w.UserFlag, autoSync ? QStringLiteral("me") : QStringLiteral("kqt"));
+        QVERIFY(dialogs.messages().empty());
+    }
+
+    void damagedRemotePasswordIsReportedOnceAndStartupFinishes()
+    {
+        TimeSource::Fixed clock(QDateTime(QDate(2026, 12, 9), QTime(9, 0)));
+        connectDb();
+        data->db.exec(QStringLiteral("insert into systemconfig (flag, days, tb, password, ip) values"
+                                     " ('me', 1, 0, 'XYZ', '10.0.0.9')"));
+        ScriptedDialogs dialogs;
+        Tf_main w;
+        w.OpenWorkLogEditor = [] {};
+        w.Timer1Timer();
+        QCOMPARE(int(dialogs.messages().size()), 1);
+        QCOMPARE(dialogs.messages()[0].caption, QStringLiteral("警告"));
+        QVERIFY(w.QvClock1->acitve());
+        QVERIFY(w.Timer2->isActive());
+        QCOMPARE(data->db.scalar(QStringLiteral("select count(*) from gzrz")).toInt(), 2);
+        QCOMPARE(dm->db_sqlserver.settings().server, QStringLiteral("10.0.0.9"));
+        QVERIFY(dm->db_sqlserver.settings().password.isEmpty());
+        QVERIFY(!dm->db_sqlserver.connected());
+    }
+
+    void withoutADatabaseTheWindowCloses()
+    {
+        ScriptedDialogs dialogs;
+        Tf_main w;
+        QSignalSpy closed(&w, &Tf_main::closed);
+        w.show();
+        w.Timer1Timer();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!w.Timer2->isActive());
+        QVERIFY(!w.QvClock1->acitve());
+    }
+
+    void exitAsksFirst()
+    {
+        ScriptedDialogs dialogs;
+        Tf_main w;
+        QSignalSpy closed(&w, &Tf_main::closed);
+        w.show();
+        dialogs.setNextAnswer(Dialogs::Cancel);
+        w.N1->trigger();
+        QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("确实退出系统?")});
+        QCOMPARE(dialogs.messages()[0].caption, QStringLiteral("提示"));
+        QCOMPARE(closed.count(), 0);
+        QVERIFY(w.isVisible());
+        dialogs.setNextAnswer(Dialogs::Ok);
+        w.N1->trigger();
+        QCOMPARE(closed.count(), 1);
+        QVERIFY(!w.AlarmChecking);
+    }
+
+    void secondInstanceInProcessIsRefused()
+    {
+        const QString name = QStringLiteral("quillmesa_test_lock_%1").arg(QCoreApplication::applicationPid());
+        {
+            SingleInstance first(name);
+            QVERIFY(first.acquired());
+            SingleInstance second(name);
+            QVERIFY(!second.acquired());
+        }
+        SingleInstance again(name);
+        QVERIFY(again.acquired()); // nothing left behind
+    }
+
+    void secondStartEndsSilentlyAndFirstStartSetsUp()
+    {
+        QTemporaryDir tmp;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), tmp.path() + QStringLiteral("/data"));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), tmp.path() + QStringLiteral("/config"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.path() + QStringLiteral("/run"));
+        env.insert(QStringLiteral("HOME"), tmp.path());
+        const QString programHome = tmp.path() + QStringLiteral("/data/Quillmesa/");
+        auto start = [&](QProcess& p, const QString& program, const QStringList& args = {}) {
+            p.setProcessEnvironment(env);
+            p.start(program, args);
+            QVERIFY(p.waitForStarted());
+        };
+
+        QProcess first;
+        start(first, QStringLiteral(QVDESKTOP_PATH));
+        // The first start writes the settings file and the database.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(programHome + QStringLiteral("Quillmesa.ini")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(tmp.path() + QStringLiteral("/run/heetom_aipvm_lfr")), 20000);
+
+        QProcess second;
+        start(second, QStringLiteral(QVDESKTOP_PATH));
+        QVERIFY(second.waitForFinished(20000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        // The companion reads what the program created, once the start-up step made its rows.
+        QString out;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QProcess info;
+                info.setProcessEnvironment(env);
+                info.start(QStringLiteral(QUILLMESA_PATH), {QStringLiteral("info")});
+                info.waitForFinished(20000);
+                out = QString::fromUtf8(info.readAllStandardOutput());
+                return info.exitCode() == 0 && out.contains(QStringLiteral("rows systemconfig:\t1"));
+            }(),
+            20000);
+        QVERIFY2(out.contains(QStringLiteral("schema version:\t1")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("rows gzrzlb:\t2")), qPrintable(out));
+        QVERIFY2(out.contains(programHome), qPrintable(out));
+
+        first.terminate();
+        QVERIFY(first.waitForFinished(20000));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "test_main_window.moc"
