@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <cstdio>
+
 Tf_main* f_main = nullptr;
 
 namespace {
@@ -88,6 +90,10 @@ Tf_main::Tf_main(QWidget* parent)
 
     OpenWorkLogEditor = [this] { N39Click(); };
 
+    // Start-up benchmark: report the time of the first painted clock and end.
+    if (qEnvironmentVariableIsSet("QUILLMESA_BENCH_STARTUP"))
+        QvClock1->installEventFilter(this);
+
     BuildMenu();
     ApplyLoginLock();
 
@@ -103,6 +109,21 @@ Tf_main::~Tf_main()
         TrayIcon->hide();
     if (f_main == this)
         f_main = nullptr;
+}
+
+bool Tf_main::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QvClock1 && event->type() == QEvent::Paint) {
+        QvClock1->removeEventFilter(this);
+        // After this paint has been delivered.
+        QTimer::singleShot(0, this, [] {
+            std::printf("first-paint-ms-since-epoch %lld\n", QDateTime::currentMSecsSinceEpoch());
+            std::fflush(stdout);
+            if (qEnvironmentVariable("QUILLMESA_BENCH_STARTUP") == QLatin1String("exit"))
+                QCoreApplication::exit(0);
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Tf_main::BuildMenu()
