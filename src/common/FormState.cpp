@@ -194,31 +194,47 @@ void saveValue(IniFile& ini, const QString& section, QObject* o, Kind kind)
     case Kind::Password:
         ini.writeString(section, key, ScrambleText(static_cast<QLineEdit*>(o)->text()));
         break;
-    case Kind::LineEdit: ini.writeString(section, key, static_cast<QLineEdit*>(o)->text()); break;
-    case Kind::SpinBox: ini.writeInteger(section, key, static_cast<QSpinBox*>(o)->value()); break;
+    case Kind::LineEdit:
+        ini.writeString(section, key, static_cast<QLineEdit*>(o)->text());
+        break;
+    case Kind::SpinBox:
+        ini.writeInteger(section, key, static_cast<QSpinBox*>(o)->value());
+        break;
     case Kind::DoubleSpinBox: {
         const auto* spin = static_cast<QDoubleSpinBox*>(o);
         ini.writeString(section, key, QString::number(spin->value(), 'f', spin->decimals()));
         break;
     }
-    case Kind::ListCombo: ini.writeInteger(section, key, static_cast<QComboBox*>(o)->currentIndex()); break;
-    case Kind::EditCombo: ini.writeString(section, key, static_cast<QComboBox*>(o)->currentText()); break;
-    case Kind::CheckButton: ini.writeBool(section, key, static_cast<QAbstractButton*>(o)->isChecked()); break;
+    case Kind::ListCombo:
+        ini.writeInteger(section, key, static_cast<QComboBox*>(o)->currentIndex());
+        break;
+    case Kind::EditCombo:
+        ini.writeString(section, key, static_cast<QComboBox*>(o)->currentText());
+        break;
+    case Kind::CheckButton:
+        ini.writeBool(section, key, static_cast<QAbstractButton*>(o)->isChecked());
+        break;
     case Kind::RadioGroupBox:
-    case Kind::ButtonGroup: ini.writeInteger(section, key, checkedIndex(radioItems(o))); break;
-    case Kind::ToolButton: ini.writeString(section, key, static_cast<QToolButton*>(o)->toolTip()); break;
-    case Kind::Slider: ini.writeInteger(section, key, static_cast<QSlider*>(o)->value()); break;
+    case Kind::ButtonGroup:
+        ini.writeInteger(section, key, checkedIndex(radioItems(o)));
+        break;
+    case Kind::ToolButton:
+        ini.writeString(section, key, static_cast<QToolButton*>(o)->toolTip());
+        break;
+    case Kind::Slider:
+        ini.writeInteger(section, key, static_cast<QSlider*>(o)->value());
+        break;
     case Kind::ColorDialog:
         ini.writeInteger(section, key, windowsColor(static_cast<QColorDialog*>(o)->currentColor()));
         break;
     case Kind::Menu:
-        forEachMenuItem(static_cast<QMenu*>(o),
-                        [&](QAction* action, const QString& itemKey) {
-                            ini.writeBool(section, itemKey, action->isChecked());
-                        });
+        forEachMenuItem(static_cast<QMenu*>(o), [&](QAction* action, const QString& itemKey) {
+            ini.writeBool(section, itemKey, action->isChecked());
+        });
         break;
     case Kind::None:
-    case Kind::RadioMember: break;
+    case Kind::RadioMember:
+        break;
     }
 }
 
@@ -245,7 +261,9 @@ void restoreValue(const IniFile& ini, const QString& section, QObject* o, Kind k
             }
         }
         break;
-    case Kind::LineEdit: static_cast<QLineEdit*>(o)->setText(text); break;
+    case Kind::LineEdit:
+        static_cast<QLineEdit*>(o)->setText(text);
+        break;
     case Kind::SpinBox: {
         auto* spin = static_cast<QSpinBox*>(o);
         bool ok = false;
@@ -274,7 +292,9 @@ void restoreValue(const IniFile& ini, const QString& section, QObject* o, Kind k
         }
         break;
     }
-    case Kind::EditCombo: static_cast<QComboBox*>(o)->setCurrentText(text); break;
+    case Kind::EditCombo:
+        static_cast<QComboBox*>(o)->setCurrentText(text);
+        break;
     case Kind::CheckButton: {
         auto* button = static_cast<QAbstractButton*>(o);
         // A checked radio button only lets go with its exclusivity off.
@@ -292,7 +312,9 @@ void restoreValue(const IniFile& ini, const QString& section, QObject* o, Kind k
             checkIndex(o, index);
         break;
     }
-    case Kind::ToolButton: static_cast<QToolButton*>(o)->setToolTip(text); break;
+    case Kind::ToolButton:
+        static_cast<QToolButton*>(o)->setToolTip(text);
+        break;
     case Kind::Slider: {
         auto* slider = static_cast<QSlider*>(o);
         slider->setValue(ini.readInteger(section, key, slider->value()));
@@ -302,12 +324,14 @@ void restoreValue(const IniFile& ini, const QString& section, QObject* o, Kind k
         // Only plain RGB values; anything else keeps the current colour.
         const int v = ini.readInteger(section, key, -1);
         if (v >= 0 && v <= 0xFFFFFF)
-            static_cast<QColorDialog*>(o)->setCurrentColor(QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF));
+            static_cast<QColorDialog*>(o)->setCurrentColor(
+                QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF));
         break;
     }
     case Kind::Menu:
     case Kind::None:
-    case Kind::RadioMember: break;
+    case Kind::RadioMember:
+        break;
     }
 }
 

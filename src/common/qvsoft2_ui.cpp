@@ -20,7 +20,7 @@ int ShowMessageBox(const QString& text, QWidget* owner, const QString& caption, 
     const QString title = caption.isEmpty() ? QStringLiteral("提示") : caption;
     // The icon follows what the box is for: a warning caption, a question
     // when the user has a choice, information otherwise.
-    const Dialogs::Icon icon = title == QStringLiteral("警告")  ? Dialogs::Icon::Warning
+    const Dialogs::Icon icon = title == QStringLiteral("警告")   ? Dialogs::Icon::Warning
                                : buttons == Dialogs::Buttons::Ok ? Dialogs::Icon::Information
                                                                  : Dialogs::Icon::Question;
     QWidget* parent = owner ? owner : QApplication::activeWindow();

@@ -403,7 +403,8 @@ private slots:
         QCOMPARE(path, QStringLiteral("/media/备份/"));
         QVERIFY(!BrowseForFolder(QStringLiteral("请选择备份路径"), QString(), nullptr, false, &path));
         QCOMPARE(path, QString());
-        QCOMPARE(dialogs.asked(), QStringList({QStringLiteral("请选择备份路径"), QStringLiteral("请选择备份路径")}));
+        QCOMPARE(dialogs.asked(),
+                 QStringList({QStringLiteral("请选择备份路径"), QStringLiteral("请选择备份路径")}));
     }
 
     void browseForFolderStartsAt_data()
