@@ -6,7 +6,9 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 void makeDb(const QString& path, const QString& key = QString())
@@ -194,4 +196,33 @@ TEST(Schema, RefusesWhatItCannotMigrateAndChangesNothing)
 
     db.execScript(QStringLiteral("pragma user_version = 99"));
     EXPECT_THROW(Schema::migrate(db), QvError);
+}
+
+TEST(LocalDb, RefusesAReadOnlyFile)
+{
+    TestHome home;
+    const QString path = home.path(QStringLiteral("ro.db"));
+    makeDb(path);
+    // Root ignores permission bits: make the file immutable instead.
+    const bool root = ::getuid() == 0;
+    if (root) {
+        if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) != 0)
+            GTEST_SKIP() << "cannot make a file read-only here";
+    } else {
+        QFile::setPermissions(path, QFileDevice::ReadOwner);
+    }
+    LocalDb db;
+    try {
+        db.open(path, QString());
+        ADD_FAILURE() << "opened a read-only database for writing";
+    } catch (const QvError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("readonly"))) << e.what();
+    }
+    LocalDb reader;
+    EXPECT_NO_THROW(reader.open(path, QString(), LocalDb::OpenMode::ReadOnly));
+    reader.close();
+    if (root)
+        QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), path});
+    else
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
