@@ -2,6 +2,7 @@
 
 #include "DefaultPicture.h"
 #include "Dialogs.h"
+#include "FormState.h"
 #include "Query.h"
 #include "QvClock.h"
 #include "QvError.h"
@@ -274,6 +275,8 @@ void Tf_main::Timer1Timer()
     AddTrayIcon();
     N33->setTitle(QStringLiteral("备份数据库--") + BackupPath);
     N33->menuAction()->setToolTip(N33->title());
+    // Where the user left the window, and the menu's check marks.
+    RestoreFormState(this, QString(), true, 1, false);
     QvClock1->StopTicking();
 
     QString warning;
@@ -334,6 +337,7 @@ void Tf_main::FormClose()
     AlarmChecking = false;
     Timer2->stop();
     Timer3->stop();
+    SaveFormState(this, QString(), 1);
     QvClock1->StopTicking();
 }
 

@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "IniFile.h"
 #include "Query.h"
 #include "QvClock.h"
 #include "Scramble.h"
@@ -162,6 +163,32 @@ private slots:
         w.N1->trigger();
         QCOMPARE(closed.count(), 1);
         QVERIFY(!w.AlarmChecking);
+    }
+
+    void positionAndCheckMarksSurviveARestart()
+    {
+        connectDb();
+        ScriptedDialogs dialogs;
+        {
+            Tf_main w;
+            w.OpenWorkLogEditor = [] {};
+            w.show();
+            w.Timer1Timer();
+            w.move(40, 60);
+            w.N28->setChecked(true);
+            w.N9->setChecked(false);
+            w.close();
+        }
+        IniFile ini(ExeDir() + QStringLiteral("qvdesktop.ini"));
+        QCOMPARE(ini.readString(QStringLiteral("f_main"), QStringLiteral("PopupMenu1_N28")), QStringLiteral("1"));
+        Tf_main w;
+        w.OpenWorkLogEditor = [] {};
+        w.show();
+        w.Timer1Timer();
+        QCOMPARE(w.pos(), QPoint(40, 60));
+        QVERIFY(w.N28->isChecked());
+        QVERIFY(!w.N9->isChecked());
+        QCOMPARE(w.size(), QSize(137, 137));
     }
 
     void secondInstanceInProcessIsRefused()
