@@ -42,6 +42,9 @@ function(quillmesa_add_test name)
     target_link_libraries(${name} PRIVATE Qt6::Test)
   endif()
   set(home "${CMAKE_CURRENT_BINARY_DIR}/${name}.home")
+  # The runtime folder must exist and be private, or Qt falls back to /tmp.
+  file(MAKE_DIRECTORY "${home}/run")
+  file(CHMOD "${home}/run" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${ARG_TIMEOUT}

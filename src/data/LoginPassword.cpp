@@ -1,0 +1,108 @@
+#include "LoginPassword.h"
+
+#include "LocalDb.h"
+#include "Query.h"
+#include "QvError.h"
+
+#include <sodium.h>
+
+namespace LoginPassword {
+
+namespace {
+void ensureSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw QvError(QStringLiteral("libsodium init failed"));
+}
+} // namespace
+
+bool IsHash(const QString& stored)
+{
+    return stored.startsWith(QLatin1String("$argon2"));
+}
+
+QString Hash(const QString& password)
+{
+    ensureSodium();
+    const QByteArray pw = password.toUtf8();
+    char out[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(out, pw.constData(), quint64(pw.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw QvError(QStringLiteral("out of memory while hashing the password"));
+    return QString::fromLatin1(out);
+}
+
+bool Verify(const QString& stored, const QString& typed)
+{
+    if (!IsHash(stored))
+        return stored == typed;
+    ensureSodium();
+    const QByteArray h = stored.toLatin1();
+    const QByteArray pw = typed.toUtf8();
+    return crypto_pwhash_str_verify(h.constData(), pw.constData(), quint64(pw.size())) == 0;
+}
+
+} // namespace LoginPassword
+
+LoginLogic::Result LoginLogic::Attempt(QString* typed, QString* error)
+{
+    *typed = typed->trimmed();
+    ++m_attempts;
+    if (m_attempts > 3)
+        return Result::TooManyAttempts;
+    try {
+        Query q(m_db);
+        q.openTable(QStringLiteral("reg_pswd"));
+        if (q.isEmpty()) {
+            // The first login on an empty table sets the password.
+            q.append();
+            q.setValue(QStringLiteral("password"), LoginPassword::Hash(*typed));
+            q.post();
+            return Result::Success;
+        }
+        q.first();
+        const QString stored = q.field(QStringLiteral("password")).asString();
+        if (!LoginPassword::Verify(stored, *typed))
+            return Result::WrongPassword;
+        if (!LoginPassword::IsHash(stored)) {
+            q.edit();
+            q.setValue(QStringLiteral("password"), LoginPassword::Hash(*typed));
+            q.post();
+        }
+        return Result::Success;
+    } catch (const QvError& e) {
+        if (error)
+            *error = e.message();
+        return Result::DatabaseError;
+    }
+}
+
+namespace ChangePassword {
+
+Result Change(LocalDb& db, const QString& current, const QString& oldTyped, QString* newPassword,
+              const QString& confirm, QString* error)
+{
+    if (*newPassword != confirm)
+        return Result::Mismatch;
+    if (oldTyped != current)
+        return Result::WrongOld;
+    *newPassword = newPassword->trimmed();
+    try {
+        Query q(db);
+        q.openTable(QStringLiteral("reg_pswd"));
+        if (q.isEmpty())
+            q.append();
+        else
+            q.edit();
+        q.setValue(QStringLiteral("password"), LoginPassword::Hash(*newPassword));
+        q.post();
+        return Result::Success;
+    } catch (const QvError& e) {
+        if (error)
+            *error = e.message();
+        return Result::SaveFailed;
+    }
+}
+
+} // namespace ChangePassword
