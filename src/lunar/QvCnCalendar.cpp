@@ -54,7 +54,7 @@ struct YearMonths
     int number[kDescribedMonths] = {};
 };
 
-YearMonths decode(std::uint32_t entry)
+constexpr YearMonths decode(std::uint32_t entry)
 {
     YearMonths months;
     const int byte0 = static_cast<int>(entry >> 24);
@@ -69,17 +69,66 @@ YearMonths decode(std::uint32_t entry)
         if (previous > 0 && previous == leapAfter)
             months.number[i] = -previous;
         else
-            months.number[i] = std::abs(previous) % 12 + 1;
+            months.number[i] = (previous < 0 ? -previous : previous) % 12 + 1;
     }
     return months;
 }
 
-void appendYear(QString& text, const QDate& date, int packed)
+// The whole table decoded once, at compile time.
+constexpr std::array<YearMonths, kYearTable.size()> decodeAll()
 {
-    int year = date.year();
+    std::array<YearMonths, kYearTable.size()> all{};
+    for (std::size_t i = 0; i < kYearTable.size(); ++i)
+        all[i] = decode(kYearTable[i]);
+    return all;
+}
+
+constexpr auto kYears = decodeAll();
+
+int dayOfYear(int year, int month, int day)
+{
+    int days = day;
+    for (int m = 1; m < month; ++m)
+        days += kMonthDays[m - 1];
+    if (month > 2 && QDate::isLeapYear(year))
+        ++days;
+    return days;
+}
+
+int solarToLunar(int year, int month, int dayOfMonth)
+{
+    if (year < kFirstYear || year > kLastYear)
+        return 0;
+    const YearMonths& months = kYears[static_cast<std::size_t>(year - kFirstYear)];
+    const int d = dayOfYear(year, month, dayOfMonth) - 1;
+
+    int lunarMonth = 0;
+    int day = 0;
+    if (d <= months.length[0] - months.firstDay) {
+        // Still in the month that holds 1 January; it is a leap month when
+        // 31 December before lay in one.
+        lunarMonth = months.number[0];
+        if (year > kFirstYear && solarToLunar(year - 1, 12, 31) < 0)
+            lunarMonth = -months.number[0];
+        day = months.firstDay + d;
+    } else {
+        int elapsed = months.length[0] - months.firstDay;
+        int i = 1;
+        while (i < kDescribedMonths - 1 && d > elapsed + months.length[i]) {
+            elapsed += months.length[i];
+            ++i;
+        }
+        lunarMonth = months.number[i];
+        day = d - elapsed;
+    }
+    return lunarMonth < 0 ? lunarMonth * 100 - day : lunarMonth * 100 + day;
+}
+
+void appendYear(QString& text, int year, int month, int packed)
+{
     // Before the new year the day belongs to the lunar year of the Gregorian
     // year before: lunar month 11 or 12 in January or February.
-    if (std::abs(std::abs(packed) / 100 - date.month()) > 8)
+    if (std::abs(std::abs(packed) / 100 - month) > 8)
         --year;
     text.append(QString::number(year));
     text.append(QChar(u'年'));
@@ -108,41 +157,18 @@ int DayOfYear(const QDate& date)
 {
     if (!date.isValid())
         return 0;
-    int days = date.day();
-    for (int m = 1; m < date.month(); ++m)
-        days += kMonthDays[m - 1];
-    if (date.month() > 2 && QDate::isLeapYear(date.year()))
-        ++days;
-    return days;
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    return dayOfYear(year, month, day);
 }
 
 int SolarToLunar(const QDate& date)
 {
-    if (!date.isValid() || date.year() < kFirstYear || date.year() > kLastYear)
+    if (!date.isValid())
         return 0;
-    const YearMonths months = decode(kYearTable[static_cast<std::size_t>(date.year() - kFirstYear)]);
-    const int d = DayOfYear(date) - 1;
-
-    int month = 0;
-    int day = 0;
-    if (d <= months.length[0] - months.firstDay) {
-        // Still in the month that holds 1 January; it is a leap month when
-        // 31 December before lay in one.
-        month = months.number[0];
-        if (date.year() > kFirstYear && SolarToLunar(QDate(date.year() - 1, 12, 31)) < 0)
-            month = -months.number[0];
-        day = months.firstDay + d;
-    } else {
-        int elapsed = months.length[0] - months.firstDay;
-        int i = 1;
-        while (i < kDescribedMonths - 1 && d > elapsed + months.length[i]) {
-            elapsed += months.length[i];
-            ++i;
-        }
-        month = months.number[i];
-        day = d - elapsed;
-    }
-    return month < 0 ? month * 100 - day : month * 100 + day;
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    return solarToLunar(year, month, day);
 }
 
 QString LunarMonthText(const QDate& date)
@@ -157,7 +183,7 @@ QString LunarYearText(const QDate& date)
 {
     QString text;
     if (const int packed = SolarToLunar(date))
-        appendYear(text, date, packed);
+        appendYear(text, date.year(), date.month(), packed);
     return text;
 }
 
@@ -172,9 +198,13 @@ QString LunarDayText(const QDate& date)
 QString LunarDateText(const QDate& date)
 {
     QString text;
-    if (const int packed = SolarToLunar(date)) {
+    if (!date.isValid())
+        return text;
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (const int packed = solarToLunar(year, month, day)) {
         text.reserve(12);
-        appendYear(text, date, packed);
+        appendYear(text, year, month, packed);
         appendMonth(text, packed);
         appendDay(text, packed);
     }
