@@ -12,6 +12,8 @@
 #include "qvsoft2.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QColorDialog>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -41,7 +43,7 @@ Tf_main::Tf_main(QWidget* parent)
     QFont f(QStringLiteral("宋体"));
     f.setPixelSize(13);
     setFont(f);
-    setWindowOpacity(DesignedAlpha / 255.0);
+    setWindowOpacity(DesignedAlpha / 255.0); // replaced from the settings below
 
     SyncInfoShown = false;
     SyncErrorShown = false;
@@ -64,7 +66,6 @@ Tf_main::Tf_main(QWidget* parent)
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setGeometry(0, 0, ClientSize, ClientSize);
-    Image1->setAttribute(Qt::WA_TransparentForMouseEvents);
     Image1->setPixmap(QPixmap::fromImage(DefaultPicture(ClientSize)));
     Image1->setScaledContents(true);
     Image1->hide();
@@ -95,11 +96,19 @@ Tf_main::Tf_main(QWidget* parent)
     if (qEnvironmentVariableIsSet("QUILLMESA_BENCH_STARTUP"))
         QvClock1->installEventFilter(this);
 
+    ColorDialog1 = new QColorDialog(this);
+    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
+    ColorDialog1->setWindowFlag(Qt::Window, false);
+    ColorDialog1->hide();
+    RunModal = [](QDialog& d) { return d.exec(); };
+
     BuildMenu();
     ApplyLoginLock();
+    Image1->setMouseTracking(true);
+    Image1->installEventFilter(this);
 
-    // Appearance from the settings; the designed values stand until then.
-    setWindowOpacity(1.0);
+    ReadAppearance();
+    QApplication::setApplicationDisplayName(windowTitle());
     QvClock1->setUseGdi(true);
 }
 
@@ -114,6 +123,8 @@ Tf_main::~Tf_main()
 
 bool Tf_main::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == Image1 && event->type() == QEvent::MouseMove)
+        Image1MouseMove();
     if (watched == QvClock1 && event->type() == QEvent::Paint) {
         QvClock1->removeEventFilter(this);
         // After this paint has been delivered.
@@ -194,10 +205,18 @@ void Tf_main::BuildMenu()
     N1 = item(m, "N1", QStringLiteral("退出"));
 
     // Commands whose windows are not part of this build yet stay visible but disabled.
-    for (QAction* a : {N8, N3, N34, N36, N37, N5, N11, N12, N14, N9, N24, N28, N27, N41, N6, N40, N39, N43,
-                       N42, N32, N13, N35, N16})
+    for (QAction* a : {N41, N6, N40, N39, N43, N42, N32, N13, N35})
         a->setEnabled(false);
-    connect(N1, &QAction::triggered, this, &Tf_main::N1Click);
+    const std::pair<QAction*, void (Tf_main::*)()> handlers[] = {
+        {N8, &Tf_main::N8Click},   {N3, &Tf_main::N3Click},   {N34, &Tf_main::N34Click},
+        {N36, &Tf_main::N36Click}, {N37, &Tf_main::N37Click}, {N5, &Tf_main::N5Click},
+        {N11, &Tf_main::N11Click}, {N12, &Tf_main::N12Click}, {N14, &Tf_main::N14Click},
+        {N9, &Tf_main::N9Click},   {N24, &Tf_main::N24Click}, {N28, &Tf_main::N28Click},
+        {N27, &Tf_main::N27Click}, {N19, &Tf_main::N19Click}, {N25, &Tf_main::N25Click},
+        {N26, &Tf_main::N26Click}, {N16, &Tf_main::N16Click}, {N1, &Tf_main::N1Click},
+    };
+    for (const auto& [action, handler] : handlers)
+        connect(action, &QAction::triggered, this, handler);
 }
 
 void Tf_main::ApplyLoginLock()
@@ -205,8 +224,6 @@ void Tf_main::ApplyLoginLock()
     for (QAction* a : {N25, N26, N18, N20, N29, N30, N31})
         a->setEnabled(LoggedIn);
     N19->setEnabled(!LoggedIn);
-    // The record-book windows arrive with their own builds.
-    N19->setEnabled(false);
 }
 
 void Tf_main::ApplyRoundShape()
@@ -227,12 +244,7 @@ void Tf_main::FormShow()
     ApplyRoundShape();
     if (!FirstShow)
         return;
-    // The built-in picture goes to the clock; Image1 then only catches the mouse.
-    if (!Image1->pixmap().isNull()) {
-        QvClock1->setPicture(Image1->pixmap().toImage());
-        Image1->setPixmap(QPixmap());
-    }
-    Image1->show();
+    ApplyBackgroundPicture();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().width() - width(), 15);
     try {

@@ -7,6 +7,8 @@
 #include <memory>
 
 class QAction;
+class QColorDialog;
+class QDialog;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -47,6 +49,8 @@ public:
     QTimer* Timer3 = nullptr; // automatic synchronisation
     std::unique_ptr<Query> qry; // shared by the first showing, the start-up step and the alarm checks
     QSystemTrayIcon* TrayIcon = nullptr;
+    QColorDialog* ColorDialog1 = nullptr; // holds the colour chosen last
+    QString PictureFileName;              // the background picture chosen last
 
     // Menu items, named as in the menu table.
     QAction *N8 = nullptr, *N3 = nullptr, *N34 = nullptr, *N36 = nullptr, *N37 = nullptr, *N5 = nullptr,
@@ -63,6 +67,8 @@ public:
     std::function<void()> OpenWorkLogEditor; // when yesterday's log is empty
     std::function<void()> AlarmTick;        // Timer2
     std::function<void()> SyncTick;         // Timer3
+    // Runs a window modally; tests replace it to drive the window instead.
+    std::function<int(QDialog&)> RunModal;
 
     // Handlers.
     void FormShow();
@@ -76,6 +82,32 @@ public:
 
     void N1Click();
     void N39Click();
+
+    // Appearance.
+    void ReadAppearance(); // the "myclock" settings, read at creation
+    void ApplyBackgroundPicture();
+    void N3Click();  // background picture
+    void N34Click(); // hour hand colour
+    void N36Click(); // minute hand colour
+    void N37Click(); // second hand colour
+    void N5Click();  // mark fill colour
+    void N11Click(); // mark outline colour
+    void N12Click(); // numeral colour
+    void N8Click();  // restore defaults
+    void N9Click();  // stay on top
+    void N24Click(); // transparency
+    void N27Click(); // desktop shortcut
+    void N28Click(); // start at logon
+    void Image1MouseMove();
+    void SetAlphaFromTmd(int tmd);
+    void StayOnTopAgain();
+
+    // Windows of the menu.
+    void N14Click(); // lunar date query
+    void N16Click(); // about
+    void N19Click(); // log in
+    void N25Click(); // log out
+    void N26Click(); // change the login password
 
 signals:
     void closed();
@@ -91,6 +123,8 @@ protected:
 
 private:
     void BuildMenu();
+    void ApplyStayOnTop(bool on);
+    bool PickColor(QColor* c);
     void ApplyRoundShape();
     bool m_closing = false;
     bool m_dragging = false;

@@ -1,0 +1,83 @@
+#include "DesktopIntegration.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace DesktopIntegration {
+
+namespace {
+QString configDir()
+{
+    QString dir = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (dir.isEmpty() || !QDir::isAbsolutePath(dir))
+        dir = QDir::homePath() + QStringLiteral("/.config");
+    return dir;
+}
+
+// Exec= quoting of the desktop entry format: the program path in double
+// quotes with ", `, $ and \ escaped.
+QString quotedExec(const QString& program)
+{
+    QString p = program;
+    p.replace(QLatin1Char('\\'), QStringLiteral("\\\\\\\\"));
+    p.replace(QLatin1Char('"'), QStringLiteral("\\\\\""));
+    p.replace(QLatin1Char('`'), QStringLiteral("\\\\`"));
+    p.replace(QLatin1Char('$'), QStringLiteral("\\\\$"));
+    return QLatin1Char('"') + p + QLatin1Char('"');
+}
+
+QString entry(const QString& program, const QString& workingDir)
+{
+    QString s = QStringLiteral("[Desktop Entry]\nType=Application\nName=岫禾桌面\nComment=桌面时钟与个人记事\n");
+    s += QStringLiteral("Exec=") + quotedExec(program) + QLatin1Char('\n');
+    if (!workingDir.isEmpty())
+        s += QStringLiteral("Path=") + workingDir + QLatin1Char('\n');
+    s += QStringLiteral("Icon=qvdesktop\nTerminal=false\n");
+    return s;
+}
+
+QString write(const QString& file, const QString& text, bool executable)
+{
+    if (!QDir().mkpath(QFileInfo(file).absolutePath()))
+        return QStringLiteral("目录不能被建立!\r\n") + QFileInfo(file).absolutePath();
+    QSaveFile f(file);
+    if (!f.open(QIODevice::WriteOnly))
+        return f.errorString();
+    f.write(text.toUtf8());
+    if (!f.commit())
+        return f.errorString();
+    if (executable)
+        QFile::setPermissions(file, QFile::permissions(file) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    return {};
+}
+} // namespace
+
+QString AutostartFile()
+{
+    return configDir() + QStringLiteral("/autostart/qvdesktop.desktop");
+}
+
+QString ShortcutFile()
+{
+    QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty())
+        desktop = QDir::homePath() + QStringLiteral("/Desktop");
+    return desktop + QStringLiteral("/岫禾桌面.desktop");
+}
+
+QString WriteAutostart(const QString& program)
+{
+    return write(AutostartFile(), entry(program, QString()), false);
+}
+
+QString CreateShortcut(const QString& program, const QString& workingDir)
+{
+    if (QFileInfo::exists(ShortcutFile()))
+        return {};
+    return write(ShortcutFile(), entry(program, workingDir), true);
+}
+
+} // namespace DesktopIntegration

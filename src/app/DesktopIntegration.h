@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+// The start-at-logon entry and the desktop launcher, as .desktop files.
+namespace DesktopIntegration {
+
+// ~/.config/autostart/qvdesktop.desktop
+QString AutostartFile();
+// "岫禾桌面.desktop" in the desktop folder.
+QString ShortcutFile();
+
+// Writes the autostart entry for the running program (replacing an older
+// one, so it follows the program when it moved). Returns an error text, empty on success.
+QString WriteAutostart(const QString& program);
+// Creates the launcher unless a file of that name exists; it is made
+// executable so desktops offer to run it. Returns an error text, empty on success.
+QString CreateShortcut(const QString& program, const QString& workingDir);
+
+} // namespace DesktopIntegration
