@@ -1,0 +1,340 @@
+#include "AppearanceSettings.h"
+#include "DesktopIntegration.h"
+#include "Dialogs.h"
+#include "IniFile.h"
+#include "LoginPassword.h"
+#include "QvClock.h"
+#include "Tdm.h"
+#include "TestHome.h"
+#include "Tf_cktmd.h"
+#include "Tf_login.h"
+#include "Tf_main.h"
+#include "TimeSource.h"
+
+#include <QAction>
+#include <QColorDialog>
+#include <QPushButton>
+#include <QFile>
+#include <QLineEdit>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+const QString Section = QStringLiteral("myclock");
+
+void writeSettings(const QList<std::pair<QString, QString>>& values)
+{
+    IniFile ini(AppearanceSettings::FileName());
+    for (const auto& [k, v] : values)
+        ini.writeString(Section, k, v);
+}
+
+QString readSetting(const QString& key)
+{
+    IniFile ini(AppearanceSettings::FileName());
+    return ini.readString(Section, key, QStringLiteral("<missing>"));
+}
+
+int alpha(const Tf_main& w)
+{
+    return qRound(w.windowOpacity() * 255);
+}
+} // namespace
+
+class TestAppearance : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestHome> home;
+    std::unique_ptr<Tdm> data;
+
+private slots:
+    void init()
+    {
+        // Every test starts on a machine without the appearance file, desktop or autostart folder.
+        QFile::remove(AppearanceSettings::FileName());
+        QFile::remove(DesktopIntegration::ShortcutFile());
+        QFile::remove(DesktopIntegration::AutostartFile());
+        QDir(QFileInfo(DesktopIntegration::ShortcutFile()).absolutePath()).removeRecursively();
+        home = std::make_unique<TestHome>();
+        Tdm::EnsureFirstRun();
+        data = std::make_unique<Tdm>();
+        data->Connect();
+        dm = data.get();
+    }
+    void cleanup()
+    {
+        dm = nullptr;
+        data.reset();
+        home.reset();
+    }
+
+    void alphaFromTransparency_data()
+    {
+        QTest::addColumn<int>("tmd");
+        QTest::addColumn<int>("alpha");
+        QTest::newRow("0") << 0 << 255;
+        QTest::newRow("10 (229.5 to even)") << 10 << 230;
+        QTest::newRow("30 (178.5 to even)") << 30 << 178;
+        QTest::newRow("50") << 50 << 128;
+        QTest::newRow("80") << 80 << 51;
+    }
+    void alphaFromTransparency()
+    {
+        QFETCH(int, tmd);
+        QFETCH(int, alpha);
+        QCOMPARE(AppearanceSettings::AlphaFromTmd(tmd), alpha);
+    }
+
+    void firstStartUsesEveryDefault()
+    {
+        Tf_main w;
+        QVERIFY(w.N9->isChecked());
+        QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QVERIFY(w.N27->isChecked());
+        QVERIFY(!w.N28->isChecked());
+        QCOMPARE(alpha(w), 255);
+        QCOMPARE(w.BackupPath, QDir::homePath() + QLatin1Char('/'));
+        QVERIFY(w.QvClock1->UseGdi());
+        // The desktop launcher is created (with its folder), the autostart entry is not.
+        QVERIFY(QFileInfo::exists(DesktopIntegration::ShortcutFile()));
+        QVERIFY(QFileInfo(DesktopIntegration::ShortcutFile()).isExecutable());
+        QVERIFY(!QFileInfo::exists(DesktopIntegration::AutostartFile()));
+    }
+
+    void damagedValuesAreIgnoredOneByOne()
+    {
+        writeSettings({{QStringLiteral("时针颜色"), QStringLiteral("blue")},
+                       {QStringLiteral("分针颜色"), QStringLiteral("16711680")}, // blue
+                       {QStringLiteral("窗口始终停留在最上面"), QStringLiteral("0")},
+                       {QStringLiteral("字体颜色"), QStringLiteral("-7")},
+                       {QStringLiteral("tmd"), QStringLiteral("200")},
+                       {QStringLiteral("StartUp"), QStringLiteral("1")},
+                       {QStringLiteral("shortcut"), QStringLiteral("0")},
+                       {QStringLiteral("buckup"), QStringLiteral("/srv/备份/")}});
+        Tf_main w;
+        QCOMPARE(w.QvClock1->HourColor(), QColor(Qt::red));           // kept
+        QCOMPARE(w.QvClock1->MinuteColor(), QColor(0, 0, 255));       // applied
+        QCOMPARE(w.QvClock1->FontColor(), QColor(Qt::red));           // kept
+        QVERIFY(!w.N9->isChecked());
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(alpha(w), 51);                                        // clamped to 80
+        QVERIFY(w.N28->isChecked());
+        QVERIFY(QFileInfo::exists(DesktopIntegration::AutostartFile()));
+        QVERIFY(!QFileInfo::exists(DesktopIntegration::ShortcutFile()));
+        QCOMPARE(w.BackupPath, QStringLiteral("/srv/备份/"));
+        QVERIFY(w.QvClock1->UseGdi());
+
+        QFile f(DesktopIntegration::AutostartFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray exec = "Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + '"';
+        QVERIFY(f.readAll().contains(exec));
+    }
+
+    void colourCommandsWriteAtOnce()
+    {
+        ScriptedDialogs d;
+        Tf_main w;
+        d.setNextColor(QColor(0x12, 0x34, 0x56));
+        w.N34->trigger();
+        QCOMPARE(w.QvClock1->HourColor(), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(readSetting(QStringLiteral("时针颜色")), QString::number(0x563412));
+        QCOMPARE(w.ColorDialog1->currentColor(), QColor(0x12, 0x34, 0x56));
+
+        d.setNextColor(QColor(Qt::blue));
+        w.N5->trigger(); // face colour: the face is rebuilt and the clock runs again
+        QCOMPARE(w.QvClock1->Brush().color(), QColor(Qt::blue));
+        QVERIFY(w.QvClock1->acitve());
+        QCOMPARE(readSetting(QStringLiteral("表盘刻度颜色")), QStringLiteral("16711680"));
+
+        d.setNextColor(std::nullopt); // cancelled: nothing changes
+        w.N12->trigger();
+        QCOMPARE(readSetting(QStringLiteral("字体颜色")), QStringLiteral("<missing>"));
+
+        Tf_main again; // read back at the next start
+        QCOMPARE(again.QvClock1->HourColor(), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(again.QvClock1->Brush().color(), QColor(Qt::blue));
+    }
+
+    void stayOnTopShortcutAndLogon()
+    {
+        Tf_main w;
+        w.N9->trigger();
+        QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(readSetting(QStringLiteral("窗口始终停留在最上面")), QStringLiteral("0"));
+        w.N9->trigger();
+        QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(readSetting(QStringLiteral("窗口始终停留在最上面")), QStringLiteral("1"));
+
+        w.N28->trigger();
+        QCOMPARE(readSetting(QStringLiteral("StartUp")), QStringLiteral("1"));
+        QVERIFY(QFileInfo::exists(DesktopIntegration::AutostartFile()));
+        w.N28->trigger();
+        QCOMPARE(readSetting(QStringLiteral("StartUp")), QStringLiteral("0"));
+
+        // An existing launcher is left untouched.
+        QFile f(DesktopIntegration::ShortcutFile());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("mine");
+        f.close();
+        w.N27->trigger(); // off
+        QCOMPARE(readSetting(QStringLiteral("shortcut")), QStringLiteral("0"));
+        w.N27->trigger(); // on
+        QCOMPARE(readSetting(QStringLiteral("shortcut")), QStringLiteral("1"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("mine"));
+    }
+
+    void transparencyPreviewAndUndo()
+    {
+        writeSettings({{QStringLiteral("tmd"), QStringLiteral("50")}});
+        Tf_main w;
+        QCOMPARE(alpha(w), 128);
+        int previewed = -1;
+        w.RunModal = [&](QDialog& dlg) {
+            auto& t = static_cast<Tf_cktmd&>(dlg);
+            t.FormShow();
+            [&] { QCOMPARE(t.TrackBar1->value(), 50); }();
+            t.TrackBar1->setValue(80);
+            previewed = alpha(w);
+            t.BitBtn2->click(); // "退出"
+            return 0;
+        };
+        w.N24->trigger();
+        QCOMPARE(previewed, 51);
+        QCOMPARE(alpha(w), 128);
+        QCOMPARE(readSetting(QStringLiteral("tmd")), QStringLiteral("50"));
+
+        w.RunModal = [&](QDialog& dlg) {
+            auto& t = static_cast<Tf_cktmd&>(dlg);
+            t.FormShow();
+            t.TrackBar1->setValue(20);
+            t.BitBtn1->click(); // "确定"
+            return 1;
+        };
+        w.N24->trigger();
+        QCOMPARE(readSetting(QStringLiteral("tmd")), QStringLiteral("20"));
+        QCOMPARE(alpha(w), 204);
+    }
+
+    void restoreDefaults()
+    {
+        writeSettings({{QStringLiteral("tmd"), QStringLiteral("30")}});
+        ScriptedDialogs d;
+        Tf_main w;
+        QSignalSpy closed(&w, &Tf_main::closed);
+        w.show();
+        d.setNextAnswer(Dialogs::Cancel);
+        w.N8->trigger();
+        QVERIFY(QFileInfo::exists(AppearanceSettings::FileName()));
+        QCOMPARE(closed.count(), 0);
+        d.clearMessages();
+        w.N8->trigger();
+        QCOMPARE(d.messageTexts(),
+                 (QStringList{QStringLiteral("确实恢复缺省设置?"), QStringLiteral("重新启动程序后生效，退出程序!")}));
+        QVERIFY(!QFileInfo::exists(AppearanceSettings::FileName()));
+        QVERIFY(!w.BackupOnClose);
+        QCOMPARE(closed.count(), 1);
+        Tf_main next;
+        QCOMPARE(alpha(next), 255);
+    }
+
+    void backgroundPictures()
+    {
+        const QString dir = ExeDir();
+        // A PNG whose extension is in capitals, transparent on the left half.
+        QImage png(40, 40, QImage::Format_ARGB32);
+        png.fill(Qt::transparent);
+        QPainter(&png).fillRect(20, 0, 20, 40, Qt::blue);
+        QVERIFY(png.save(dir + QStringLiteral("face.PNG"), "PNG"));
+        QFile junk(dir + QStringLiteral("junk.jpg"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("this is not a picture");
+        junk.close();
+
+        ScriptedDialogs d;
+        Tf_main w;
+        w.FormShow(); // the built-in picture goes to the clock
+        QVERIFY(w.QvClock1->PictureAssigned());
+        QVERIFY(d.messages().empty());
+
+        d.setNextFileName(dir + QStringLiteral("face.PNG"));
+        w.N3->trigger();
+        QVERIFY(d.messages().empty());
+        QCOMPARE(w.QvClock1->Picture().pixelColor(5, 20), QColor(Qt::white)); // transparent shows white
+        QCOMPARE(w.QvClock1->Picture().pixelColor(30, 20), QColor(Qt::blue));
+        QCOMPARE(readSetting(QStringLiteral("image")), dir + QStringLiteral("face.PNG"));
+        QVERIFY(w.QvClock1->acitve());
+
+        d.setNextFileName(dir + QStringLiteral("junk.jpg"));
+        w.N3->trigger();
+        QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("调用背景图片失败!")});
+        QCOMPARE(d.messages()[0].caption, QStringLiteral("警告"));
+
+        // At the next start the picture is gone: the built-in one is used.
+        writeSettings({{QStringLiteral("image"), dir + QStringLiteral("gone.png")}});
+        d.clearMessages();
+        Tf_main next;
+        next.FormShow();
+        QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("背景图片不存在,使用默认图片!")});
+        QVERIFY(next.QvClock1->PictureAssigned());
+    }
+
+    void dateHintFollowsTheDay()
+    {
+        TimeSource::Fixed clock(QDateTime(QDate(2023, 1, 22), QTime(23, 59, 50)));
+        Tf_main w;
+        w.Image1MouseMove();
+        QCOMPARE(w.Image1->toolTip(), QStringLiteral("2023-01-22 星期日\n阴历:2023年正月初一"));
+        clock.advanceSeconds(20); // past midnight: rebuilt only on the next mouse movement
+        QVERIFY(w.Image1->toolTip().startsWith(QStringLiteral("2023-01-22")));
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(w.Image1, &move);
+        QCOMPARE(w.Image1->toolTip(), QStringLiteral("2023-01-23 星期一\n阴历:2023年正月初二"));
+    }
+
+    void loginLock()
+    {
+        ScriptedDialogs d;
+        Tf_main w;
+        const QList<QAction*> locked = {w.N18, w.N20, w.N29, w.N30, w.N31, w.N25, w.N26};
+        auto lockedState = [&] {
+            for (QAction* a : locked)
+                if (a->isEnabled())
+                    return false;
+            return w.N19->isEnabled() && !w.LoggedIn;
+        };
+        QVERIFY(lockedState());
+        data->db.exec(QStringLiteral("insert into reg_pswd (password) values (?)"),
+                      {LoginPassword::Hash(QStringLiteral("pw"))});
+        QString typed;
+        w.RunModal = [&](QDialog& dlg) {
+            auto& login = static_cast<Tf_login&>(dlg);
+            login.FormShow();
+            login.Edit2->setText(typed);
+            login.bokClick();
+            if (login.result() == 0)
+                login.SpeedButton1Click(); // give up
+            return login.result();
+        };
+        typed = QStringLiteral("wrong");
+        w.N19->trigger();
+        QVERIFY(lockedState()); // a failed login leaves everything locked
+        typed = QStringLiteral("pw");
+        w.N19->trigger();
+        QVERIFY(w.LoggedIn);
+        for (QAction* a : locked)
+            QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
+        QVERIFY(!w.N19->isEnabled());
+        QCOMPARE(dm->LoginPassword, QStringLiteral("pw"));
+        w.N25->trigger();
+        QVERIFY(lockedState());
+        QVERIFY(w.N39->isVisible()); // the work-log items are not locked
+    }
+};
+
+QTEST_MAIN(TestAppearance)
+#include "test_appearance.moc"
