@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "LocalDb.h"
+#include "LunarCommand.h"
 #include "QvError.h"
 #include "Schema.h"
 #include "Scramble.h"
@@ -20,6 +21,7 @@ void usage(QTextStream& out)
            "commands:\n"
            "  --version           print the version\n"
            "  info                program home, database file, schema version and row counts\n"
+           "  lunar [DATE...]     yyyy-MM-dd<TAB>lunar date, for each DATE or each line of standard input\n"
            "\n"
            "--home DIR uses DIR as the program home instead of the usual one.\n";
 }
@@ -60,7 +62,6 @@ int Info(QTextStream& out, QTextStream& err)
 
 int Run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStream& err)
 {
-    Q_UNUSED(in);
     QStringList args = argsIn;
     if (args.size() >= 2 && args[0] == QLatin1String("--home")) {
         SetExeDir(args[1]);
@@ -78,6 +79,8 @@ int Run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
     }
     if (cmd == QLatin1String("info"))
         return Info(out, err);
+    if (cmd == QLatin1String("lunar"))
+        return RunLunar(rest, in, out, err);
     err << "quillmesa: unknown command '" << cmd << "'\n";
     usage(err);
     return 2;
