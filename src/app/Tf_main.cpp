@@ -38,7 +38,8 @@ Tf_main::Tf_main(QWidget* parent)
 {
     setObjectName(QStringLiteral("f_main"));
     setWindowTitle(QStringLiteral("岫禾桌面记事本提醒网址管理"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Round by its mask and translucent by its opacity; the window itself stays
+    // opaque, which needs no compositor and keeps each tick cheap.
     setFixedSize(ClientSize, ClientSize);
     QFont f(QStringLiteral("宋体"));
     f.setPixelSize(13);
