@@ -1,0 +1,54 @@
+// Opening the clock's right-click menu: the first time (the menu and its
+// style are laid out) and later times. Run it on a real display or under
+// Xvfb (bench/app/menu.sh does that).
+#include "Tdm.h"
+#include "TestHome.h"
+#include "Tf_main.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+double openOnce(Tf_main& w)
+{
+    QElapsedTimer t;
+    t.start();
+    w.PopupAt(QPoint(100, 100));
+    // Until the menu has been painted.
+    while (!w.PopupMenu1->isVisible())
+        QApplication::processEvents();
+    QApplication::processEvents();
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    w.PopupMenu1->hide();
+    QApplication::processEvents();
+    return ms;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
+    TestHome home;
+    Tdm::EnsureFirstRun();
+    Tdm data;
+    data.Connect();
+    dm = &data;
+    Tf_main w;
+    w.show();
+    QApplication::processEvents();
+    const double first = openOnce(w);
+    std::vector<double> later;
+    for (int i = 0; i < 50; ++i)
+        later.push_back(openOnce(w));
+    std::sort(later.begin(), later.end());
+    std::printf("menu first opening: %.2f ms (budget 30 ms)\n", first);
+    std::printf("menu later openings: median %.2f ms, max %.2f ms over 50 (budget 30 ms)\n", later[25],
+                later.back());
+    dm = nullptr;
+    return 0;
+}
