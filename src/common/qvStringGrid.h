@@ -64,6 +64,9 @@ public:
     // Enables "删除当前行" as the grid stands and opens the menu at globalPos.
     void ShowPopMenu(const QPoint& globalPos);
 
+    // Whether the in-place editor is open.
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
+
     // What follows each arrival at a cell (also a refused move): lays the
     // column's display control over the current cell.
     void Click();
