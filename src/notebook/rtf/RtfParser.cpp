@@ -1,0 +1,1278 @@
+#include "RtfParser.h"
+
+#include "RtfImageFormat.h"
+
+#include <QHashFunctions>
+#include <QRegularExpression>
+#include <QTextDocument>
+#include <QTextImageFormat>
+#include <QUrl>
+
+#include <array>
+#include <atomic>
+
+namespace {
+
+using K = RtfKeyword;
+
+// Groups deeper than this keep the state of the group at the cap.
+constexpr size_t kMaxGroupDepth = 16384;
+constexpr qreal kTwipsPerPixel = 15.0;
+constexpr int kMaxTwips = 31680; // 22 inches
+constexpr int kMaxCellEdges = 256;
+
+int clampTwips(int value)
+{
+    return qBound(-kMaxTwips, value, kMaxTwips);
+}
+
+bool isOn(const RtfToken& token)
+{
+    return !token.hasParam || token.param != 0;
+}
+
+constexpr std::array<signed char, 256> makeHexTable()
+{
+    std::array<signed char, 256> t{};
+    for (auto& v : t)
+        v = -1;
+    for (int c = '0'; c <= '9'; ++c)
+        t[size_t(c)] = static_cast<signed char>(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        t[size_t(c)] = static_cast<signed char>(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c)
+        t[size_t(c)] = static_cast<signed char>(c - 'A' + 10);
+    return t;
+}
+constexpr std::array<signed char, 256> kHex = makeHexTable();
+
+// Keeps out of the document what QTextDocument gives a meaning of its own
+// (block and frame separators, the object character) and broken surrogates.
+void sanitize(QString& text)
+{
+    const qsizetype n = text.size();
+    const QChar* in = text.constData();
+    qsizetype i = 0;
+    for (; i < n; ++i) {
+        const char16_t c = in[i].unicode();
+        if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c == 0x2029 || c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1)
+            break;
+    }
+    if (i == n)
+        return;
+    QString out;
+    out.reserve(n);
+    out.append(in, i);
+    for (; i < n; ++i) {
+        const char16_t c = in[i].unicode();
+        if (c < 0x20) {
+            if (c == '\t')
+                out.append(QChar(c));
+        } else if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < n && QChar::isLowSurrogate(in[i + 1].unicode())) {
+                out.append(in[i]);
+                out.append(in[++i]);
+            } else {
+                out.append(QChar(QChar::ReplacementCharacter));
+            }
+        } else if (QChar::isLowSurrogate(c) || c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1) {
+            out.append(QChar(QChar::ReplacementCharacter));
+        } else if (c == 0x2029) {
+            out.append(QChar(QChar::LineSeparator));
+        } else {
+            out.append(QChar(c));
+        }
+    }
+    text = out;
+}
+
+// The marker text of a list paragraph as a list style, 0 when it is not a
+// plain bullet or number.
+qint8 classifyMarker(const QString& marker)
+{
+    QString s = marker;
+    s.remove(QLatin1Char('\t'));
+    s = s.trimmed();
+    if (s.size() == 1) {
+        const char16_t c = s.at(0).unicode();
+        if (c == 0x2022 || c == 0x00B7 || c == 0x25CF || c == 0x25AA || c == 0x25A0 || c == 0x25E6
+            || c == 0x2013 || c == 0x2014 || c == '-' || c == '*' || c == 'o' || c == 0x2219
+            || (c >= 0xF020 && c <= 0xF0FF))
+            return qint8(QTextListFormat::ListDisc);
+        return 0;
+    }
+    static const QRegularExpression number(QStringLiteral("^\\(?[0-9]{1,4}[.)]?$"));
+    static const QRegularExpression lower(QStringLiteral("^\\(?[a-z][.)]$"));
+    static const QRegularExpression upper(QStringLiteral("^\\(?[A-Z][.)]$"));
+    if (number.match(s).hasMatch())
+        return qint8(QTextListFormat::ListDecimal);
+    if (lower.match(s).hasMatch())
+        return qint8(QTextListFormat::ListLowerAlpha);
+    if (upper.match(s).hasMatch())
+        return qint8(QTextListFormat::ListUpperAlpha);
+    return 0;
+}
+
+// The target of a HYPERLINK field instruction, empty for other fields.
+QString hyperlinkTarget(const QString& instruction)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^\\s*HYPERLINK\\s+(?:\\\\[a-z]\\s+)*(?:(\\\\l)\\s+)?(?:\"([^\"]*)\"|(\\S+))"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(instruction);
+    if (!m.hasMatch())
+        return {};
+    QString target = m.captured(2).isNull() ? m.captured(3) : m.captured(2);
+    target.replace(QLatin1String("\\\\"), QLatin1String("\\")); // field codes double their backslashes
+    if (!m.captured(1).isEmpty())
+        target.prepend(QLatin1Char('#'));
+    return target;
+}
+
+std::atomic<quint64> g_imageCounter{0};
+
+} // namespace
+
+size_t qHash(const RtfParser::CharProps& p, size_t seed) noexcept
+{
+    return qHashMulti(seed, p.font, p.halfPoints, p.foreground, p.background, p.link, p.vertical, p.bold,
+                      p.italic, p.underline, p.strike, p.hidden);
+}
+
+size_t qHash(const RtfParser::ParaProps& p, size_t seed) noexcept
+{
+    return qHashMulti(seed, p.left, p.right, p.first, p.before, p.after, p.lineSpacing, p.itap, p.listId,
+                      p.listLevel, p.align, p.pnStyle, p.lineMultiple, p.inTable);
+}
+
+int RtfParser::ParaProps::depth() const
+{
+    return inTable ? qMax(1, itap) : qMax(0, itap);
+}
+
+// ---------------------------------------------------------------------------
+
+void RtfParser::PendingText::addBytes(QByteArrayView data, int cp, RtfCodePages& pages)
+{
+    if (!bytes.isEmpty() && cp != codePage)
+        decode(pages);
+    bytes.append(data);
+    codePage = cp;
+}
+
+void RtfParser::PendingText::addChar(char16_t c, RtfCodePages& pages)
+{
+    decode(pages);
+    text.append(QChar(c));
+}
+
+void RtfParser::PendingText::decode(RtfCodePages& pages)
+{
+    if (bytes.isEmpty())
+        return;
+    text += pages.decode(bytes, codePage);
+    bytes.clear();
+}
+
+QString RtfParser::PendingText::take(RtfCodePages& pages)
+{
+    decode(pages);
+    QString result = std::move(text);
+    text = QString();
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+
+RtfParser::RtfParser(QByteArrayView data, QTextDocument* document)
+    : m_document(document), m_tokens(data), m_builder(document)
+{
+    m_stack.reserve(64);
+    m_stack.emplace_back();
+}
+
+void RtfParser::run()
+{
+    for (;;) {
+        const RtfToken token = m_tokens.next();
+        if (token.type != RtfToken::Type::ControlWord && token.type != RtfToken::Type::ControlSymbol)
+            m_starred = false;
+        switch (token.type) {
+        case RtfToken::Type::End:
+            finish();
+            return;
+        case RtfToken::Type::GroupStart:
+            onGroupStart();
+            break;
+        case RtfToken::Type::GroupEnd:
+            onGroupEnd();
+            break;
+        case RtfToken::Type::ControlWord:
+            if (m_ucSkip > 0) {
+                --m_ucSkip;
+                break;
+            }
+            onWord(token);
+            break;
+        case RtfToken::Type::ControlSymbol:
+            if (m_ucSkip > 0) {
+                --m_ucSkip;
+                break;
+            }
+            onSymbol(token.symbol);
+            break;
+        case RtfToken::Type::HexByte:
+            if (m_ucSkip > 0) {
+                --m_ucSkip;
+                break;
+            }
+            onBytes(QByteArrayView(reinterpret_cast<const char*>(&token.byte), 1));
+            break;
+        case RtfToken::Type::Text: {
+            QByteArrayView data = token.data;
+            if (m_ucSkip > 0) {
+                const qsizetype n = qMin<qsizetype>(m_ucSkip, data.size());
+                data = data.sliced(n);
+                m_ucSkip -= int(n);
+            }
+            if (!data.isEmpty())
+                onBytes(data);
+            break;
+        }
+        case RtfToken::Type::Binary:
+            onBinary(token.data);
+            break;
+        }
+    }
+}
+
+void RtfParser::onGroupStart()
+{
+    m_ucSkip = 0;
+    if (m_stack.size() >= kMaxGroupDepth || m_extraDepth > 0) {
+        ++m_extraDepth;
+        return;
+    }
+    m_stack.push_back(m_stack.back());
+}
+
+void RtfParser::onGroupEnd()
+{
+    m_ucSkip = 0;
+    if (m_extraDepth > 0) {
+        --m_extraDepth;
+        return;
+    }
+    if (m_stack.size() <= 1)
+        return; // a closing brace too many
+    const State leaving = m_stack.back();
+    m_stack.pop_back();
+    leaveDestination(leaving, m_stack.back());
+    if (m_stack.size() == 1) {
+        // The document group closed. Text after it is still read, with the
+        // document's last formatting.
+        m_stack[0] = leaving;
+        m_stack[0].dest = Dest::Body;
+        m_stack[0].field = -1;
+    }
+}
+
+void RtfParser::leaveDestination(const State& leaving, const State& outer)
+{
+    switch (leaving.dest) {
+    case Dest::FontTable:
+        finishFontName();
+        if (outer.dest != Dest::FontTable) {
+            m_fontBeingDefined = -1;
+            invalidateCaches();
+        }
+        break;
+    case Dest::ColorTable:
+        if (outer.dest != Dest::ColorTable) {
+            if (m_red >= 0 || m_green >= 0 || m_blue >= 0)
+                pushColor();
+            invalidateCaches();
+        }
+        break;
+    case Dest::Picture:
+        if (int(m_stack.size()) < m_pictureDepth)
+            finishPicture(outer);
+        break;
+    case Dest::ListMarker:
+        if (outer.dest != Dest::ListMarker) {
+            m_marker.decode(m_codePages);
+            m_markerPending = true;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfParser::skipCurrentGroup()
+{
+    if (m_stack.size() <= 1 && m_extraDepth == 0)
+        return; // not inside a group: nothing to skip
+    m_tokens.skipGroup();
+    onGroupEnd();
+}
+
+// ---------------------------------------------------------------------------
+
+void RtfParser::onWord(const RtfToken& token)
+{
+    const RtfKeyword keyword = lookupRtfKeyword(token.word);
+    const bool starred = m_starred;
+    m_starred = false;
+    if (onDestinationWord(keyword, starred))
+        return;
+    if (starred) {
+        skipCurrentGroup(); // {\*\unknown ...}
+        return;
+    }
+    switch (top().dest) {
+    case Dest::Body:
+    case Dest::FieldInst:
+    case Dest::ListMarker:
+        onTextWord(keyword, token);
+        break;
+    case Dest::FontTable:
+        onFontTableWord(keyword, token);
+        break;
+    case Dest::ColorTable:
+        onColorTableWord(keyword, token);
+        break;
+    case Dest::Picture:
+        onPictureWord(keyword, token);
+        break;
+    case Dest::PnProps:
+        onListPropsWord(keyword);
+        break;
+    case Dest::TableProps:
+        onTableWord(keyword, token);
+        break;
+    case Dest::ShapeInst:
+    case Dest::Upr:
+        break;
+    }
+}
+
+// Words that open a destination. Returns true when the word was one.
+bool RtfParser::onDestinationWord(RtfKeyword keyword, bool starred)
+{
+    State& s = top();
+    const bool inText = s.dest == Dest::Body || s.dest == Dest::FieldInst || s.dest == Dest::ListMarker;
+    const bool inBody = s.dest == Dest::Body;
+    switch (keyword) {
+    case K::SkipDestination:
+    case K::nonshppict:
+    case K::nonesttables:
+        skipCurrentGroup();
+        return true;
+    case K::fonttbl:
+        if (!inBody)
+            break;
+        s.dest = Dest::FontTable;
+        m_fontBeingDefined = -1;
+        return true;
+    case K::colortbl:
+        if (!inBody)
+            break;
+        s.dest = Dest::ColorTable;
+        m_colors.clear();
+        m_red = m_green = m_blue = -1;
+        return true;
+    case K::pict:
+        if (!inText || m_pictureDepth >= 0) {
+            skipCurrentGroup();
+            return true;
+        }
+        m_picture = RtfPicture();
+        m_pictureDepth = int(m_stack.size());
+        m_pictureShown = inBody && !s.chr.hidden;
+        m_hexHigh = -1;
+        s.dest = Dest::Picture;
+        return true;
+    case K::shppict:
+    case K::object:
+    case K::result:
+    case K::shp:
+    case K::shprslt:
+        if (!inBody)
+            break;
+        return true; // read through: their pictures and results are what is shown
+    case K::field:
+        if (!inBody)
+            break;
+        s.field = int(m_fieldInstructions.size());
+        m_fieldInstructions.emplace_back();
+        return true;
+    case K::fldinst:
+        if (s.field < 0 || !inBody) {
+            skipCurrentGroup();
+            return true;
+        }
+        s.dest = Dest::FieldInst;
+        return true;
+    case K::fldrslt:
+        if (s.field < 0 || !inBody)
+            break;
+        {
+            const QString target = hyperlinkTarget(m_fieldInstructions[size_t(s.field)].take(m_codePages));
+            if (!target.isEmpty()) {
+                s.chr.link = int(m_links.size());
+                m_links.append(target);
+            }
+        }
+        return true;
+    case K::pntext:
+    case K::listtext:
+        if (!inBody)
+            break;
+        s.dest = Dest::ListMarker;
+        m_marker = PendingText();
+        m_markerPending = false;
+        return true;
+    case K::pn:
+        if (!inBody || m_stack.size() < 2)
+            break;
+        s.dest = Dest::PnProps;
+        m_listPropsOwner = int(m_stack.size()) - 2;
+        return true;
+    case K::shpinst:
+        if (!inBody)
+            break;
+        s.dest = Dest::ShapeInst;
+        return true;
+    case K::shptxt:
+        if (s.dest != Dest::ShapeInst)
+            break;
+        s.dest = Dest::Body;
+        return true;
+    case K::nesttableprops:
+        if (!inBody)
+            break;
+        s.dest = Dest::TableProps;
+        return true;
+    case K::upr:
+        if (s.dest == Dest::Upr)
+            break;
+        s.uprOuter = s.dest;
+        s.dest = Dest::Upr;
+        return true;
+    case K::ud:
+        if (s.dest != Dest::Upr)
+            break;
+        s.dest = s.uprOuter;
+        return true;
+    default:
+        return false;
+    }
+    // A destination word where it has no meaning: its group is not shown.
+    if (starred || s.dest != Dest::Body)
+        skipCurrentGroup();
+    return true;
+}
+
+void RtfParser::onTextWord(RtfKeyword keyword, const RtfToken& token)
+{
+    State& s = top();
+    CharProps& c = s.chr;
+    ParaProps& p = s.para;
+    const int n = token.param;
+    switch (keyword) {
+    // document
+    case K::ansicpg:
+        if (token.hasParam && n > 0) {
+            m_documentCodePage = n;
+            invalidateCaches();
+        }
+        break;
+    case K::mac:
+        if (m_documentCodePage == RtfCodePages::kNone)
+            m_documentCodePage = 10000;
+        break;
+    case K::pc:
+        if (m_documentCodePage == RtfCodePages::kNone)
+            m_documentCodePage = 437;
+        break;
+    case K::pca:
+        if (m_documentCodePage == RtfCodePages::kNone)
+            m_documentCodePage = 850;
+        break;
+    case K::deff:
+        if (token.hasParam) {
+            m_defaultFont = n;
+            invalidateCaches();
+        }
+        break;
+    case K::uc:
+        s.uc = static_cast<unsigned char>(qBound(0, n, 16));
+        break;
+    case K::u:
+        if (token.hasParam)
+            onUnicode(n);
+        break;
+    // character formatting
+    case K::plain: {
+        const int link = c.link;
+        c = CharProps();
+        c.link = link;
+        break;
+    }
+    case K::f:
+        if (token.hasParam)
+            c.font = n;
+        break;
+    case K::fs:
+        c.halfPoints = (token.hasParam && n > 0) ? qMin(n, 3276) : 24;
+        break;
+    case K::b:
+        c.bold = isOn(token);
+        break;
+    case K::i:
+        c.italic = isOn(token);
+        break;
+    case K::ul:
+        c.underline = isOn(token);
+        break;
+    case K::ulnone:
+        c.underline = false;
+        break;
+    case K::strike:
+    case K::striked:
+        c.strike = isOn(token);
+        break;
+    case K::cf:
+        c.foreground = token.hasParam ? n : -1;
+        break;
+    case K::cb:
+    case K::highlight:
+    case K::chcbpat:
+        c.background = token.hasParam ? n : -1;
+        break;
+    case K::super:
+        c.vertical = 1;
+        break;
+    case K::sub:
+        c.vertical = -1;
+        break;
+    case K::nosupersub:
+        c.vertical = 0;
+        break;
+    case K::up:
+        c.vertical = isOn(token) ? 1 : 0;
+        break;
+    case K::dn:
+        c.vertical = isOn(token) ? -1 : 0;
+        break;
+    case K::v:
+        c.hidden = isOn(token);
+        break;
+    // paragraph formatting
+    case K::pard:
+        p = ParaProps();
+        break;
+    case K::ql:
+        p.align = 0;
+        break;
+    case K::qr:
+        p.align = 1;
+        break;
+    case K::qc:
+        p.align = 2;
+        break;
+    case K::qj:
+    case K::qd:
+        p.align = 3;
+        break;
+    case K::li:
+    case K::lin:
+        p.left = clampTwips(n);
+        break;
+    case K::ri:
+    case K::rin:
+        p.right = clampTwips(n);
+        break;
+    case K::fi:
+        p.first = clampTwips(n);
+        break;
+    case K::sb:
+        p.before = qBound(0, n, kMaxTwips);
+        break;
+    case K::sa:
+        p.after = qBound(0, n, kMaxTwips);
+        break;
+    case K::sl:
+        p.lineSpacing = clampTwips(n);
+        break;
+    case K::slmult:
+        p.lineMultiple = isOn(token);
+        break;
+    case K::intbl:
+        p.inTable = isOn(token);
+        break;
+    case K::itap:
+        p.itap = qBound(0, n, 64);
+        break;
+    case K::ls:
+        p.listId = qMax(0, n);
+        break;
+    case K::ilvl:
+        p.listLevel = qBound(0, n, 8);
+        break;
+    // breaks and special characters
+    case K::par:
+    case K::sect:
+    case K::page:
+        if (s.dest == Dest::Body)
+            endParagraph();
+        break;
+    case K::line:
+        addChar(QChar::LineSeparator);
+        break;
+    case K::tab:
+        addChar(u'\t');
+        break;
+    case K::emdash:
+        addChar(0x2014);
+        break;
+    case K::endash:
+        addChar(0x2013);
+        break;
+    case K::emspace:
+        addChar(0x2003);
+        break;
+    case K::enspace:
+        addChar(0x2002);
+        break;
+    case K::qmspace:
+        addChar(0x2005);
+        break;
+    case K::bullet:
+        addChar(0x2022);
+        break;
+    case K::lquote:
+        addChar(0x2018);
+        break;
+    case K::rquote:
+        addChar(0x2019);
+        break;
+    case K::ldblquote:
+        addChar(0x201C);
+        break;
+    case K::rdblquote:
+        addChar(0x201D);
+        break;
+    case K::zwj:
+        addChar(0x200D);
+        break;
+    case K::zwnj:
+        addChar(0x200C);
+        break;
+    case K::ltrmark:
+        addChar(0x200E);
+        break;
+    case K::rtlmark:
+        addChar(0x200F);
+        break;
+    default:
+        if (s.dest == Dest::Body)
+            onTableWord(keyword, token);
+        break;
+    }
+}
+
+bool RtfParser::onTableWord(RtfKeyword keyword, const RtfToken& token)
+{
+    switch (keyword) {
+    case K::trowd:
+        m_cellEdges.clear();
+        m_builder.setColumnHint(1);
+        return true;
+    case K::cellx:
+        if (m_cellEdges.size() < kMaxCellEdges) {
+            m_cellEdges.append(qBound(0, token.param, 200000));
+            m_builder.setColumnHint(int(m_cellEdges.size()));
+        }
+        return true;
+    case K::cell:
+        if (top().dest == Dest::Body)
+            endCell(1);
+        return true;
+    case K::nestcell:
+        if (top().dest == Dest::Body)
+            endCell(qMax(2, top().para.depth()));
+        return true;
+    case K::row:
+        endRow(1);
+        return true;
+    case K::nestrow:
+        endRow(qMax(2, top().para.depth()));
+        return true;
+    default:
+        return false;
+    }
+}
+
+void RtfParser::onFontTableWord(RtfKeyword keyword, const RtfToken& token)
+{
+    switch (keyword) {
+    case K::f:
+        if (!token.hasParam)
+            break;
+        finishFontName();
+        m_fontBeingDefined = token.param;
+        m_fonts.insert(token.param, Font());
+        m_fontNameDone = false;
+        break;
+    case K::fcharset:
+        if (m_fonts.contains(m_fontBeingDefined))
+            m_fonts[m_fontBeingDefined].charset = token.param;
+        break;
+    case K::cpg:
+        if (m_fonts.contains(m_fontBeingDefined))
+            m_fonts[m_fontBeingDefined].codePage = token.param;
+        break;
+    case K::u:
+        if (token.hasParam)
+            onUnicode(token.param);
+        break;
+    case K::uc:
+        top().uc = static_cast<unsigned char>(qBound(0, token.param, 16));
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfParser::onColorTableWord(RtfKeyword keyword, const RtfToken& token)
+{
+    const int v = qBound(0, token.param, 255);
+    switch (keyword) {
+    case K::red:
+        m_red = v;
+        break;
+    case K::green:
+        m_green = v;
+        break;
+    case K::blue:
+        m_blue = v;
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfParser::onPictureWord(RtfKeyword keyword, const RtfToken& token)
+{
+    RtfPicture& p = m_picture;
+    const int n = qBound(0, token.param, 1000000);
+    switch (keyword) {
+    case K::pngblip:
+        p.kind = RtfPicture::Kind::Png;
+        break;
+    case K::jpegblip:
+        p.kind = RtfPicture::Kind::Jpeg;
+        break;
+    case K::emfblip:
+        p.kind = RtfPicture::Kind::Emf;
+        break;
+    case K::wmetafile:
+        p.kind = RtfPicture::Kind::Wmf;
+        p.mapMode = n;
+        break;
+    case K::dibitmap:
+        p.kind = RtfPicture::Kind::Dib;
+        break;
+    case K::wbitmap:
+        p.kind = RtfPicture::Kind::Wbitmap;
+        break;
+    case K::macpict:
+        p.kind = RtfPicture::Kind::MacPict;
+        break;
+    case K::pmmetafile:
+        p.kind = RtfPicture::Kind::Os2Metafile;
+        p.mapMode = n;
+        break;
+    case K::picw:
+        p.width = n;
+        break;
+    case K::pich:
+        p.height = n;
+        break;
+    case K::picwgoal:
+        p.goalWidth = n;
+        break;
+    case K::pichgoal:
+        p.goalHeight = n;
+        break;
+    case K::picscalex:
+        p.scaleX = n;
+        break;
+    case K::picscaley:
+        p.scaleY = n;
+        break;
+    case K::wbmbitspixel:
+        p.bitsPerPixel = n;
+        break;
+    case K::wbmplanes:
+        p.planes = n;
+        break;
+    case K::wbmwidthbytes:
+        p.widthBytes = n;
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfParser::onListPropsWord(RtfKeyword keyword)
+{
+    if (m_listPropsOwner < 0 || m_listPropsOwner >= int(m_stack.size()))
+        return;
+    qint8& style = m_stack[size_t(m_listPropsOwner)].para.pnStyle;
+    switch (keyword) {
+    case K::pnlvlblt:
+        style = qint8(QTextListFormat::ListDisc);
+        break;
+    case K::pnlvlbody:
+        if (style == 0)
+            style = qint8(QTextListFormat::ListDecimal);
+        break;
+    case K::pndec:
+        style = qint8(QTextListFormat::ListDecimal);
+        break;
+    case K::pnlcltr:
+        style = qint8(QTextListFormat::ListLowerAlpha);
+        break;
+    case K::pnucltr:
+        style = qint8(QTextListFormat::ListUpperAlpha);
+        break;
+    case K::pnlcrm:
+        style = qint8(QTextListFormat::ListLowerRoman);
+        break;
+    case K::pnucrm:
+        style = qint8(QTextListFormat::ListUpperRoman);
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfParser::onSymbol(char symbol)
+{
+    switch (symbol) {
+    case '*':
+        m_starred = true;
+        return;
+    case '\\':
+    case '{':
+    case '}':
+        onBytes(QByteArrayView(&symbol, 1));
+        return;
+    case '~':
+        addChar(QChar::Nbsp);
+        return;
+    case '_':
+        addChar(0x2011);
+        return;
+    case '\n':
+        if (top().dest == Dest::Body)
+            endParagraph();
+        return;
+    case '\t':
+        addChar(u'\t');
+        return;
+    default:
+        return; // \- optional hyphen, \: index subentry, \| formula and unknown symbols show nothing
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Text
+
+void RtfParser::onBytes(QByteArrayView data)
+{
+    switch (top().dest) {
+    case Dest::Body:
+        addBodyBytes(data);
+        break;
+    case Dest::FontTable:
+        addFontTableBytes(data);
+        break;
+    case Dest::ColorTable:
+        for (char c : data) {
+            if (c == ';')
+                pushColor();
+        }
+        break;
+    case Dest::Picture:
+        addPictureHex(data);
+        break;
+    case Dest::FieldInst:
+        if (top().field >= 0)
+            m_fieldInstructions[size_t(top().field)].addBytes(data, currentCodePage(), m_codePages);
+        break;
+    case Dest::ListMarker:
+        m_marker.addBytes(data, currentCodePage(), m_codePages);
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfParser::onBinary(QByteArrayView data)
+{
+    if (top().dest == Dest::Picture)
+        m_picture.bytes.append(data);
+}
+
+void RtfParser::onUnicode(int value)
+{
+    m_ucSkip = top().uc;
+    char16_t unit = static_cast<char16_t>(value < 0 ? value + 65536 : value);
+    if (value < -32768 || value > 65535)
+        unit = QChar::ReplacementCharacter;
+    if (unit >= 0xF020 && unit <= 0xF0FF && currentCodePage() == RtfCodePages::kSymbol)
+        unit = RtfCodePages::symbolToUnicode(static_cast<unsigned char>(unit - 0xF000));
+    addChar(unit);
+}
+
+void RtfParser::addChar(char16_t c)
+{
+    switch (top().dest) {
+    case Dest::Body:
+        addBodyChar(c);
+        break;
+    case Dest::FontTable:
+        if (!m_fontNameDone)
+            m_fontName.addChar(c, m_codePages);
+        break;
+    case Dest::FieldInst:
+        if (top().field >= 0)
+            m_fieldInstructions[size_t(top().field)].addChar(c, m_codePages);
+        break;
+    case Dest::ListMarker:
+        m_marker.addChar(c, m_codePages);
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfParser::addBodyBytes(QByteArrayView data)
+{
+    if (m_stack.size() == 1 && data.trimmed().isEmpty())
+        return; // white space after the document's last brace
+    if (beginBodyContent())
+        m_body.addBytes(data, currentCodePage(), m_codePages);
+}
+
+void RtfParser::addBodyChar(char16_t c)
+{
+    if (beginBodyContent())
+        m_body.addChar(c, m_codePages);
+}
+
+// Called before anything shown is added. Returns false for hidden text.
+bool RtfParser::beginBodyContent()
+{
+    const State& s = top();
+    if (s.chr.hidden)
+        return false;
+    if (m_markerPending)
+        resolveMarker();
+    const int depth = s.para.depth();
+    if (m_hasBody && (m_bodyDepth != depth || !(m_bodyProps == s.chr)))
+        flushBody();
+    m_bodyProps = s.chr;
+    m_bodyPara = s.para;
+    m_bodyDepth = depth;
+    m_hasBody = true;
+    return true;
+}
+
+void RtfParser::flushBody()
+{
+    if (!m_hasBody)
+        return;
+    m_hasBody = false;
+    QString text = m_body.take(m_codePages);
+    sanitize(text);
+    if (!text.isEmpty())
+        m_builder.insertText(text, charFormat(m_bodyProps), m_bodyDepth, blockFormat(m_bodyPara));
+}
+
+// A list paragraph's marker (\pntext, \listtext) arrived before its text.
+// Plain bullets and numbers become a list of the document; any other marker
+// stays as text.
+void RtfParser::resolveMarker()
+{
+    m_markerPending = false;
+    const QString marker = m_marker.take(m_codePages);
+    const ParaProps& p = top().para;
+    if (p.pnStyle != 0) {
+        m_paragraphListStyle = p.pnStyle;
+        return;
+    }
+    const qint8 style = p.listId > 0 ? classifyMarker(marker) : 0;
+    if (style != 0) {
+        m_paragraphListStyle = style;
+        return;
+    }
+    for (QChar ch : marker)
+        addBodyChar(ch.unicode());
+}
+
+void RtfParser::endParagraph()
+{
+    if (m_markerPending)
+        resolveMarker();
+    flushBody();
+    const ParaProps& p = top().para;
+    m_builder.endParagraph(blockFormat(p), listStyle(p), p.depth());
+    m_paragraphListStyle = 0;
+}
+
+void RtfParser::endCell(int depth)
+{
+    if (m_markerPending)
+        resolveMarker();
+    flushBody();
+    const ParaProps& p = top().para;
+    m_builder.endCell(blockFormat(p), listStyle(p), depth);
+    m_paragraphListStyle = 0;
+}
+
+void RtfParser::endRow(int depth)
+{
+    flushBody();
+    m_builder.endRow(depth, m_cellEdges);
+}
+
+void RtfParser::finish()
+{
+    while (m_stack.size() > 1 || m_extraDepth > 0)
+        onGroupEnd();
+    if (m_markerPending)
+        resolveMarker();
+    flushBody();
+    const ParaProps& p = top().para;
+    m_builder.finish(blockFormat(p), listStyle(p));
+}
+
+// ---------------------------------------------------------------------------
+// Header tables
+
+void RtfParser::addFontTableBytes(QByteArrayView data)
+{
+    while (!data.isEmpty()) {
+        const qsizetype semicolon = data.indexOf(';');
+        const QByteArrayView part = semicolon < 0 ? data : data.first(semicolon);
+        if (!m_fontNameDone && m_fontBeingDefined != -1) {
+            // A symbol font's name is in the document's code page, not in its own.
+            const int cp = codePageOf(m_fontBeingDefined);
+            m_fontName.addBytes(part, cp < 0 ? m_documentCodePage : cp, m_codePages);
+        }
+        if (semicolon < 0)
+            break;
+        finishFontName();
+        m_fontNameDone = true;
+        data = data.sliced(semicolon + 1);
+    }
+}
+
+void RtfParser::finishFontName()
+{
+    const QString name = m_fontName.take(m_codePages).trimmed();
+    if (m_fontBeingDefined == -1 || m_fontNameDone)
+        return;
+    auto it = m_fonts.find(m_fontBeingDefined);
+    if (it != m_fonts.end() && !name.isEmpty() && it->name.isEmpty())
+        it->name = name;
+}
+
+void RtfParser::pushColor()
+{
+    if (m_colors.size() < 4096) {
+        if (m_red < 0 && m_green < 0 && m_blue < 0)
+            m_colors.append(QColor());
+        else
+            m_colors.append(QColor(qMax(0, m_red), qMax(0, m_green), qMax(0, m_blue)));
+    }
+    m_red = m_green = m_blue = -1;
+}
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+void RtfParser::addPictureHex(QByteArrayView data)
+{
+    QByteArray& out = m_picture.bytes;
+    if (out.capacity() - out.size() < data.size() / 2 + 1)
+        out.reserve(qMax(out.size() + data.size() / 2 + 1, out.capacity() * 2));
+    int high = m_hexHigh;
+    for (char ch : data) {
+        const int v = kHex[static_cast<unsigned char>(ch)];
+        if (v < 0)
+            continue;
+        if (high < 0) {
+            high = v;
+        } else {
+            out.append(char(high * 16 + v));
+            high = -1;
+        }
+    }
+    m_hexHigh = high;
+}
+
+void RtfParser::finishPicture(const State& outer)
+{
+    m_pictureDepth = -1;
+    RtfPicture picture = std::move(m_picture);
+    m_picture = RtfPicture();
+    if (!m_pictureShown || picture.bytes.isEmpty() || outer.dest != Dest::Body)
+        return;
+    if (m_markerPending)
+        resolveMarker();
+    flushBody();
+    const RtfPicture::Image image = picture.toImage();
+    const QString name = QStringLiteral("rtfimage:%1").arg(++g_imageCounter);
+    m_document->addResource(QTextDocument::ImageResource, QUrl(name), image.resource);
+    QTextImageFormat format;
+    format.setName(name);
+    format.setWidth(image.displaySize.width());
+    format.setHeight(image.displaySize.height());
+    if (image.metafileKind != 0) {
+        format.setProperty(RtfImageFormat::MetafileType, image.metafileKind);
+        format.setProperty(RtfImageFormat::MetafileData, picture.bytes);
+        format.setProperty(RtfImageFormat::MetafileMapMode, picture.mapMode);
+        format.setProperty(RtfImageFormat::MetafileExtent, QSize(picture.width, picture.height));
+    }
+    m_builder.insertImage(format, outer.para.depth(), blockFormat(outer.para));
+}
+
+// ---------------------------------------------------------------------------
+// Formats
+
+int RtfParser::codePageOf(int font)
+{
+    if (font < 0)
+        font = m_defaultFont;
+    if (font == m_cachedFont)
+        return m_cachedCodePage;
+    int cp = RtfCodePages::kNone;
+    auto it = m_fonts.constFind(font);
+    if (it != m_fonts.constEnd()) {
+        if (it->codePage > 0)
+            cp = it->codePage;
+        else if (it->charset == 2)
+            cp = it->name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0 ? RtfCodePages::kSymbol
+                                                                                      : RtfCodePages::kPrivateUse;
+        else if (it->charset >= 0)
+            cp = RtfCodePages::codePageForCharset(it->charset);
+    }
+    if (cp == RtfCodePages::kNone)
+        cp = m_documentCodePage;
+    if (m_fontBeingDefined == -1) {
+        m_cachedFont = font;
+        m_cachedCodePage = cp;
+    }
+    return cp;
+}
+
+void RtfParser::invalidateCaches()
+{
+    m_cachedFont = -2;
+    m_charFormats.clear();
+}
+
+QColor RtfParser::color(int index) const
+{
+    return index >= 0 && index < m_colors.size() ? m_colors.at(index) : QColor();
+}
+
+QTextCharFormat RtfParser::charFormat(const CharProps& c)
+{
+    auto it = m_charFormats.constFind(c);
+    if (it != m_charFormats.constEnd())
+        return *it;
+    QTextCharFormat f;
+    const auto font = m_fonts.constFind(c.font >= 0 ? c.font : m_defaultFont);
+    if (font != m_fonts.constEnd() && !font->name.isEmpty())
+        f.setFontFamilies(QStringList{font->name});
+    f.setFontPointSize(c.halfPoints / 2.0);
+    if (c.bold)
+        f.setFontWeight(QFont::Bold);
+    if (c.italic)
+        f.setFontItalic(true);
+    if (c.underline)
+        f.setFontUnderline(true);
+    if (c.strike)
+        f.setFontStrikeOut(true);
+    if (c.vertical != 0)
+        f.setVerticalAlignment(c.vertical > 0 ? QTextCharFormat::AlignSuperScript
+                                              : QTextCharFormat::AlignSubScript);
+    if (const QColor fg = color(c.foreground); fg.isValid())
+        f.setForeground(fg);
+    if (const QColor bg = color(c.background); bg.isValid())
+        f.setBackground(bg);
+    if (c.link >= 0 && c.link < m_links.size()) {
+        f.setAnchor(true);
+        f.setAnchorHref(m_links.at(c.link));
+    }
+    m_charFormats.insert(c, f);
+    return f;
+}
+
+QTextBlockFormat RtfParser::blockFormat(const ParaProps& props)
+{
+    // The list style of \ls paragraphs depends on their marker, so the key
+    // holds the style that was decided.
+    const RtfDocumentBuilder::ListStyle list = listStyle(props);
+    ParaProps p = props;
+    p.pnStyle = qint8(list.style == QTextListFormat::ListStyleUndefined ? 0 : list.style);
+    p.listId = 0;
+    auto it = m_blockFormats.constFind(p);
+    if (it != m_blockFormats.constEnd())
+        return *it;
+    QTextBlockFormat f;
+    switch (p.align) {
+    case 1: f.setAlignment(Qt::AlignRight); break;
+    case 2: f.setAlignment(Qt::AlignHCenter); break;
+    case 3: f.setAlignment(Qt::AlignJustify); break;
+    default: break;
+    }
+    if (list.style != QTextListFormat::ListStyleUndefined) {
+        // The list's own indent holds the marker; the rest is margin.
+        f.setLeftMargin(qMax(0.0, p.left / kTwipsPerPixel - list.indent * m_document->indentWidth()));
+    } else {
+        f.setLeftMargin(p.left / kTwipsPerPixel);
+        f.setTextIndent(p.first / kTwipsPerPixel);
+    }
+    f.setRightMargin(p.right / kTwipsPerPixel);
+    f.setTopMargin(p.before / kTwipsPerPixel);
+    f.setBottomMargin(p.after / kTwipsPerPixel);
+    if (p.lineSpacing != 0) {
+        if (p.lineMultiple && p.lineSpacing > 0)
+            f.setLineHeight(p.lineSpacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
+        else if (!p.lineMultiple && p.lineSpacing > 0)
+            f.setLineHeight(p.lineSpacing / kTwipsPerPixel, QTextBlockFormat::MinimumHeight);
+        else if (!p.lineMultiple)
+            f.setLineHeight(-p.lineSpacing / kTwipsPerPixel, QTextBlockFormat::FixedHeight);
+    }
+    m_blockFormats.insert(p, f);
+    return f;
+}
+
+RtfDocumentBuilder::ListStyle RtfParser::listStyle(const ParaProps& p) const
+{
+    RtfDocumentBuilder::ListStyle list;
+    const qint8 style = p.pnStyle != 0 ? p.pnStyle : (p.listId > 0 ? m_paragraphListStyle : qint8(0));
+    if (style != 0) {
+        list.style = static_cast<QTextListFormat::Style>(style);
+        list.indent = p.listLevel + 1;
+    }
+    return list;
+}
