@@ -1,0 +1,229 @@
+#include "CategoryTreeModel.h"
+
+#include <QApplication>
+#include <QSet>
+#include <QStyle>
+
+CategoryTreeModel::CategoryTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
+
+CategoryTreeModel::~CategoryTreeModel() = default;
+
+void CategoryTreeModel::Build(const std::vector<CategoryRow>& rows)
+{
+    beginResetModel();
+    m_root.children.clear();
+    m_byId.clear();
+
+    // Children of each parent in row order, from one read of the table.
+    QHash<qint64, std::vector<const CategoryRow*>> byParent;
+    byParent.reserve(int(rows.size()));
+    for (const CategoryRow& r : rows)
+        byParent[r.lb].push_back(&r);
+
+    auto top = std::make_unique<Node>();
+    top->xh = TopNodeId;
+    top->name = TopNodeCaption();
+    top->parent = &m_root;
+    Node* topNode = top.get();
+    m_root.children.push_back(std::move(top));
+    m_byId.insert(TopNodeId, topNode);
+
+    // Depth first without recursion, so a very deep chain cannot exhaust the
+    // stack; children are appended in order, so each subtree is complete
+    // before its next sibling exactly as a recursive walk would leave it.
+    std::vector<Node*> pending{topNode};
+    while (!pending.empty()) {
+        Node* node = pending.back();
+        pending.pop_back();
+        const auto it = byParent.constFind(node->xh);
+        if (it == byParent.constEnd())
+            continue;
+        for (const CategoryRow* r : *it) {
+            if (m_byId.contains(r->xh))
+                continue;
+            auto child = std::make_unique<Node>();
+            child->xh = r->xh;
+            child->name = r->name;
+            child->parent = node;
+            child->row = int(node->children.size());
+            m_byId.insert(r->xh, child.get());
+            node->children.push_back(std::move(child));
+        }
+        for (auto c = node->children.rbegin(); c != node->children.rend(); ++c)
+            pending.push_back(c->get());
+    }
+    endResetModel();
+}
+
+void CategoryTreeModel::Clear()
+{
+    beginResetModel();
+    m_root.children.clear();
+    m_byId.clear();
+    endResetModel();
+}
+
+bool CategoryTreeModel::IsEmpty() const
+{
+    return m_root.children.empty();
+}
+
+QModelIndex CategoryTreeModel::TopIndex() const
+{
+    return IsEmpty() ? QModelIndex() : indexOf(m_root.children.front().get());
+}
+
+QModelIndex CategoryTreeModel::IndexOfId(qint64 xh) const
+{
+    const Node* n = m_byId.value(xh, nullptr);
+    return n ? indexOf(n) : QModelIndex();
+}
+
+qint64 CategoryTreeModel::IdOf(const QModelIndex& index) const
+{
+    const Node* n = nodeOf(index);
+    return n ? n->xh : TopNodeId;
+}
+
+QString CategoryTreeModel::NameOf(const QModelIndex& index) const
+{
+    const Node* n = nodeOf(index);
+    return n ? n->name : QString();
+}
+
+int CategoryTreeModel::LevelOf(const QModelIndex& index) const
+{
+    int level = -1;
+    for (const Node* n = nodeOf(index); n && n != &m_root; n = n->parent)
+        ++level;
+    return level;
+}
+
+QString CategoryTreeModel::PathOf(const QModelIndex& index) const
+{
+    const Node* n = nodeOf(index);
+    if (!n)
+        return QString();
+    QString path = n->name;
+    for (n = n->parent; n && n != &m_root; n = n->parent)
+        path = n->name + QLatin1Char('\\') + path;
+    return path;
+}
+
+QModelIndex CategoryTreeModel::AddChild(const QModelIndex& parentIndex, qint64 xh, const QString& name)
+{
+    Node* p = nodeOf(parentIndex);
+    if (!p)
+        return {};
+    const int row = int(p->children.size());
+    beginInsertRows(parentIndex, row, row);
+    auto child = std::make_unique<Node>();
+    child->xh = xh;
+    child->name = name;
+    child->parent = p;
+    child->row = row;
+    m_byId.insert(xh, child.get());
+    p->children.push_back(std::move(child));
+    endInsertRows();
+    return index(row, 0, parentIndex);
+}
+
+void CategoryTreeModel::Rename(const QModelIndex& index, const QString& name)
+{
+    Node* n = nodeOf(index);
+    if (!n)
+        return;
+    n->name = name;
+    emit dataChanged(index, index, {Qt::DisplayRole});
+}
+
+void CategoryTreeModel::forget(const Node* node)
+{
+    if (m_byId.value(node->xh, nullptr) == node)
+        m_byId.remove(node->xh);
+    for (const auto& c : node->children)
+        forget(c.get());
+}
+
+void CategoryTreeModel::Remove(const QModelIndex& index)
+{
+    Node* n = nodeOf(index);
+    if (!n)
+        return;
+    Node* p = n->parent;
+    const int row = n->row;
+    beginRemoveRows(index.parent(), row, row);
+    forget(n);
+    p->children.erase(p->children.begin() + row);
+    for (int i = row; i < int(p->children.size()); ++i)
+        p->children[size_t(i)]->row = i;
+    endRemoveRows();
+}
+
+CategoryTreeModel::Node* CategoryTreeModel::nodeOf(const QModelIndex& index) const
+{
+    if (!index.isValid() || index.model() != this)
+        return nullptr;
+    return static_cast<Node*>(index.internalPointer());
+}
+
+QModelIndex CategoryTreeModel::indexOf(const Node* node) const
+{
+    if (!node || node == &m_root)
+        return {};
+    return createIndex(node->row, 0, const_cast<Node*>(node));
+}
+
+QModelIndex CategoryTreeModel::index(int row, int column, const QModelIndex& parentIndex) const
+{
+    if (column != 0 || row < 0)
+        return {};
+    const Node* p = parentIndex.isValid() ? nodeOf(parentIndex) : &m_root;
+    if (!p || row >= int(p->children.size()))
+        return {};
+    return createIndex(row, 0, p->children[size_t(row)].get());
+}
+
+QModelIndex CategoryTreeModel::parent(const QModelIndex& child) const
+{
+    const Node* n = nodeOf(child);
+    if (!n)
+        return {};
+    return indexOf(n->parent);
+}
+
+int CategoryTreeModel::rowCount(const QModelIndex& parentIndex) const
+{
+    if (parentIndex.column() > 0)
+        return 0;
+    const Node* p = parentIndex.isValid() ? nodeOf(parentIndex) : &m_root;
+    return p ? int(p->children.size()) : 0;
+}
+
+int CategoryTreeModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant CategoryTreeModel::data(const QModelIndex& index, int role) const
+{
+    const Node* n = nodeOf(index);
+    if (!n)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole: return n->name;
+    case Qt::DecorationRole:
+        if (m_icon.isNull() && qobject_cast<QApplication*>(QCoreApplication::instance()))
+            m_icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+        return m_icon;
+    case IdRole: return n->xh;
+    default: return {};
+    }
+}
+
+Qt::ItemFlags CategoryTreeModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}

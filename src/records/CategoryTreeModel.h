@@ -1,0 +1,72 @@
+#pragma once
+
+#include "RecordStore.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QIcon>
+#include <memory>
+#include <vector>
+
+// The category tree of a record book: one top node "全部" (id 0) with every
+// category below it, to any depth. Each node keeps its row's id (the record
+// the original tree nodes carried); the nodes belong to the model and go
+// with it.
+class CategoryTreeModel final : public QAbstractItemModel
+{
+    Q_OBJECT
+
+public:
+    enum Roles { IdRole = Qt::UserRole + 1 };
+
+    explicit CategoryTreeModel(QObject* parent = nullptr);
+    ~CategoryTreeModel() override;
+
+    // Replaces the tree: "全部" and below it every category reachable from
+    // the top level, children in the order of rows, each subtree complete
+    // before its next sibling. A row that would appear a second time (a
+    // category with id 0, or one caught in a cycle) is left out.
+    void Build(const std::vector<CategoryRow>& rows);
+    // Empties the tree; IsEmpty() is then true.
+    void Clear();
+    bool IsEmpty() const;
+
+    QModelIndex TopIndex() const;
+    QModelIndex IndexOfId(qint64 xh) const;
+    qint64 IdOf(const QModelIndex& index) const;
+    QString NameOf(const QModelIndex& index) const;
+    // 0 for "全部", 1 for its children, ...
+    int LevelOf(const QModelIndex& index) const;
+    // The captions from "全部" down to the node, joined by "\".
+    QString PathOf(const QModelIndex& index) const;
+
+    // Adds a node at the end of parent's children.
+    QModelIndex AddChild(const QModelIndex& parent, qint64 xh, const QString& name);
+    void Rename(const QModelIndex& index, const QString& name);
+    // Removes the node and its subtree.
+    void Remove(const QModelIndex& index);
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    struct Node
+    {
+        qint64 xh = 0;
+        QString name;
+        Node* parent = nullptr;
+        int row = 0;
+        std::vector<std::unique_ptr<Node>> children;
+    };
+    Node* nodeOf(const QModelIndex& index) const;
+    QModelIndex indexOf(const Node* node) const;
+    void forget(const Node* node);
+
+    Node m_root; // invisible; its one child is "全部"
+    QHash<qint64, Node*> m_byId;
+    mutable QIcon m_icon;
+};

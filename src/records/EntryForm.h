@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointer>
+
+class CategoryChooser;
+class QCheckBox;
+class QFormLayout;
+class QGroupBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+// What the two entry forms share: the read-only category box with its "..."
+// button, "存盘后继续录入", "存盘" and "退出", and the two modes: new entry
+// (insert; CheckBox1 shown) and modify (update of one entry; CheckBox1
+// hidden).
+class EntryForm : public QDialog
+{
+    Q_OBJECT
+
+public:
+    QGroupBox* GroupBox1 = nullptr;
+    QLineEdit* e_lb = nullptr;
+    QPushButton* BitBtn3 = nullptr; // "..."
+    QCheckBox* CheckBox1 = nullptr; // "存盘后继续录入"
+    QPushButton* BitBtn1 = nullptr; // "存盘"
+    QPushButton* BitBtn2 = nullptr; // "退出"
+
+    // The category the entry is filed in, shown by its path.
+    void SetCategory(qint64 xh, const QString& path);
+    qint64 CategoryId() const { return m_lb; }
+
+    // Switches to modify mode for the entry xh.
+    void SetModify(qint64 xh);
+    bool IsNewMode() const { return m_modifyXh < 0; }
+    qint64 ModifyXh() const { return m_modifyXh; }
+    // Entries inserted by this showing.
+    int SavedCount() const { return m_saved; }
+
+    virtual void BitBtn1Click() = 0;
+    void BitBtn2Click();
+    // Opens the chooser; a choice replaces the category.
+    void BitBtn3Click();
+
+protected:
+    EntryForm(CategoryChooser* chooser, QWidget* parent);
+
+    QLineEdit* AddLine(const QString& label, const char* name, int maxLength);
+    QPlainTextEdit* AddMemo(const QString& label, const char* name, int maxLength);
+    // New mode after a successful insert: counts it, closes unless the
+    // user asked to go on.
+    void AfterInsert();
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QPointer<CategoryChooser> m_chooser;
+    QFormLayout* m_form = nullptr;
+    qint64 m_lb = 0;
+    qint64 m_modifyXh = -1;
+    int m_saved = 0;
+};
+
+// Keeps a plain-text box at no more than maxLength characters, dropping what
+// was just typed or pasted beyond it.
+void LimitPlainTextLength(QPlainTextEdit* edit, int maxLength);
+
+// Trims the box's text, writes the trimmed text back and returns it.
+QString TrimBox(QLineEdit* edit);
+QString TrimBox(QPlainTextEdit* edit);

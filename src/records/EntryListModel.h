@@ -1,0 +1,52 @@
+#pragma once
+
+#include "RecordStore.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <vector>
+
+// The entry list of a manager window. Opening reads only the ids the filter
+// lists (one query); the texts of the rows are read a page at a time when a
+// view first asks for them, so a book of 50,000 entries opens at the cost of
+// its ids and the rows on screen. Rows are in id order, so a new entry is the
+// last row.
+class EntryListModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PageSize = 128;
+
+    explicit EntryListModel(RecordStore& store, QObject* parent = nullptr);
+
+    void Open(const EntryFilter& filter);
+    // Reads the same filter again.
+    void Refresh() { Open(m_filter); }
+    void Close();
+    const EntryFilter& filter() const { return m_filter; }
+
+    bool IsEmpty() const { return m_ids.empty(); }
+    int RecordCount() const { return int(m_ids.size()); }
+    qint64 XhAt(int row) const;
+    // The row of an entry id, -1 when the list does not hold it.
+    int RowOfXh(qint64 xh) const;
+    // The category id of a row (0 when out of range).
+    qint64 LbAt(int row) const;
+    // The text of a list column of a row, by field name.
+    QString TextAt(int row, const QString& field) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    const EntryListRow* rowAt(int row) const;
+
+    RecordStore& m_store;
+    EntryFilter m_filter;
+    std::vector<qint64> m_ids;
+    // Pages of rows read so far, by page number; dropped as a whole when too many.
+    mutable QHash<int, QHash<qint64, EntryListRow>> m_pages;
+};

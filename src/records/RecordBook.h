@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+// The two record books keep categories and entries in one table each
+// (jllx 0 = category, 1 = entry; lb = parent category, 0 = top level). This
+// describes what differs between them; every table and field name used in
+// SQL comes from here, never from what the user typed.
+enum class Book { Bookmarks, PhoneBook };
+
+struct ColumnSpec
+{
+    QString field;
+    QString title;
+    int width = 0;
+};
+
+struct BookInfo
+{
+    Book book;
+    QString table;              // "url" / "tel"
+    QString nameField;          // category name and entry title: "bt" / "nm"
+    QStringList searchFields;   // fields the search looks into (phone book only)
+    std::vector<ColumnSpec> columns; // the entry list, in order
+    QString managerName;        // object name: "f_wzsz" / "f_tel"
+    QString managerCaption;
+    QSize managerSize;
+    QString chooserName;        // "f_wzlbxz" / "f_tellbxz"
+    QString chooserCaption;
+    QString newEntryCaption;    // last item of the tree menu
+};
+
+const BookInfo& BookInfoOf(Book book);
+
+// The caption and id of the tree's top node, which stands for the top level.
+inline QString TopNodeCaption()
+{
+    return QStringLiteral("全部");
+}
+constexpr qint64 TopNodeId = 0;
+
+// What the entry list shows.
+struct EntryFilter
+{
+    enum class Kind { All, Category, Search };
+    Kind kind = Kind::All;
+    qint64 category = 0;
+    QString text;
+
+    static EntryFilter all() { return {}; }
+    static EntryFilter inCategory(qint64 xh) { return {Kind::Category, xh, {}}; }
+    static EntryFilter search(const QString& text) { return {Kind::Search, 0, text}; }
+    bool operator==(const EntryFilter&) const = default;
+};
