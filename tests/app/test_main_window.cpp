@@ -1,4 +1,5 @@
 #include "Dialogs.h"
+#include "ProgramEntry.h"
 #include "IniFile.h"
 #include "Query.h"
 #include "QvClock.h"
@@ -15,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QTemporaryDir>
+#include <csignal>
 #include <QtTest>
 
 class TestMainWindow : public QObject
@@ -189,6 +191,48 @@ private slots:
         QVERIFY(w.N28->isChecked());
         QVERIFY(!w.N9->isChecked());
         QCOMPARE(w.size(), QSize(137, 137));
+    }
+
+    void aDamagedDatabaseIsReportedAndTheProgramEnds_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // empty: the file is missing
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("not a database") << QByteArray(8192, 'z');
+    }
+    void aDamagedDatabaseIsReportedAndTheProgramEnds()
+    {
+        QFETCH(QByteArray, content);
+        Tdm::EnsureFirstRun();
+        const QString file = home->path(QStringLiteral("Quillmesa.db"));
+        QFile::remove(file);
+        if (!content.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        ScriptedDialogs dialogs;
+        QCOMPARE(ProgramEntry::Run(), 0);
+        QCOMPARE(int(dialogs.messages().size()), 1);
+        QVERIFY(dialogs.messages()[0].text.startsWith(QStringLiteral("数据库连接失败!\r")));
+        QVERIFY(dialogs.messages()[0].text.size() > 10); // the engine's own text follows
+        // Nothing was created, overwritten or deleted.
+        QCOMPARE(QFileInfo::exists(file), !content.isEmpty());
+        if (!content.isEmpty()) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), content);
+        }
+    }
+
+    void terminationClosesLikeTheUser()
+    {
+        ScriptedDialogs dialogs;
+        QTimer::singleShot(300, [] { ::raise(SIGTERM); });
+        QCOMPARE(ProgramEntry::Run(), 0);
+        QVERIFY(dialogs.messages().empty()); // no exit question
+        // The window's state was saved on the way out.
+        IniFile ini(ExeDir() + QStringLiteral("qvdesktop.ini"));
+        QVERIFY(ini.hasKey(QStringLiteral("f_main"), QStringLiteral("left")));
     }
 
     void secondInstanceInProcessIsRefused()

@@ -1,0 +1,89 @@
+#include "ProgramEntry.h"
+
+#include "Dialogs.h"
+#include "QvError.h"
+#include "SingleInstance.h"
+#include "Tdm.h"
+#include "Tf_main.h"
+#include "qvsoft2.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminate(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+
+// The end of a desktop session sends SIGTERM: close the window as the user
+// would (its state is saved), without the exit question.
+void closeOnTerminate(Tf_main* window)
+{
+    if (g_signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char c;
+        [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
+        window->close();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = onTerminate;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+}
+} // namespace
+
+namespace ProgramEntry {
+
+int Run()
+{
+    SingleInstance instance;
+    if (!instance.acquired())
+        return 0; // another copy runs: end silently
+
+    // Captions ask for the Song face the program was designed with.
+    QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
+
+    QString firstRunError;
+    try {
+        Tdm::EnsureFirstRun();
+    } catch (const QvError& e) {
+        firstRunError = e.message();
+    }
+
+    auto* window = new Tf_main;
+    f_main = window;
+
+    Tdm data;
+    dm = &data;
+    try {
+        data.Disconnect();
+        if (!firstRunError.isEmpty())
+            throw QvError(firstRunError);
+        data.Connect();
+    } catch (const QvError& e) {
+        // The window still shows; its start-up step finds no connection and ends the program.
+        Ui::info(QStringLiteral("数据库连接失败!\r") + e.message());
+    }
+
+    closeOnTerminate(window);
+    QObject::connect(window, &Tf_main::closed, qApp, &QApplication::quit, Qt::QueuedConnection);
+    window->show();
+    const int rc = QApplication::exec();
+    delete window;
+    dm = nullptr;
+    return rc;
+}
+
+} // namespace ProgramEntry
