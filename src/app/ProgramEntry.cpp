@@ -54,6 +54,9 @@ int Run()
 
     // Captions ask for the Song face the program was designed with.
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
+    QFont font = QApplication::font();
+    font.setFamily(QStringLiteral("宋体"));
+    QApplication::setFont(font);
 
     QString firstRunError;
     try {

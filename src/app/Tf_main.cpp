@@ -6,6 +6,7 @@
 #include "Query.h"
 #include "QvClock.h"
 #include "QvError.h"
+#include "Skin.h"
 #include "StartupStep.h"
 #include "Tdm.h"
 #include "TimeSource.h"
@@ -248,6 +249,8 @@ void Tf_main::FormShow()
     ApplyBackgroundPicture();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->geometry().width() - width(), 15);
+    Skin::SetActive(false);
+    Skin::SetActive(true);
     try {
         if (StartupReminders)
             StartupReminders();
@@ -350,6 +353,7 @@ void Tf_main::FormClose()
     AlarmChecking = false;
     Timer2->stop();
     Timer3->stop();
+    Skin::SetActive(false);
     SaveFormState(this, QString(), 1);
     QvClock1->StopTicking();
 }

@@ -62,8 +62,9 @@ void TQvClock::StartTicking()
     // Build the face off-screen now, so the first tick finds it even when the
     // clock has not been painted yet.
     Paint();
-    update();
     m_handTimer->start();
+    // Show the hands at once rather than a bare face until the first tick.
+    DrawHands();
 }
 
 void TQvClock::StopTicking()

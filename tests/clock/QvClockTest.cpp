@@ -272,8 +272,8 @@ private slots:
         QCOMPARE(clock->FaceBitmap().pixel(127, 68), qRgb(0, 0, 255));
     }
 
-    // The timer draws the hands; the screen shows them; a stopped clock shows
-    // the face alone.
+    // Starting shows the hands at once, the timer keeps drawing them; a stopped
+    // clock shows the face alone.
     void tickingShowsTheHandsOnScreen()
     {
         auto clock = makeClock(true);
@@ -281,7 +281,10 @@ private slots:
         clock->show();
         QVERIFY(QTest::qWaitForWindowExposed(clock.get()));
         clock->StartTicking();
-        QVERIFY(!isRed(clock->grab().toImage().pixel(78, 68)));
+        QVERIFY(isRed(clock->grab().toImage().pixel(78, 68)));
+        at.set(QDateTime(kDay, QTime(6, 0, 0)));
+        QTRY_VERIFY_WITH_TIMEOUT(!isRed(clock->ShownBitmap().pixel(78, 68)), 3000);
+        at.set(QDateTime(kDay, QTime(3, 0, 0)));
         QTRY_VERIFY_WITH_TIMEOUT(isRed(clock->ShownBitmap().pixel(78, 68)), 3000);
         // A repaint while running keeps the hands of the last tick.
         QVERIFY(isRed(clock->grab().toImage().pixel(78, 68)));
