@@ -1,0 +1,98 @@
+#include "Alarms.h"
+
+#include "Dialogs.h"
+#include "Query.h"
+#include "QvError.h"
+#include "TimeSource.h"
+#include "Tf_msg.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QUrl>
+
+namespace Alarms {
+namespace {
+const QString SjField = QStringLiteral("sj");
+const QString XhField = QStringLiteral("xh");
+const QString SybjField = QStringLiteral("sybj");
+} // namespace
+
+Actions DesktopActions(QWidget* owner)
+{
+    Actions a;
+    a.openFile = [](const QString& file) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
+    };
+    a.showMessage = [owner](const QString& message) {
+        Tf_msg f(owner);
+        f.Memo1->setPlainText(message);
+        f.exec();
+    };
+    return a;
+}
+
+QString FiredKey(const QDateTime& now, const QString& sj)
+{
+    return now.toString(QStringLiteral("yyyyMMdd")) + sj;
+}
+
+QString Check(Query& qry, QStringList& firedAlarms, const Actions& actions)
+{
+    if (!qry.isOpen())
+        qry.openTable(QStringLiteral("nzsz"), QStringLiteral("sybj=1"));
+    const QDateTime now = TimeSource::now();
+    const QString time = now.toString(QStringLiteral("HH:mm"));
+    for (qry.first(); !qry.eof(); qry.next()) {
+        // An alarm switched off by an earlier check stays in the open query.
+        if (qry.field(SybjField).asString() != QLatin1String("1"))
+            continue;
+        const QString sj = qry.field(SjField).asString();
+        if (sj != time)
+            continue;
+        const QString key = FiredKey(now, sj);
+        if (firedAlarms.contains(key))
+            continue;
+        firedAlarms << key;
+
+        const int pos = qry.recNo();
+        const qint64 xh = qry.field(XhField).asInt();
+        const bool once = qry.field(QStringLiteral("xxlx")).asString() == QLatin1String("0");
+        const QString file = qry.field(QStringLiteral("fn")).asString().trimmed();
+        const QString message = qry.field(QStringLiteral("xx")).asString().trimmed();
+        // A file that is not there is passed over without a word.
+        if (!file.isEmpty() && QFileInfo::exists(file) && actions.openFile)
+            actions.openFile(file);
+        if (!message.isEmpty() && actions.showMessage)
+            actions.showMessage(message);
+        // The message window runs an event loop: switch the alarm off only if
+        // the query still stands on the same row.
+        if (once && qry.isOpen() && qry.recNo() == pos && !qry.eof() && qry.field(XhField).asInt() == xh &&
+            qry.field(SjField).asString() == sj) {
+            qry.edit();
+            qry.setValue(SybjField, 0);
+            qry.post();
+        }
+        return key;
+    }
+    return {};
+}
+
+void Timer2Timer(QTimer& timer2, const bool& alarmChecking, Query& qry, QStringList& firedAlarms,
+                 const Actions& actions, QWidget* owner)
+{
+    timer2.stop();
+    if (!alarmChecking)
+        return;
+    try {
+        Check(qry, firedAlarms, actions);
+    } catch (const QvError& e) {
+        qry.close();
+        Ui::warning(e.message(), owner);
+    }
+    if (alarmChecking)
+        timer2.start();
+}
+
+} // namespace Alarms
