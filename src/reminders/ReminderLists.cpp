@@ -115,7 +115,7 @@ int SaveAlarms(LocalDb& db, const TQVStringGridModel& grid)
         ++n;
         // The editor shows "hh:nn:ss"; the table keeps "hh:nn".
         insert.bindAll({n, time.left(5), message, file, cell(grid, State, r) == Enabled ? 1 : 0,
-                        cell(grid, Kind, r) == QLatin1String("每天") ? 1 : 0});
+                        cell(grid, Kind, r) == QStringLiteral("每天") ? 1 : 0});
         insert.step();
         insert.reset();
     }
@@ -136,7 +136,7 @@ int SaveReminders(LocalDb& db, const TQVStringGridModel& grid)
         if (message.isEmpty() || date.isEmpty())
             continue;
         ++n;
-        insert.bindAll({n, date, message, cell(grid, Kind, r) == QLatin1String("每月") ? 1 : 0,
+        insert.bindAll({n, date, message, cell(grid, Kind, r) == QStringLiteral("每月") ? 1 : 0,
                         cell(grid, State, r) == Enabled ? 1 : 0});
         insert.step();
         insert.reset();
