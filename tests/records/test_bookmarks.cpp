@@ -1,4 +1,429 @@
+// The bookmark book's windows on a real database: manager, entry form and
+// chooser, with dialogs answered by ScriptedDialogs and modal windows run by
+// ModalRunner.
+#include "Dialogs.h"
+#include "ModalRunner.h"
+#include "RecordsHome.h"
+#include "TF_wzgl_input.h"
+#include "Tf_wzlbxz.h"
+#include "Tf_wzsz.h"
+#include "UrlOpener.h"
+#include "UrlStore.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTreeView>
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+namespace {
+// Shows a chooser the way exec() would (its tree is built at showing), picks
+// the node with the given id (or none) and presses "选择退出", or "退出"
+// when pick is false.
+int runChooser(QDialog& d, std::optional<qint64> id, bool pick = true)
+{
+    auto* chooser = qobject_cast<CategoryChooser*>(&d);
+    if (!chooser)
+        return QDialog::Rejected;
+    chooser->show();
+    if (id)
+        chooser->tree->setCurrentIndex(chooser->Categories().model()->IndexOfId(*id));
+    if (pick)
+        chooser->BitBtn2Click();
+    else
+        chooser->BitBtn1Click();
+    chooser->hide();
+    return chooser->result();
+}
+} // namespace
+
+class TestBookmarks : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<RecordsHome> home;
+    QStringList opened;
+
+    // 全部 - 工作(1) - 常用(3); 全部 - 生活(2) - 旅行(4); entries 5..9.
+    void seed()
+    {
+        home->urlCategory(1, QStringLiteral("工作"), 0);
+        home->urlCategory(2, QStringLiteral("生活"), 0);
+        home->urlCategory(3, QStringLiteral("常用"), 1);
+        home->urlCategory(4, QStringLiteral("旅行"), 2);
+        home->bookmark(5, QStringLiteral("新浪"), 3, QStringLiteral("www.sina.com.cn"), QStringLiteral("新闻"));
+        home->bookmark(6, QStringLiteral("搜狐"), 3, QStringLiteral("http://www.sohu.com"));
+        home->bookmark(7, QStringLiteral("网易"), 3, QStringLiteral("http://www.163.com"));
+        home->bookmark(8, QStringLiteral("携程"), 4, QStringLiteral("http://ctrip.com"));
+        home->bookmark(9, QStringLiteral("顶层"), 0, QStringLiteral("http://top"));
+    }
+    QModelIndex node(Tf_wzsz& w, qint64 id) { return w.Categories().model()->IndexOfId(id); }
+    void click(Tf_wzsz& w, qint64 id)
+    {
+        w.SelectNode(node(w, id));
+        w.treeClick();
+    }
+    QString stored(const QString& field, qint64 xh)
+    {
+        return home->value(QStringLiteral("select ") + field + QStringLiteral(" from url where xh=?"), {xh}).toString();
+    }
+
+private slots:
+    void init()
+    {
+        home = std::make_unique<RecordsHome>();
+        opened.clear();
+        UrlOpener::SetOpener([this](const QString& a) {
+            opened << a;
+            return true;
+        });
+    }
+    void cleanup()
+    {
+        UrlOpener::SetOpener({});
+        home.reset();
+    }
+
+    void opensWithEveryEntryAndTheListFollowsTheTree()
+    {
+        seed();
+        Tf_wzsz w;
+        w.FormShow();
+        QCOMPARE(w.windowTitle(), QStringLiteral("网址管理"));
+        QCOMPARE(w.size(), QSize(865, 461));
+        const QModelIndex top = w.Categories().model()->TopIndex();
+        QVERIFY(w.tree->isExpanded(top));
+        QVERIFY(!w.tree->isExpanded(node(w, 1)));
+        QVERIFY(!w.SelectedNode().isValid());
+        QCOMPARE(w.List().RecordCount(), 5);
+        QCOMPARE(w.CurrentRow(), 0);
+        QStringList titles;
+        for (int c = 0; c < w.List().columnCount(); ++c)
+            titles << w.List().headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{QStringLiteral("标题"), QStringLiteral("备注"), QStringLiteral("网址")}));
+        QCOMPARE(w.DBGrid1->columnWidth(0), 234);
+
+        click(w, 3);
+        QCOMPARE(w.List().RecordCount(), 3);
+        click(w, 1); // only a sub-category
+        QCOMPARE(w.List().RecordCount(), 0);
+        QCOMPARE(w.CurrentRow(), -1);
+        w.SelectNode(top);
+        w.treeClick();
+        QCOMPARE(w.List().RecordCount(), 5);
+    }
+
+    void treeMenuState()
+    {
+        seed();
+        Tf_wzsz w;
+        w.FormShow();
+        QCOMPARE(w.N5->text(), QStringLiteral("新建网址"));
+        const struct
+        {
+            std::optional<qint64> id;
+            bool enabled;
+        } cases[] = {{std::nullopt, false}, {0, false}, {3, true}};
+        for (const auto& c : cases) {
+            w.SelectNode(c.id ? node(w, *c.id) : QModelIndex());
+            w.PopupMenu1Popup();
+            QCOMPARE(w.N2->isEnabled(), c.enabled);
+            QCOMPARE(w.N3->isEnabled(), c.enabled);
+            QVERIFY(w.N1->isEnabled());
+            QVERIFY(w.N5->isEnabled());
+        }
+    }
+
+    void newEntryIsFiledInTheSelectedCategoryAndBecomesTheLastRow()
+    {
+        seed();
+        Tf_wzsz w;
+        w.FormShow();
+        click(w, 3);
+        QString shownPath, shownUrl;
+        bool newMode = false;
+        ModalRunner::Scoped run([&](QDialog& d) -> int {
+            auto& f = dynamic_cast<TF_wzgl_input&>(d);
+            shownPath = f.e_lb->text();
+            shownUrl = f.e_url->text();
+            newMode = !f.CheckBox1->isHidden();
+            f.e_bt->setText(QStringLiteral(" O'Reilly 100%_ "));
+            f.e_url->setText(QStringLiteral("  http://x.cn/?a='1'  "));
+            f.BitBtn1Click();
+            return f.result();
+        });
+        w.N6Click();
+        QCOMPARE(shownPath, QStringLiteral("全部\\工作\\常用"));
+        QCOMPARE(shownUrl, QStringLiteral("http://"));
+        QVERIFY(newMode);
+        QCOMPARE(stored(QStringLiteral("bt"), 10), QStringLiteral("O'Reilly 100%_"));
+        QCOMPARE(stored(QStringLiteral("url"), 10), QStringLiteral("http://x.cn/?a='1'"));
+        QCOMPARE(stored(QStringLiteral("lb"), 10), QStringLiteral("3"));
+        QCOMPARE(w.List().RecordCount(), 4);
+        QCOMPARE(w.CurrentRow(), 3);
+        QCOMPARE(w.CurrentXh(), 10);
+
+        // The tree menu's last item runs the same command; with no node
+        // selected the entry goes to the top level.
+        w.SelectNode({});
+        w.N5->trigger();
+        QCOMPARE(stored(QStringLiteral("lb"), 11), QStringLiteral("0"));
+        QCOMPARE(shownPath, QStringLiteral("全部"));
+    }
+
+    void entryFormSavesRefusesAndGoesOn()
+    {
+        UrlStore store(home->db());
+        ScriptedDialogs d;
+        TF_wzgl_input f(store, nullptr);
+        f.SetCategory(0, QStringLiteral("全部"));
+
+        // An empty address is refused; the form stays with the trimmed boxes.
+        f.e_bt->setText(QStringLiteral("  标题 "));
+        f.e_url->setText(QStringLiteral("   "));
+        f.BitBtn1Click();
+        QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("网址不能为空!")});
+        QCOMPARE(d.messages()[0].caption, QStringLiteral("提示"));
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QCOMPARE(f.e_bt->text(), QStringLiteral("标题"));
+        QCOMPARE(home->count(QStringLiteral("url")), 0);
+
+        // "http://" alone is an address; a title of spaces is stored empty.
+        f.CheckBox1->setChecked(true);
+        f.e_bt->setText(QStringLiteral("   "));
+        f.e_url->setText(QStringLiteral("http://"));
+        f.BitBtn1Click();
+        QCOMPARE(stored(QStringLiteral("url"), 1), QStringLiteral("http://"));
+        QCOMPARE(stored(QStringLiteral("bt"), 1), QString());
+        QCOMPARE(stored(QStringLiteral("jllx"), 1), QStringLiteral("1"));
+        // Ticked: the form stays, empty boxes (no "http://" again), same category.
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        QCOMPARE(f.e_url->text(), QString());
+        QCOMPARE(f.e_bt->text(), QString());
+        QCOMPARE(f.e_lb->text(), QStringLiteral("全部"));
+        f.e_url->setText(QStringLiteral("b"));
+        f.BitBtn1Click();
+        QCOMPARE(f.SavedCount(), 2);
+        f.CheckBox1->setChecked(false);
+        f.e_url->setText(QStringLiteral("c"));
+        f.BitBtn1Click();
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(home->count(QStringLiteral("url")), 3);
+        QCOMPARE(f.e_bt->maxLength(), 100);
+        QCOMPARE(f.e_url->maxLength(), 100);
+    }
+
+    void modifyKeepsTheCurrentRowWhileTheEntryStaysListed()
+    {
+        seed();
+        Tf_wzsz w;
+        w.FormShow();
+        click(w, 3);
+        w.SetCurrentRow(1);
+        QCOMPARE(w.CurrentXh(), 6);
+        QString path, title;
+        bool hidden = false;
+        ModalRunner::Scoped run([&](QDialog& d) -> int {
+            if (auto* f = qobject_cast<TF_wzgl_input*>(&d)) {
+                path = f->e_lb->text();
+                hidden = f->CheckBox1->isHidden();
+                title = f->e_bt->text();
+                f->e_bt->setText(QStringLiteral("搜狐's"));
+                f->BitBtn1Click();
+                return f->result();
+            }
+            return QDialog::Rejected;
+        });
+        w.N7Click();
+        QCOMPARE(path, QStringLiteral("全部\\工作\\常用"));
+        QCOMPARE(title, QStringLiteral("搜狐"));
+        QVERIFY(hidden);
+        QCOMPARE(stored(QStringLiteral("bt"), 6), QStringLiteral("搜狐's"));
+        QCOMPARE(home->count(QStringLiteral("url")), 9);
+        QCOMPARE(w.CurrentXh(), 6);
+    }
+
+    void modifyMovingTheEntryAwayLeavesTheListOnItsFirstRow()
+    {
+        seed();
+        Tf_wzsz w;
+        w.FormShow();
+        click(w, 3);
+        w.SetCurrentRow(2);
+        ModalRunner::Scoped run([&](QDialog& d) -> int {
+            if (auto* f = qobject_cast<TF_wzgl_input*>(&d)) {
+                f->BitBtn3Click(); // the chooser below picks 旅行
+                f->BitBtn1Click();
+                return f->result();
+            }
+            return runChooser(d, 4);
+        });
+        w.N7Click();
+        QCOMPARE(stored(QStringLiteral("lb"), 7), QStringLiteral("4"));
+        QCOMPARE(w.List().RecordCount(), 2);
+        QCOMPARE(w.CurrentRow(), 0);
+    }
+
+    void deleteAsksFirst()
+    {
+        seed();
+        Tf_wzsz w;
+        w.FormShow();
+        click(w, 3);
+        w.SetCurrentRow(1);
+        ScriptedDialogs d;
+        d.setNextAnswer(Dialogs::Cancel);
+        w.N8Click();
+        QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("确实要删除?\r\n搜狐")});
+        QCOMPARE(home->count(QStringLiteral("url")), 9);
+        d.setNextAnswer(Dialogs::Ok);
+        w.N8Click();
+        QCOMPARE(home->count(QStringLiteral("url"), QStringLiteral("xh=6")), 0);
+        QCOMPARE(home->count(QStringLiteral("url")), 8);
+        QCOMPARE(w.List().RecordCount(), 2);
+        QCOMPARE(w.CurrentXh(), 7);
+    }
+
+    void opensTheStoredAddressAndDoubleClickNeedsARow()
+    {
+        seed();
+        Tf_wzsz w;
+        w.FormShow();
+        click(w, 3);
+        w.PopupMenu2Popup();
+        QVERIFY(w.N7->isEnabled() && w.N8->isEnabled() && w.N9->isEnabled());
+        w.N9Click();
+        QCOMPARE(opened, QStringList{QStringLiteral("www.sina.com.cn")}); // unchanged
+        w.SetCurrentRow(2);
+        w.DBGrid1DblClick();
+        QCOMPARE(opened.last(), QStringLiteral("http://www.163.com"));
+
+        click(w, 1);
+        w.PopupMenu2Popup();
+        QVERIFY(!w.N7->isEnabled() && !w.N8->isEnabled() && !w.N9->isEnabled());
+        QVERIFY(w.N6->isEnabled());
+        w.DBGrid1DblClick();
+        w.N9Click();
+        QCOMPARE(opened.size(), 2);
+    }
+
+    void chooserResults()
+    {
+        seed();
+        Tf_wzsz w;
+        w.FormShow();
+        TF_wzgl_input f(w.Store(), w.Chooser());
+        f.SetCategory(3, QStringLiteral("全部\\工作\\常用"));
+        {
+            ModalRunner::Scoped run([](QDialog& d) { return runChooser(d, std::nullopt); }); // nothing selected
+            f.BitBtn3Click();
+        }
+        QCOMPARE(f.CategoryId(), 3);
+        {
+            ModalRunner::Scoped run([](QDialog& d) { return runChooser(d, 4, false); }); // "退出"
+            f.BitBtn3Click();
+        }
+        QCOMPARE(f.e_lb->text(), QStringLiteral("全部\\工作\\常用"));
+        QCOMPARE(f.CategoryId(), 3);
+        {
+            ModalRunner::Scoped run([](QDialog& d) { return runChooser(d, 4); });
+            f.BitBtn3Click();
+        }
+        QCOMPARE(f.e_lb->text(), QStringLiteral("全部\\生活\\旅行"));
+        QCOMPARE(f.CategoryId(), 4);
+        {
+            ModalRunner::Scoped run([](QDialog& d) { return runChooser(d, 0); });
+            f.BitBtn3Click();
+        }
+        QCOMPARE(f.e_lb->text(), QStringLiteral("全部"));
+        QCOMPARE(f.CategoryId(), 0);
+        QCOMPARE(w.Chooser()->SelectedXh, QStringLiteral("0"));
+        QCOMPARE(w.Chooser()->windowTitle(), QStringLiteral("网址类别选择"));
+    }
+
+    void chooserTreeIsKeptUntilACategoryChanges_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("new") << "new";
+        QTest::newRow("rename") << "rename";
+        QTest::newRow("delete") << "delete";
+    }
+    void chooserTreeIsKeptUntilACategoryChanges()
+    {
+        QFETCH(QString, command);
+        seed();
+        Tf_wzsz w;
+        w.FormShow();
+        CategoryChooser* chooser = w.Chooser();
+        QVERIFY(chooser);
+        const CategoryTreeModel* m = chooser->Categories().model();
+        runChooser(*chooser, 3);
+        QCOMPARE(chooser->Hint, QStringLiteral("全部\\工作\\常用"));
+        // Shown again without a change: the same tree, selection on "全部".
+        chooser->show();
+        QVERIFY(!chooser->Categories().IsEmpty());
+        QCOMPARE(chooser->tree->currentIndex(), m->TopIndex());
+        chooser->hide();
+
+        // Entries never change it.
+        home->bookmark(20, QStringLiteral("x"), 4);
+        ScriptedDialogs d;
+        ModalRunner::Scoped run([](QDialog& dlg) {
+            auto& f = dynamic_cast<TF_wzgl_input&>(dlg);
+            f.BitBtn1Click();
+            return f.result();
+        });
+        w.N6Click();
+        QVERIFY(!chooser->Categories().IsEmpty());
+
+        if (command == QLatin1String("new")) {
+            w.SelectNode(node(w, 4));
+            d.setNextInput(QStringLiteral("新类"));
+            w.N1Click();
+            QCOMPARE(w.SelectedNode().data().toString(), QStringLiteral("新类"));
+        } else if (command == QLatin1String("rename")) {
+            w.SelectNode(node(w, 3));
+            d.setNextInput(QStringLiteral("常用2"));
+            w.N2Click();
+            QCOMPARE(node(w, 3).data().toString(), QStringLiteral("常用2"));
+        } else {
+            w.SelectNode(node(w, 3));
+            d.setNextAnswer(Dialogs::Ok);
+            w.N3Click();
+            QCOMPARE(w.SelectedNode(), node(w, 1));
+            QCOMPARE(w.List().RecordCount(), 0); // refreshed for 工作
+        }
+        QVERIFY(chooser->Categories().IsEmpty());
+        chooser->show();
+        QVERIFY(!chooser->Categories().IsEmpty());
+        const QModelIndex three = m->IndexOfId(3);
+        if (command == QLatin1String("new"))
+            QCOMPARE(chooser->Categories().NodePath(m->IndexOfId(22)), QStringLiteral("全部\\生活\\旅行\\新类"));
+        else if (command == QLatin1String("rename"))
+            QCOMPARE(three.data().toString(), QStringLiteral("常用2"));
+        else
+            QVERIFY(!three.isValid());
+        chooser->hide();
+    }
+
+    void failuresOfTheDatabaseReachTheUser()
+    {
+        seed();
+        Tf_wzsz w;
+        w.FormShow();
+        ScriptedDialogs d;
+        home->db().exec(QStringLiteral("create trigger no_delete before delete on url begin"
+                                       " select raise(abort, 'refused by trigger'); end"));
+        w.SetCurrentRow(0);
+        d.setNextAnswer(Dialogs::Ok);
+        w.N8Click();
+        QCOMPARE(d.messages().back().caption, QStringLiteral("警告"));
+        QVERIFY(d.messages().back().text.contains(QStringLiteral("refused by trigger")));
+        QCOMPARE(w.List().RecordCount(), 5);
+    }
+};
+
+QTEST_MAIN(TestBookmarks)
 #include "test_bookmarks.moc"
