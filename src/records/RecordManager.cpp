@@ -89,6 +89,11 @@ RecordManager::RecordManager(std::unique_ptr<RecordStore> store, QWidget* parent
 
 RecordManager::~RecordManager() = default;
 
+CategoryChooser* RecordManager::Chooser() const
+{
+    return m_chooser.data();
+}
+
 void RecordManager::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

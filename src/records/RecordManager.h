@@ -42,7 +42,7 @@ public:
     CategoryTree& Categories() { return *m_tree; }
     EntryListModel& List() { return *m_list; }
     // Created by FormShow, owned by this window.
-    CategoryChooser* Chooser() const { return m_chooser; }
+    CategoryChooser* Chooser() const;
 
     // Every entry listed, the tree built with "全部" expanded, the chooser
     // created. Runs once, at the first showing.

@@ -1,4 +1,279 @@
+// The phone book's windows on a real database: the search over six fields,
+// the person form with its multi-line remark, modify and delete.
+#include "CategoryChooser.h"
+#include "Dialogs.h"
+#include "ModalRunner.h"
+#include "RecordsHome.h"
+#include "TF_tel_input.h"
+#include "TelStore.h"
+#include "Tf_tel.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTreeView>
 #include <QtTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+class TestPhoneBook : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<RecordsHome> home;
+
+    // 全部 - 同事(1) - 138组(2); people 3..9, one with 138 in each field.
+    void seed()
+    {
+        home->telCategory(1, QStringLiteral("同事"), 0);
+        home->telCategory(2, QStringLiteral("138组"), 1);
+        // qq, email, tel, url, bz
+        home->person(3, QStringLiteral("王138"), 1);
+        home->person(4, QStringLiteral("李"), 2, {QStringLiteral("913800")});
+        home->person(5, QStringLiteral("张"), 0, {{}, QStringLiteral("a138@x.cn")});
+        home->person(6, QStringLiteral("赵"), 2, {{}, {}, QStringLiteral("13812345678")});
+        home->person(7, QStringLiteral("钱"), 1, {{}, {}, {}, QStringLiteral("http://138.cn")});
+        home->person(8, QStringLiteral("孙"), 0, {{}, {}, {}, {}, QStringLiteral("家里\n手机138")});
+        home->person(9, QStringLiteral("O'Neil 5%"), 1, {QStringLiteral("1_3_8")});
+    }
+    std::vector<qint64> listed(Tf_tel& w)
+    {
+        std::vector<qint64> out;
+        for (int r = 0; r < w.List().RecordCount(); ++r)
+            out.push_back(w.List().XhAt(r));
+        return out;
+    }
+    QString stored(const QString& field, qint64 xh)
+    {
+        return home->value(QStringLiteral("select ") + field + QStringLiteral(" from tel where xh=?"), {xh}).toString();
+    }
+    // Presses "开始查询" with the given box text.
+    void search(Tf_tel& w, const QString& text)
+    {
+        w.e_cx->setText(text);
+        w.BitBtn1Click();
+    }
+
+private slots:
+    void init() { home = std::make_unique<RecordsHome>(); }
+    void cleanup() { home.reset(); }
+
+    void listColumnsAndCaption()
+    {
+        Tf_tel w;
+        w.FormShow();
+        QCOMPARE(w.windowTitle(), QStringLiteral("电话本管理"));
+        QCOMPARE(w.size(), QSize(865, 546));
+        QStringList titles;
+        for (int c = 0; c < w.List().columnCount(); ++c)
+            titles << w.List().headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(titles, (QStringList{QStringLiteral("姓名"), QStringLiteral("qq号"), QStringLiteral("email"),
+                                      QStringLiteral("电话"), QStringLiteral("个人主页"), QStringLiteral("备注")}));
+        QCOMPARE(w.BitBtn1->text(), QStringLiteral("开始查询"));
+        QCOMPARE(w.N5->text(), QStringLiteral("新建人员"));
+        QCOMPARE(w.Chooser()->windowTitle(), QStringLiteral("电话类别选择"));
+        QVERIFY(w.List().IsEmpty()); // an empty book opens with an empty list
+    }
+
+    void searchFindsTheTextInAnyFieldOfAnyCategory_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("trimmed");
+        QTest::addColumn<std::vector<qint64>>("expected");
+        using V = std::vector<qint64>;
+        // A category whose name holds the text is no person and is never listed.
+        QTest::newRow("138") << " 138  " << "138" << V{3, 4, 5, 6, 7, 8};
+        QTest::newRow("empty") << "   " << "" << V{3, 4, 5, 6, 7, 8, 9};
+        QTest::newRow("quote") << "O'N" << "O'N" << V{9};
+        QTest::newRow("percent") << "5%" << "5%" << V{9};
+        QTest::newRow("underscore") << "1_3" << "1_3" << V{9};
+        QTest::newRow("injection") << "' or '1'='1" << "' or '1'='1" << V{};
+        QTest::newRow("category only") << "组" << "组" << V{};
+    }
+    void searchFindsTheTextInAnyFieldOfAnyCategory()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, trimmed);
+        QFETCH(std::vector<qint64>, expected);
+        seed();
+        Tf_tel w;
+        w.FormShow();
+        w.SelectNode(w.Categories().model()->IndexOfId(2));
+        w.treeClick();
+        search(w, typed);
+        QCOMPARE(w.e_cx->text(), trimmed);
+        QCOMPARE(listed(w), expected);
+        QCOMPARE(w.SelectedNode(), w.Categories().model()->TopIndex());
+        QCOMPARE(w.CurrentRow(), expected.empty() ? -1 : 0);
+    }
+
+    void searchResultIsKeptAndEveryListedRowIsAPerson()
+    {
+        seed();
+        Tf_tel w;
+        w.FormShow();
+        search(w, QStringLiteral("138"));
+        // Modify works on people only; a search can no longer hand it a category.
+        ModalRunner::Scoped run([](QDialog& d) -> int {
+            auto* f = qobject_cast<TF_tel_input*>(&d);
+            if (!f)
+                return QDialog::Rejected; // the chooser, left with "退出": the category stays
+            f->BitBtn3Click();
+            f->BitBtn1Click();
+            return f->result();
+        });
+        for (int r = 0; r < 6; ++r) {
+            w.SetCurrentRow(r);
+            w.N7Click();
+        }
+        QCOMPARE(home->count(QStringLiteral("tel"), QStringLiteral("jllx=0")), 2);
+        QCOMPARE(stored(QStringLiteral("nm"), 2), QStringLiteral("138组"));
+        QCOMPARE(stored(QStringLiteral("lb"), 2), QStringLiteral("1"));
+    }
+
+    void personFormRefusesAnEmptyNameAndKeepsLineBreaks()
+    {
+        home->telCategory(1, QStringLiteral("同事"), 0);
+        TelStore store(home->db());
+        ScriptedDialogs d;
+        TF_tel_input f(store, nullptr);
+        QCOMPARE(f.windowTitle(), QStringLiteral("电话输入"));
+        QCOMPARE(f.e_url->text(), QStringLiteral("http://"));
+        f.SetCategory(1, QStringLiteral("全部\\同事"));
+
+        f.e_bt->setText(QStringLiteral("   "));
+        f.e_tel->setText(QStringLiteral(" 138 "));
+        f.BitBtn1Click();
+        QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("姓名不能为空!")});
+        QCOMPARE(d.messages()[0].caption, QStringLiteral("提示"));
+        QCOMPARE(f.e_tel->text(), QStringLiteral("138"));
+        QCOMPARE(home->count(QStringLiteral("tel")), 1);
+
+        f.CheckBox1->setChecked(true);
+        f.e_bt->setText(QStringLiteral("O'Hara"));
+        f.e_qq->setText(QStringLiteral("10001"));
+        f.e_email->setText(QStringLiteral("o_h%@x.cn"));
+        f.e_note->setPlainText(QStringLiteral("  家: 010-1\n\n公司: 010-2\n  "));
+        f.BitBtn1Click();
+        QCOMPARE(stored(QStringLiteral("nm"), 2), QStringLiteral("O'Hara"));
+        QCOMPARE(stored(QStringLiteral("bz"), 2), QStringLiteral("家: 010-1\n\n公司: 010-2"));
+        QCOMPARE(stored(QStringLiteral("email"), 2), QStringLiteral("o_h%@x.cn"));
+        QCOMPARE(stored(QStringLiteral("tel"), 2), QStringLiteral("138"));
+        QCOMPARE(stored(QStringLiteral("url"), 2), QStringLiteral("http://"));
+        QCOMPARE(stored(QStringLiteral("lb"), 2), QStringLiteral("1"));
+        // Ticked: the form stays, all six boxes empty, the category kept.
+        QCOMPARE(f.result(), int(QDialog::Rejected));
+        for (QLineEdit* box : {f.e_bt, f.e_qq, f.e_email, f.e_tel, f.e_url})
+            QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
+        QVERIFY(f.e_note->toPlainText().isEmpty());
+        QCOMPARE(f.e_lb->text(), QStringLiteral("全部\\同事"));
+        QCOMPARE(f.CategoryId(), 1);
+        QCOMPARE(f.e_bt->maxLength(), 20);
+        QCOMPARE(f.e_qq->maxLength(), 40);
+        QCOMPARE(f.e_email->maxLength(), 80);
+        QCOMPARE(f.e_tel->maxLength(), 50);
+    }
+
+    void remarkIsHeldTo255Characters()
+    {
+        TelStore store(home->db());
+        TF_tel_input f(store, nullptr);
+        f.show(); // typing needs a shown box
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        f.e_note->setFocus();
+        const QString line = QString(100, QLatin1Char('a')) + QLatin1Char('\n');
+        f.e_note->insertPlainText(line + line + line); // 303 characters pasted
+        QCOMPARE(f.e_note->toPlainText().size(), TF_tel_input::RemarkLength);
+        QVERIFY(f.e_note->toPlainText().startsWith(line + line));
+        QTest::keyClicks(f.e_note, QStringLiteral("xyz"));
+        QCOMPARE(f.e_note->toPlainText().size(), TF_tel_input::RemarkLength);
+        QVERIFY(!f.e_note->toPlainText().contains(QLatin1Char('x')));
+        // Typing in the middle drops only what was typed there.
+        QTextCursor c = f.e_note->textCursor();
+        c.setPosition(0);
+        f.e_note->setTextCursor(c);
+        QTest::keyClicks(f.e_note, QStringLiteral("q"));
+        QVERIFY(f.e_note->toPlainText().startsWith(QStringLiteral("aaa")));
+        const QString typed = f.e_note->toPlainText();
+        f.e_bt->setText(QStringLiteral("长"));
+        f.BitBtn1Click();
+        QCOMPARE(stored(QStringLiteral("bz"), 1), typed);
+        QCOMPARE(stored(QStringLiteral("bz"), 1).size(), TF_tel_input::RemarkLength);
+        f.hide();
+    }
+
+    void newModifyAndDeletePerson()
+    {
+        seed();
+        Tf_tel w;
+        w.FormShow();
+        w.SelectNode(w.Categories().model()->IndexOfId(1));
+        w.treeClick();
+        QCOMPARE(listed(w), (std::vector<qint64>{3, 7, 9}));
+
+        // New: filed under 同事, the last row afterwards.
+        QString path;
+        {
+            ModalRunner::Scoped run([&](QDialog& d) -> int {
+                auto& f = dynamic_cast<TF_tel_input&>(d);
+                path = f.e_lb->text();
+                f.e_bt->setText(QStringLiteral("新人"));
+                f.e_note->setPlainText(QStringLiteral("一\n二"));
+                f.BitBtn1Click();
+                return f.result();
+            });
+            w.N6Click();
+        }
+        QCOMPARE(path, QStringLiteral("全部\\同事"));
+        QCOMPARE(w.CurrentXh(), 10);
+        QCOMPARE(w.CurrentRow(), 3);
+
+        // Modify (by double-click): the form shows the stored row, lines included.
+        w.SetCurrentRow(3);
+        QString remark;
+        bool hidden = false;
+        {
+            ModalRunner::Scoped run([&](QDialog& d) -> int {
+                auto& f = dynamic_cast<TF_tel_input&>(d);
+                remark = f.e_note->toPlainText();
+                hidden = f.CheckBox1->isHidden();
+                path = f.e_lb->text();
+                f.e_tel->setText(QStringLiteral("13800001111"));
+                f.BitBtn1Click();
+                return f.result();
+            });
+            w.DBGrid1DblClick();
+        }
+        QCOMPARE(remark, QStringLiteral("一\n二"));
+        QVERIFY(hidden);
+        QCOMPARE(path, QStringLiteral("全部\\同事"));
+        QCOMPARE(stored(QStringLiteral("tel"), 10), QStringLiteral("13800001111"));
+        QCOMPARE(stored(QStringLiteral("bz"), 10), QStringLiteral("一\n二"));
+        QCOMPARE(w.CurrentXh(), 10);
+
+        // Delete: cancel keeps, OK removes that person only.
+        ScriptedDialogs d;
+        w.SetCurrentRow(2);
+        d.setNextAnswer(Dialogs::Cancel);
+        w.N8Click();
+        QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("确实要删除?\r\nO'Neil 5%")});
+        QCOMPARE(home->count(QStringLiteral("tel")), 10);
+        d.setNextAnswer(Dialogs::Ok);
+        w.N8Click();
+        QCOMPARE(home->count(QStringLiteral("tel")), 9);
+        QCOMPARE(listed(w), (std::vector<qint64>{3, 7, 10}));
+
+        // Menu state on an empty list, and a double-click there does nothing.
+        w.SelectNode(w.Categories().model()->TopIndex());
+        search(w, QStringLiteral("没有这个人"));
+        w.PopupMenu2Popup();
+        QVERIFY(w.N6->isEnabled() && !w.N7->isEnabled() && !w.N8->isEnabled());
+        int shown = 0;
+        ModalRunner::Scoped run([&](QDialog&) { return ++shown, int(QDialog::Rejected); });
+        w.DBGrid1DblClick();
+        QCOMPARE(shown, 0);
+    }
+};
+
+QTEST_MAIN(TestPhoneBook)
 #include "test_phonebook.moc"
