@@ -156,11 +156,10 @@ private:
 
     QString image(const QTextImageFormat& f) const
     {
-        QString s = number(f.width()) + QLatin1Char('x') + number(f.height());
         const int metafile = f.intProperty(RtfImageFormat::MetafileType);
         if (metafile != 0) {
             const QByteArray data = f.property(RtfImageFormat::MetafileData).toByteArray();
-            return s + QStringLiteral(" metafile %1 ").arg(metafile)
+            return number(f.width()) + QLatin1Char('x') + number(f.height()) + QStringLiteral(" metafile %1 ").arg(metafile)
                 + QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex());
         }
         const QVariant resource = m_document->resource(QTextDocument::ImageResource, QUrl(f.name()));
@@ -172,12 +171,23 @@ private:
         else if (resource.typeId() == QMetaType::QPixmap)
             picture = resource.value<QPixmap>().toImage();
         if (picture.isNull())
-            return s + QStringLiteral(" no picture");
+            return number(f.width()) + QLatin1Char('x') + number(f.height()) + QStringLiteral(" no picture");
+        // The size shown: the format's, completed from the picture's own as Qt does.
+        qreal w = f.width();
+        qreal h = f.height();
+        if (w <= 0 && h <= 0) {
+            w = picture.width();
+            h = picture.height();
+        } else if (w <= 0) {
+            w = h * picture.width() / picture.height();
+        } else if (h <= 0) {
+            h = w * picture.height() / picture.width();
+        }
         picture = picture.convertToFormat(QImage::Format_ARGB32);
         QCryptographicHash hash(QCryptographicHash::Sha1);
         for (int y = 0; y < picture.height(); ++y)
             hash.addData(QByteArrayView(reinterpret_cast<const char*>(picture.constScanLine(y)), picture.width() * 4));
-        return s + QStringLiteral(" pixels %1x%2 ").arg(picture.width()).arg(picture.height())
+        return number(w) + QLatin1Char('x') + number(h) + QStringLiteral(" pixels %1x%2 ").arg(picture.width()).arg(picture.height())
             + QString::fromLatin1(hash.result().toHex());
     }
 

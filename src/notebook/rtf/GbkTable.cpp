@@ -42,8 +42,7 @@ std::vector<quint16> buildTable()
         if (table[u] == 0)
             table[u] = order[i];
     }
-    if (table[0x20AC] == 0)
-        table[0x20AC] = 0x80; // code page 936 has the euro sign as one byte
+    table[0x20AC] = 0x80; // Windows code page 936 writes the euro sign as one byte
     return table;
 }
 

@@ -16,7 +16,7 @@ constexpr qreal kTwipsPerPixel = 15.0;
 } // namespace
 
 RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument* document)
-    : m_document(document), m_cursor(document)
+    : m_cursor(document)
 {
     m_cursor.beginEditBlock();
 }
@@ -76,11 +76,17 @@ void RtfDocumentBuilder::endRow(int depth, const QList<int>& cellEdges)
         closeInnermostTable();
     Table& t = m_tables.back();
     if (!t.widthsSet && !cellEdges.isEmpty() && t.usedColumns == cellEdges.size()) {
+        // One width per column of the table: Qt's column removal expects as many.
         QList<QTextLength> widths;
         int left = 0;
-        for (int edge : cellEdges) {
-            widths.append(QTextLength(QTextLength::FixedLength, qBound(1, edge - left, 50000) / kTwipsPerPixel));
-            left = edge;
+        for (int c = 0; c < t.table->columns(); ++c) {
+            if (c < cellEdges.size()) {
+                const int edge = cellEdges.at(c);
+                widths.append(QTextLength(QTextLength::FixedLength, qBound(1, edge - left, 50000) / kTwipsPerPixel));
+                left = edge;
+            } else {
+                widths.append(QTextLength());
+            }
         }
         QTextTableFormat format = t.table->format();
         format.setColumnWidthConstraints(widths);

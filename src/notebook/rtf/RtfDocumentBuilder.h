@@ -62,7 +62,6 @@ private:
     void trim(Table& table);
     void applyParagraph(const QTextBlockFormat& format, const ListStyle& list);
 
-    QTextDocument* m_document;
     QTextCursor m_cursor;
     std::vector<Table> m_tables;
     QTextList* m_list = nullptr;

@@ -117,13 +117,24 @@ qint8 classifyMarker(const QString& marker)
 QString hyperlinkTarget(const QString& instruction)
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*HYPERLINK\\s+(?:\\\\[a-z]\\s+)*(?:(\\\\l)\\s+)?(?:\"([^\"]*)\"|(\\S+))"),
+        QStringLiteral("^\\s*HYPERLINK\\s+(?:\\\\[a-km-z]\\s+)*(?:(\\\\l)\\s+)?(?:\"((?:[^\"\\\\]|\\\\.)*)\"|(\\S+))"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(instruction);
     if (!m.hasMatch())
         return {};
-    QString target = m.captured(2).isNull() ? m.captured(3) : m.captured(2);
-    target.replace(QLatin1String("\\\\"), QLatin1String("\\")); // field codes double their backslashes
+    QString target;
+    if (m.captured(2).isNull()) {
+        target = m.captured(3);
+    } else {
+        // Inside quotes a field code writes \\ for a backslash and \" for a quote.
+        const QString quoted = m.captured(2);
+        for (qsizetype i = 0; i < quoted.size(); ++i) {
+            if (quoted[i] == QLatin1Char('\\') && i + 1 < quoted.size()
+                && (quoted[i + 1] == QLatin1Char('\\') || quoted[i + 1] == QLatin1Char('"')))
+                ++i;
+            target += quoted[i];
+        }
+    }
     if (!m.captured(1).isEmpty())
         target.prepend(QLatin1Char('#'));
     return target;

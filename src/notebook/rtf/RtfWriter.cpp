@@ -317,9 +317,12 @@ void Writer::writeBlock(const QTextBlock& block, int depth, QByteArrayView termi
             formatWritten = false;
             if (!link.isEmpty()) {
                 ucAtStart = m_uc;
-                m_out.append("{\\field{\\*\\fldinst{HYPERLINK \"");
-                QString quoted = link;
-                quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("%22"));
+                // A target inside the document is a bookmark: HYPERLINK \l "name".
+                const bool bookmark = link.startsWith(QLatin1Char('#'));
+                m_out.append(bookmark ? "{\\field{\\*\\fldinst{HYPERLINK \\\\l \"" : "{\\field{\\*\\fldinst{HYPERLINK \"");
+                // Field codes escape backslashes and quotes with a backslash.
+                QString quoted = bookmark ? link.mid(1) : link;
+                quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
                 m_delimit = false;
                 writeText(quoted);
                 m_out.append("\"}}{\\fldrslt{");
