@@ -1,0 +1,103 @@
+#include "FindReplaceDialogs.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+FindDialog::FindDialog(QTextEdit* editor, QWidget* parent) : QDialog(parent), m_editor(editor)
+{
+    setObjectName(QStringLiteral("FindDialog1"));
+    setWindowTitle(QStringLiteral("查询"));
+    setModal(false);
+    e_find = new QLineEdit(this);
+    e_find->setObjectName(QStringLiteral("e_find"));
+    ck_case = new QCheckBox(QStringLiteral("区分大小写"), this);
+    ck_word = new QCheckBox(QStringLiteral("全字匹配"), this);
+    rb_up = new QRadioButton(QStringLiteral("向上"), this);
+    rb_down = new QRadioButton(QStringLiteral("向下"), this);
+    rb_down->setChecked(true);
+    b_next = new QPushButton(QStringLiteral("查找下一个"), this);
+    b_next->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(new QLabel(QStringLiteral("查找内容:"), this), 0, 0);
+    grid->addWidget(e_find, 0, 1);
+    grid->addWidget(b_next, 0, 2);
+    grid->addWidget(cancel, 1, 2);
+    auto* opts = new QHBoxLayout;
+    opts->addWidget(ck_case);
+    opts->addWidget(ck_word);
+    opts->addWidget(rb_up);
+    opts->addWidget(rb_down);
+    grid->addLayout(opts, 3, 0, 1, 2);
+
+    connect(b_next, &QPushButton::clicked, this, &FindDialog::FindNextClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::close);
+}
+
+void FindDialog::Start(const QString& text)
+{
+    e_find->setText(text);
+    show();
+    raise();
+    activateWindow();
+}
+
+SearchOptions FindDialog::options() const
+{
+    SearchOptions o;
+    o.matchCase = ck_case->isChecked();
+    o.wholeWord = ck_word->isChecked();
+    o.backward = rb_up->isChecked();
+    return o;
+}
+
+bool FindDialog::FindNextClick()
+{
+    return FindNext(m_editor, e_find->text(), options());
+}
+
+ReplaceDialog::ReplaceDialog(QTextEdit* editor, QWidget* parent) : FindDialog(editor, parent)
+{
+    setObjectName(QStringLiteral("ReplaceDialog1"));
+    setWindowTitle(QStringLiteral("替换"));
+    e_replace = new QLineEdit(this);
+    e_replace->setObjectName(QStringLiteral("e_replace"));
+    b_replace = new QPushButton(QStringLiteral("替换"), this);
+    b_replaceAll = new QPushButton(QStringLiteral("全部替换"), this);
+    auto* grid = static_cast<QGridLayout*>(layout());
+    grid->addWidget(new QLabel(QStringLiteral("替换为:"), this), 1, 0);
+    grid->addWidget(e_replace, 1, 1);
+    grid->addWidget(b_replace, 2, 2);
+    grid->addWidget(b_replaceAll, 3, 2);
+    // "取消" moves below the replace buttons.
+    if (QLayoutItem* cancel = grid->itemAtPosition(1, 2)) {
+        QWidget* w = cancel->widget();
+        grid->removeWidget(w);
+        grid->addWidget(w, 4, 2);
+    }
+    connect(b_replace, &QPushButton::clicked, this, &ReplaceDialog::ReplaceClick);
+    connect(b_replaceAll, &QPushButton::clicked, this, &ReplaceDialog::ReplaceAllClick);
+}
+
+void ReplaceDialog::Start(const QString& text, const QString& replacement)
+{
+    e_replace->setText(replacement);
+    FindDialog::Start(text);
+}
+
+bool ReplaceDialog::ReplaceClick()
+{
+    return ReplaceNext(m_editor, e_find->text(), e_replace->text(), options());
+}
+
+int ReplaceDialog::ReplaceAllClick()
+{
+    return ReplaceAll(m_editor, e_find->text(), e_replace->text(), options());
+}

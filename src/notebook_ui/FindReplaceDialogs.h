@@ -1,0 +1,57 @@
+#pragma once
+
+#include "TextSearch.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTextEdit;
+
+// The find dialog "查询", searching in one editor. It stays open beside the
+// editor; a search that finds nothing shows nothing.
+class FindDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    FindDialog(QTextEdit* editor, QWidget* parent);
+
+    // Opens (or brings forward) the dialog with the search text.
+    void Start(const QString& text);
+
+    QLineEdit* e_find;
+    QCheckBox* ck_case;
+    QCheckBox* ck_word;
+    QRadioButton* rb_up;
+    QRadioButton* rb_down;
+    QPushButton* b_next;
+
+public slots:
+    bool FindNextClick();
+
+protected:
+    SearchOptions options() const;
+    QTextEdit* m_editor;
+};
+
+// The replace dialog "替换".
+class ReplaceDialog final : public FindDialog
+{
+    Q_OBJECT
+
+public:
+    ReplaceDialog(QTextEdit* editor, QWidget* parent);
+
+    void Start(const QString& text, const QString& replacement);
+
+    QLineEdit* e_replace;
+    QPushButton* b_replace;
+    QPushButton* b_replaceAll;
+
+public slots:
+    bool ReplaceClick();
+    int ReplaceAllClick();
+};

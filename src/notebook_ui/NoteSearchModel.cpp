@@ -1,0 +1,62 @@
+#include "NoteSearchModel.h"
+
+void NoteSearchModel::Open(std::vector<NoteRow> rows)
+{
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_open = true;
+    endResetModel();
+}
+
+void NoteSearchModel::Close()
+{
+    beginResetModel();
+    m_rows.clear();
+    m_open = false;
+    endResetModel();
+}
+
+void NoteSearchModel::SetName(int row, const QString& name)
+{
+    if (!HasRow(row))
+        return;
+    m_rows[size_t(row)].nm = name;
+    emit dataChanged(index(row, 0), index(row, 0));
+}
+
+void NoteSearchModel::SetParentNode(int row, qint64 lb)
+{
+    if (HasRow(row))
+        m_rows[size_t(row)].lb = lb;
+}
+
+int NoteSearchModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int NoteSearchModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : 1;
+}
+
+QVariant NoteSearchModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || !HasRow(index.row()) || index.column() != 0)
+        return {};
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+        return m_rows[size_t(index.row())].nm;
+    return {};
+}
+
+QVariant NoteSearchModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && section == 0 && role == Qt::DisplayRole)
+        return QStringLiteral("标题");
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags NoteSearchModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}

@@ -1,0 +1,244 @@
+#include "NoteStore.h"
+
+#include "LocalDb.h"
+#include "QvError.h"
+
+#include <QSet>
+
+namespace {
+
+NoteRow readRow(const Statement& st)
+{
+    NoteRow r;
+    r.xh = st.value(0).toLongLong();
+    r.nm = st.value(1).toString();
+    r.lb = st.value(2).toLongLong();
+    return r;
+}
+
+} // namespace
+
+QString NewNodeName()
+{
+    return QStringLiteral("新节点");
+}
+
+QString EscapeLikeText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+NoteStore::NoteStore(LocalDb& db) : m_db(db) {}
+
+std::vector<NoteRow> NoteStore::rows(const QString& sql, const QVariantList& params)
+{
+    std::vector<NoteRow> out;
+    Statement st(m_db, sql);
+    st.bindAll(params);
+    while (st.step())
+        out.push_back(readRow(st));
+    return out;
+}
+
+qint64 NoteStore::NewId()
+{
+    return m_db.scalar(QStringLiteral("select max(xh) as xh from [note]")).toLongLong() + 1;
+}
+
+std::vector<NoteRow> NoteStore::Children(qint64 parent)
+{
+    return rows(QStringLiteral("select xh, nm, lb from [note] where lb=? order by xh"), {parent});
+}
+
+std::optional<NoteRow> NoteStore::Node(qint64 xh)
+{
+    auto found = rows(QStringLiteral("select xh, nm, lb from [note] where xh=?"), {xh});
+    if (found.empty())
+        return std::nullopt;
+    return found.front();
+}
+
+bool NoteStore::HasChildRows(qint64 xh)
+{
+    return !m_db.scalar(QStringLiteral("select 1 from [note] where lb=? limit 1"), {xh}).isNull();
+}
+
+QByteArray NoteStore::StoredContent(qint64 xh)
+{
+    // As a blob whatever the stored type: a value once written as text comes
+    // back byte for byte.
+    Statement st(m_db, QStringLiteral("select cast(bz as blob) from [note] where xh=?"));
+    st.bind(1, xh);
+    if (!st.step())
+        return {};
+    return st.value(0).toByteArray();
+}
+
+qint64 NoteStore::InsertNode(const QString& name, qint64 parent)
+{
+    Transaction t(m_db);
+    const qint64 id = NewId();
+    m_db.exec(QStringLiteral("insert into [note](xh,nm,lb,jllx) values(?,?,?,0)"), {id, name, parent});
+    t.commit();
+    return id;
+}
+
+std::vector<NoteRow> NoteStore::InsertMonthDays(qint64 parent, const QDate& month)
+{
+    std::vector<NoteRow> out;
+    const QDate first(month.year(), month.month(), 1);
+    Transaction t(m_db);
+    Statement insert(m_db, QStringLiteral("insert into [note](xh,nm,lb,jllx) values(?,?,?,0)"));
+    for (int d = 1; d <= first.daysInMonth(); ++d) {
+        NoteRow r;
+        r.xh = NewId();
+        r.nm = QStringLiteral("%1-%2-%3")
+                   .arg(first.year(), 4, 10, QLatin1Char('0'))
+                   .arg(first.month(), 2, 10, QLatin1Char('0'))
+                   .arg(d, 2, 10, QLatin1Char('0'));
+        r.lb = parent;
+        insert.reset();
+        insert.bindAll({r.xh, r.nm, r.lb});
+        insert.step();
+        out.push_back(r);
+    }
+    t.commit();
+    return out;
+}
+
+void NoteStore::Rename(qint64 xh, const QString& name)
+{
+    m_db.exec(QStringLiteral("update [note] set nm=? where xh=?"), {name, xh});
+}
+
+std::vector<qint64> NoteStore::SubtreeIds(qint64 xh)
+{
+    std::vector<qint64> out{xh};
+    QSet<qint64> seen{xh};
+    Statement children(m_db, QStringLiteral("select xh from [note] where lb=?"));
+    for (size_t i = 0; i < out.size(); ++i) {
+        children.reset();
+        children.bind(1, out[i]);
+        while (children.step()) {
+            const qint64 child = children.value(0).toLongLong();
+            if (!seen.contains(child)) { // a row naming itself or an ancestor as parent
+                seen.insert(child);
+                out.push_back(child);
+            }
+        }
+    }
+    return out;
+}
+
+int NoteStore::DeleteSubtree(qint64 xh)
+{
+    Transaction t(m_db);
+    const std::vector<qint64> ids = SubtreeIds(xh);
+    Statement del(m_db, QStringLiteral("delete from [note] where xh=?"));
+    int removed = 0;
+    for (const qint64 id : ids) {
+        del.reset();
+        del.bind(1, id);
+        del.step();
+        removed += m_db.changes();
+    }
+    t.commit();
+    return removed;
+}
+
+bool NoteStore::IsInSubtree(qint64 candidate, qint64 root)
+{
+    QSet<qint64> seen;
+    qint64 id = candidate;
+    Statement parentOf(m_db, QStringLiteral("select lb from [note] where xh=?"));
+    for (int step = 0; step < MaxDepth; ++step) {
+        if (id == root)
+            return true;
+        if (id == 0 || seen.contains(id))
+            return false;
+        seen.insert(id);
+        parentOf.reset();
+        parentOf.bind(1, id);
+        if (!parentOf.step())
+            return false;
+        id = parentOf.value(0).toLongLong();
+    }
+    return false;
+}
+
+QString NoteStore::MoveRefusedText()
+{
+    return QStringLiteral("不能把节点移到它自己或它的下级节点之下!");
+}
+
+void NoteStore::MoveNode(qint64 xh, qint64 newParent)
+{
+    Transaction t(m_db);
+    if (IsInSubtree(newParent, xh))
+        throw QvError(MoveRefusedText());
+    m_db.exec(QStringLiteral("update [note] set lb=? where xh=?"), {newParent, xh});
+    t.commit();
+}
+
+QString NoteStore::CategoryPath(qint64 lb)
+{
+    QString path;
+    QSet<qint64> seen;
+    qint64 id = lb;
+    Statement row(m_db, QStringLiteral("select nm, lb from [note] where xh=?"));
+    for (int step = 0; step < MaxDepth && !seen.contains(id); ++step) {
+        seen.insert(id);
+        row.reset();
+        row.bind(1, id);
+        if (!row.step())
+            break;
+        const QString nm = row.value(0).toString();
+        path = path.isEmpty() ? nm : nm + QLatin1Char('\\') + path;
+        id = row.value(1).toLongLong();
+    }
+    return path;
+}
+
+QString NoteStore::PathWithSelf(qint64 xh)
+{
+    const std::optional<NoteRow> row = Node(xh);
+    if (!row)
+        return {};
+    // The walk starts at the parent; a node that is its own parent shows once.
+    const QString parents = row->lb == xh ? QString() : CategoryPath(row->lb);
+    return parents.isEmpty() ? row->nm : parents + QLatin1Char('\\') + row->nm;
+}
+
+std::vector<NoteRow> NoteStore::SearchByName(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    return rows(QStringLiteral("select xh, nm, lb from [note] where 1=1 and nm like ? escape '\\' order by xh"),
+                {QVariant(QLatin1Char('%') + EscapeLikeText(text) + QLatin1Char('%'))});
+}
+
+QString NoteStore::SaveContent(qint64 xh, const QByteArray& stored, const std::function<QString()>& title)
+{
+    Transaction t(m_db);
+    const std::optional<NoteRow> row = Node(xh);
+    if (!row)
+        throw QvError(QStringLiteral("记录不存在!"));
+    QString name = row->nm;
+    if (name == NewNodeName() || name.isEmpty())
+        name = title();
+    m_db.exec(QStringLiteral("update [note] set bz=?, nm=? where xh=?"), {stored, name, xh});
+    t.commit();
+    return name;
+}
+
+void NoteStore::SetStoredContent(qint64 xh, const QByteArray& stored)
+{
+    m_db.exec(QStringLiteral("update [note] set bz=? where xh=?"), {stored, xh});
+}

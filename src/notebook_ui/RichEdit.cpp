@@ -1,0 +1,85 @@
+#include "RichEdit.h"
+
+#include "DocumentLoader.h"
+#include "GifAnimator.h"
+#include "ObjectOpener.h"
+#include "RichTextObjects.h"
+#include "RtfWriter.h"
+
+#include <QContextMenuEvent>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QTextDocument>
+#include <QUrl>
+
+RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent), m_animator(new GifAnimator(this))
+{
+    setAcceptRichText(true);
+}
+
+void RichEdit::LoadContent(const QByteArray& data)
+{
+    QTextDocument* old = document();
+    auto* doc = new QTextDocument(this);
+    doc->setDefaultFont(old->defaultFont());
+    doc->setDocumentMargin(old->documentMargin());
+    doc->setDefaultTextOption(old->defaultTextOption());
+    DocumentLoader::load(data, doc);
+    m_animator->Reset();
+    setDocument(doc); // the old document, a child of this editor, goes with it
+    m_animator->AnimateDocument();
+}
+
+QByteArray RichEdit::ContentRtf() const
+{
+    m_animator->RestoreOriginals();
+    return RtfWriter::write(document());
+}
+
+void RichEdit::ClearContent()
+{
+    m_animator->Reset();
+    clear();
+}
+
+QString RichEdit::FileObjectAt(const QPoint& viewportPos) const
+{
+    const QUrl url(anchorAt(viewportPos));
+    return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+bool RichEdit::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source && (source->hasImage() || QTextEdit::canInsertFromMimeData(source));
+}
+
+void RichEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasImage()) {
+        const QImage image = qvariant_cast<QImage>(source->imageData());
+        if (!image.isNull()) {
+            InsertBitmapObject(this, image);
+            return;
+        }
+    }
+    QTextEdit::insertFromMimeData(source);
+}
+
+void RichEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        const QString file = FileObjectAt(event->position().toPoint());
+        if (!file.isEmpty()) {
+            ObjectOpener::Open(file);
+            event->accept();
+            return;
+        }
+    }
+    QTextEdit::mouseDoubleClickEvent(event);
+}
+
+void RichEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The host opens its menu when the right button is released.
+    event->accept();
+}

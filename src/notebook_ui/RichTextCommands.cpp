@@ -1,0 +1,436 @@
+#include "RichTextCommands.h"
+
+#include "Dialogs.h"
+#include "FindReplaceDialogs.h"
+#include "NoteModal.h"
+#include "NotePictures.h"
+#include "ObjectPropertiesDialog.h"
+#include "QvError.h"
+#include "RichEdit.h"
+#include "RichTextObjects.h"
+#include "qvsoft2.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QUrl>
+#include <QVBoxLayout>
+
+RichTextCommands::RichTextCommands(const RichTextHost& host)
+    : QObject(host.window), FontDialog1Font(QStringLiteral("MS Sans Serif"), 8), m_host(host)
+{
+    re_tmp = new RichEdit(host.window);
+    re_tmp->setObjectName(QStringLiteral("re_tmp"));
+    re_tmp->setVisible(false);
+
+    re = new RichEdit(host.container);
+    re->setObjectName(QStringLiteral("re"));
+    QLayout* layout = host.container->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(host.container);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    layout->addWidget(re);
+    connect(re, &QTextEdit::textChanged, this, &RichTextCommands::reChange);
+    re->installEventFilter(this);
+    re->viewport()->installEventFilter(this);
+
+    if (m_host.b_save)
+        m_host.b_save->setEnabled(false);
+    if (m_host.SpeedButton1)
+        connect(m_host.SpeedButton1, &QAbstractButton::clicked, this, &RichTextCommands::SpeedButton1Click);
+    if (m_host.SpeedButton2)
+        connect(m_host.SpeedButton2, &QAbstractButton::clicked, this, &RichTextCommands::SpeedButton2Click);
+
+    PopupMenu2 = new QMenu(host.window);
+    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    N5 = addItem("N5", QStringLiteral("从文件调入"), &RichTextCommands::N5Click);
+    N7 = addItem("N7", QStringLiteral("另存为文档"), &RichTextCommands::N7Click);
+    addSeparator("N4");
+    N48 = addItem("N48", QStringLiteral("剪切"), &RichTextCommands::N48Click);
+    N49 = addItem("N49", QStringLiteral("复制"), &RichTextCommands::N49Click);
+    N50 = addItem("N50", QStringLiteral("粘贴"), &RichTextCommands::N50Click);
+    addSeparator("N51");
+    N52 = addItem("N52", QStringLiteral("撤消"), &RichTextCommands::N52Click);
+    addSeparator("N53");
+    N54 = addItem("N54", QStringLiteral("全选"), &RichTextCommands::N54Click);
+    addSeparator("N55");
+    N56 = addItem("N56", QStringLiteral("字体"), &RichTextCommands::N56Click);
+    addSeparator("N57");
+    N65 = PopupMenu2->addMenu(QStringLiteral("插入图片"));
+    N65->setObjectName(QStringLiteral("N65"));
+    gif1 = N65->addAction(QStringLiteral("转换为gif格式"), this, &RichTextCommands::gif1Click);
+    gif1->setObjectName(QStringLiteral("gif1"));
+    bmp1 = N65->addAction(QStringLiteral("转换为bmp格式"), this, &RichTextCommands::bmp1Click);
+    bmp1->setObjectName(QStringLiteral("bmp1"));
+    N58 = addItem("N58", QStringLiteral("插入对象"), &RichTextCommands::N58Click);
+    N59 = addItem("N59", QStringLiteral("对象属性"), &RichTextCommands::N59Click);
+    N66 = addItem("N66", QStringLiteral("对象另存为图片"), &RichTextCommands::N66Click);
+}
+
+RichTextCommands::~RichTextCommands() = default;
+
+QAction* RichTextCommands::addItem(const char* name, const QString& caption, void (RichTextCommands::*handler)())
+{
+    QAction* a = PopupMenu2->addAction(caption, this, handler);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+void RichTextCommands::addSeparator(const char* name)
+{
+    PopupMenu2->addSeparator()->setObjectName(QLatin1String(name));
+}
+
+template <typename F> void RichTextCommands::guarded(F&& command)
+{
+    try {
+        command();
+    } catch (const QvError& e) {
+        Ui::warning(e.message(), m_host.window);
+    }
+}
+
+QString RichTextCommands::DocumentFilter()
+{
+    return QStringLiteral("*.rtf (*.rtf);;*.* (*)");
+}
+
+QString RichTextCommands::PictureFilter()
+{
+    QStringList patterns;
+    const QList<QByteArray> formats = QImageReader::supportedImageFormats();
+    for (const QByteArray& f : formats)
+        patterns << QStringLiteral("*.") + QString::fromLatin1(f);
+    return QStringLiteral("图片 (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(");;*.* (*)");
+}
+
+QString RichTextCommands::SavePictureFilter()
+{
+    // The JPEG entry is the one offered first.
+    return QStringLiteral("*.jpg (*.jpg);;*.bmp (*.bmp)");
+}
+
+QString RichTextCommands::TempGifFile()
+{
+    return ExeDir() + QStringLiteral("qvnote_tmp.gif");
+}
+
+void RichTextCommands::LoadContent(const QByteArray& data)
+{
+    re->LoadContent(data);
+}
+
+QByteArray RichTextCommands::ContentRtf() const
+{
+    return re->ContentRtf();
+}
+
+void RichTextCommands::ClearContent()
+{
+    re->ClearContent();
+}
+
+// ---- editor events ---------------------------------------------------------------
+
+bool RichTextCommands::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == re && event->type() == QEvent::KeyPress)
+        return reKeyDown(static_cast<QKeyEvent*>(event));
+    if (watched == re->viewport() && event->type() == QEvent::MouseButtonRelease)
+        reMouseUp(static_cast<QMouseEvent*>(event));
+    return QObject::eventFilter(watched, event);
+}
+
+void RichTextCommands::reChange()
+{
+    if (m_host.b_save)
+        m_host.b_save->setEnabled(true);
+}
+
+bool RichTextCommands::reKeyDown(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_V || !(event->modifiers() & Qt::ControlModifier))
+        return false;
+    // The editor's own paste never sees Ctrl+V: it goes through "粘贴", which
+    // embeds a bitmap as a picture.
+    event->accept();
+    if (re->canPaste())
+        N50Click();
+    return true;
+}
+
+void RichTextCommands::reMouseUp(QMouseEvent* event)
+{
+    if (event->button() != Qt::RightButton)
+        return;
+    PopupMenu2Popup();
+    PopupMenu2->popup(re->viewport()->mapToGlobal(event->position().toPoint()) + QPoint(2, 2));
+}
+
+void RichTextCommands::PopupMenu2Popup()
+{
+    const bool selection = re->textCursor().hasSelection();
+    N48->setEnabled(selection);
+    N49->setEnabled(selection);
+    N50->setEnabled(re->canPaste());
+    N52->setEnabled(re->document()->isUndoAvailable());
+    const bool object = SelectedObject(re).has_value();
+    N59->setEnabled(object);
+    N66->setEnabled(object);
+}
+
+// ---- find and replace ----------------------------------------------------------
+
+void RichTextCommands::SpeedButton1Click()
+{
+    if (!m_find)
+        m_find = new FindDialog(re, m_host.window);
+    m_find->Start(re->textCursor().selectedText());
+}
+
+void RichTextCommands::SpeedButton2Click()
+{
+    if (!m_replace)
+        m_replace = new ReplaceDialog(re, m_host.window);
+    m_replace->Start(re->textCursor().selectedText(), QString());
+}
+
+// ---- documents -------------------------------------------------------------------
+
+void RichTextCommands::N5Click()
+{
+    guarded([this] {
+        const QString file =
+            Dialogs::instance().openFileName(m_host.window, QStringLiteral("从文件调入"), QString(), DocumentFilter());
+        if (file.isEmpty())
+            return;
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly))
+            throw QvError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") + in.errorString());
+        const QByteArray data = in.readAll();
+        if (in.error() != QFileDevice::NoError)
+            throw QvError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") + in.errorString());
+        re->LoadContent(data);
+        reChange();
+    });
+}
+
+void RichTextCommands::N7Click()
+{
+    guarded([this] {
+        const QString proposed = m_host.selectedCaption ? m_host.selectedCaption() : QString();
+        QString file = Dialogs::instance().saveFileName(m_host.window, QStringLiteral("另存为文档"), proposed,
+                                                        DocumentFilter());
+        if (file.isEmpty())
+            return;
+        if (QFileInfo(file).suffix().isEmpty())
+            file += QStringLiteral(".rtf");
+        if (QFileInfo::exists(file)
+            && Dialogs::instance().messageBox(m_host.window, QStringLiteral("文件已存在,确实覆盖?"),
+                                              QStringLiteral("警告"), Dialogs::Buttons::OkCancel,
+                                              Dialogs::Icon::Warning) != Dialogs::Ok)
+            return;
+        WriteFileBytes(file, re->ContentRtf());
+    });
+}
+
+// ---- clipboard, undo, select all, font -------------------------------------------
+
+void RichTextCommands::N48Click()
+{
+    re->cut();
+}
+
+void RichTextCommands::N49Click()
+{
+    re->copy();
+}
+
+void RichTextCommands::N50Click()
+{
+    guarded([this] {
+        const QMimeData* data = QApplication::clipboard()->mimeData();
+        if (data && data->hasImage()) {
+            const QImage image = qvariant_cast<QImage>(data->imageData());
+            if (!image.isNull()) {
+                InsertBitmapObject(re, image);
+                return;
+            }
+        }
+        re->paste();
+    });
+}
+
+void RichTextCommands::N52Click()
+{
+    re->undo();
+}
+
+void RichTextCommands::N54Click()
+{
+    re->selectAll();
+}
+
+void RichTextCommands::N56Click()
+{
+    const std::optional<QFont> font = Dialogs::instance().font(m_host.window, FontDialog1Font);
+    if (!font)
+        return;
+    FontDialog1Font = *font;
+    QTextCharFormat f;
+    f.setFont(*font);
+    re->mergeCurrentCharFormat(f);
+}
+
+// ---- pictures and objects ----------------------------------------------------------
+
+void RichTextCommands::gif1Click()
+{
+    guarded([this] {
+        const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("转换为gif格式"),
+                                                              QString(), PictureFilter());
+        if (file.isEmpty())
+            return;
+        const QString tmp = TempGifFile();
+        // The temporary picture lives only for this command, whatever happens.
+        struct RemoveTemp
+        {
+            QString path;
+            ~RemoveTemp()
+            {
+                if (QFile::exists(path))
+                    QFile::remove(path);
+            }
+        } removeTemp{tmp};
+        QString insert = file;
+        if (ChosenExtension(file) != QLatin1String(".gif")) {
+            QImage bitmap;
+            LoadImageFrame(file, bitmap, 0);
+            WriteFileBytes(tmp, BitmapToGifPicture(bitmap));
+            insert = tmp;
+        }
+        InsertGifObject(re, insert);
+    });
+}
+
+void RichTextCommands::bmp1Click()
+{
+    guarded([this] {
+        const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("转换为bmp格式"),
+                                                              QString(), PictureFilter());
+        if (file.isEmpty())
+            return;
+        QImage bitmap;
+        LoadImageFrame(file, bitmap, 0);
+        InsertBitmapObject(re, bitmap);
+    });
+}
+
+void RichTextCommands::N58Click()
+{
+    guarded([this] {
+        const QString file =
+            Dialogs::instance().openFileName(m_host.window, QStringLiteral("插入对象"), QString(), QStringLiteral("*.* (*)"));
+        if (file.isEmpty())
+            return;
+        if (IsPictureFile(file))
+            InsertPictureFile(re, file);
+        else
+            InsertFileObject(re, file);
+    });
+}
+
+void RichTextCommands::N59Click()
+{
+    const std::optional<QTextImageFormat> object = SelectedObject(re);
+    if (!object)
+        return;
+    QString kind = QStringLiteral("图片");
+    const QString path = object->property(RichTextObject::FilePathProperty).toString();
+    if (!path.isEmpty())
+        kind = QStringLiteral("文件 ") + path;
+    else if (IsMetafileObject(*object))
+        kind = QStringLiteral("图元文件");
+    const QSize shown = ObjectDisplaySize(re->document(), *object);
+    ObjectPropertiesDialog dialog(kind, ObjectNaturalSize(re->document(), *object), shown, m_host.window);
+    if (NoteModal::Run(dialog) != QDialog::Accepted)
+        return;
+    if (dialog.ChosenSize() != shown)
+        ResizeSelectedObject(re, dialog.ChosenSize());
+}
+
+void RichTextCommands::N66Click()
+{
+    guarded([this] {
+        QString file = Dialogs::instance().saveFileName(m_host.window, QStringLiteral("对象另存为图片"), QString(),
+                                                        SavePictureFilter());
+        if (file.isEmpty())
+            return;
+        QString extension = ChosenExtension(file);
+        if (QFileInfo(file).suffix().isEmpty()) {
+            file += QStringLiteral(".bmp"); // the dialog's default extension
+            extension = QStringLiteral(".bmp");
+        }
+        const std::optional<QTextImageFormat> object = SelectedObject(re);
+        if (!HasObjects(re->document()) || !object)
+            return;
+        const QImage bitmap = ObjectBitmap(re->document(), *object);
+        if (!bitmap.isNull()) {
+            SaveBitmapFile(bitmap, file, extension);
+            Ui::info(QStringLiteral("保存成功!"), m_host.window);
+            return;
+        }
+        if (IsMetafileObject(*object)) {
+            const QSize extent = ObjectExtent(re->document(), *object);
+            RenderObjectToFile(file, ExtentToPixels(extent.width()), extension, ExtentToPixels(extent.height()));
+            Ui::info(QStringLiteral("保存成功!"), m_host.window);
+            return;
+        }
+        Ui::warning(QStringLiteral("保存失败!"), m_host.window);
+    });
+}
+
+void RichTextCommands::RenderObjectToFile(const QString& file, int width, const QString& extension, int height)
+{
+    // re_tmp holds a copy of the object only while it is drawn.
+    struct ClearAfter
+    {
+        RichEdit* editor;
+        ~ClearAfter() { editor->ClearContent(); }
+    } clearAfter{re_tmp};
+    re_tmp->ClearContent();
+    // The copy travels as a document fragment together with its picture, not
+    // through the clipboard: the clipboard would carry the picture's name
+    // only, and the user's clipboard stays as it was.
+    const QTextCursor selection = re->textCursor();
+    QTextDocument* target = re_tmp->document();
+    if (const std::optional<QTextImageFormat> object = SelectedObject(re)) {
+        const QUrl name(object->name());
+        target->addResource(QTextDocument::ImageResource, name,
+                            re->document()->resource(QTextDocument::ImageResource, name));
+    }
+    target->setDocumentMargin(0);
+    QTextCursor(target).insertFragment(selection.selection());
+
+    QImage bitmap(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
+    bitmap.fill(Qt::white);
+    {
+        QPainter painter(&bitmap);
+        target->setTextWidth(bitmap.width());
+        target->drawContents(&painter, QRectF(0, 0, bitmap.width(), bitmap.height()));
+    }
+    SaveBitmapFile(bitmap, file, extension);
+}

@@ -1,0 +1,262 @@
+#include "RichTextObjects.h"
+
+#include "GifAnimator.h"
+#include "QvError.h"
+#include "RichEdit.h"
+#include "RtfImageFormat.h"
+
+#include <QAtomicInt>
+#include <QBuffer>
+#include <QFile>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QUrl>
+
+namespace {
+
+QAtomicInt g_objectCounter;
+
+QImage decode(const QVariant& resource)
+{
+    switch (resource.typeId()) {
+    case QMetaType::QImage: return resource.value<QImage>();
+    case QMetaType::QPixmap: return resource.value<QPixmap>().toImage();
+    case QMetaType::QByteArray: return QImage::fromData(resource.toByteArray());
+    default: return {};
+    }
+}
+
+QVariant resourceOf(const QTextDocument* document, const QTextImageFormat& object)
+{
+    return document->resource(QTextDocument::ImageResource, QUrl(object.name()));
+}
+
+void insertPicture(QTextEdit* editor, const QString& name, const QSize& size, const QTextCharFormat& base = {})
+{
+    QTextImageFormat f;
+    f.merge(base);
+    f.setName(name);
+    f.setWidth(size.width());
+    f.setHeight(size.height());
+    QTextCursor c = editor->textCursor();
+    c.insertImage(f);
+    editor->setTextCursor(c);
+}
+
+} // namespace
+
+QString NewObjectName()
+{
+    return QStringLiteral("qvnote:%1").arg(g_objectCounter.fetchAndAddRelaxed(1) + 1);
+}
+
+void InsertBitmapObject(QTextEdit* editor, const QImage& bitmap)
+{
+    if (bitmap.isNull())
+        throw QvError(QStringLiteral("图片为空!"));
+    // A copy of the pixels, so that later changes to the caller's picture do
+    // not reach the note.
+    const QImage copy = bitmap.copy();
+    const QString name = NewObjectName();
+    editor->document()->addResource(QTextDocument::ImageResource, QUrl(name), copy);
+    insertPicture(editor, name, copy.deviceIndependentSize().toSize());
+}
+
+void InsertGifObject(RichEdit* editor, const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw QvError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") + in.errorString());
+    const QByteArray bytes = in.readAll();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, QByteArray("gif"));
+    const QSize size = reader.size();
+    if (!bytes.startsWith("GIF8") || !size.isValid() || size.isEmpty())
+        throw QvError(QStringLiteral("不是GIF图片!\r\n") + file);
+
+    QTextCursor c = editor->textCursor();
+    c.removeSelectedText();
+    editor->setTextCursor(c);
+    const QString name = NewObjectName();
+    editor->document()->addResource(QTextDocument::ImageResource, QUrl(name), bytes);
+    insertPicture(editor, name, size);
+    editor->animator()->Animate(name, bytes);
+    editor->ensureCursorVisible();
+    editor->viewport()->update();
+}
+
+void InsertFileObject(QTextEdit* editor, const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.exists())
+        throw QvError(QStringLiteral("文件不存在!\r\n") + file);
+    QImage icon = QFileIconProvider().icon(info).pixmap(32, 32).toImage();
+    if (icon.isNull()) {
+        icon = QImage(32, 32, QImage::Format_RGB32);
+        icon.fill(Qt::lightGray);
+    }
+    const QString href = QUrl::fromLocalFile(info.absoluteFilePath()).toString();
+    QTextCursor c = editor->textCursor();
+    const QTextCharFormat before = c.charFormat();
+    c.beginEditBlock();
+    c.removeSelectedText();
+
+    QTextCharFormat link;
+    link.setAnchor(true);
+    link.setAnchorHref(href);
+    const QString name = NewObjectName();
+    editor->document()->addResource(QTextDocument::ImageResource, QUrl(name), icon);
+    QTextImageFormat picture;
+    picture.merge(link);
+    picture.setName(name);
+    picture.setWidth(icon.deviceIndependentSize().width());
+    picture.setHeight(icon.deviceIndependentSize().height());
+    picture.setProperty(RichTextObject::FilePathProperty, info.absoluteFilePath());
+    picture.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    c.insertImage(picture);
+
+    QTextCharFormat caption = before;
+    caption.merge(link);
+    caption.setFontUnderline(true);
+    caption.setForeground(QColor(Qt::blue));
+    c.insertText(QLatin1Char(' ') + info.fileName(), caption);
+    c.setCharFormat(before); // what is typed next is plain text again
+    c.insertText(QStringLiteral(" "));
+    c.endEditBlock();
+    editor->setTextCursor(c);
+}
+
+std::optional<QTextImageFormat> SelectedObject(const QTextEdit* editor)
+{
+    const QTextCursor c = editor->textCursor();
+    if (!c.hasSelection() || c.selectionEnd() - c.selectionStart() != 1)
+        return std::nullopt;
+    QTextCursor one(editor->document());
+    one.setPosition(c.selectionEnd());
+    const QTextCharFormat f = one.charFormat(); // the character before selectionEnd
+    if (!f.isImageFormat() || editor->document()->characterAt(c.selectionStart()) != QChar::ObjectReplacementCharacter)
+        return std::nullopt;
+    return f.toImageFormat();
+}
+
+bool HasObjects(const QTextDocument* document)
+{
+    for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat())
+                return true;
+    return false;
+}
+
+bool IsMetafileObject(const QTextImageFormat& object)
+{
+    return object.intProperty(RtfImageFormat::MetafileType) != 0;
+}
+
+QSize ObjectNaturalSize(const QTextDocument* document, const QTextImageFormat& object)
+{
+    if (IsMetafileObject(object)) {
+        const QSize extent = object.property(RtfImageFormat::MetafileExtent).toSize();
+        if (extent.isValid() && !extent.isEmpty())
+            return QSize(ExtentToPixels(extent.width()), ExtentToPixels(extent.height()));
+        return {};
+    }
+    const QVariant resource = resourceOf(document, object);
+    if (resource.typeId() == QMetaType::QByteArray) {
+        QByteArray bytes = resource.toByteArray();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return QImageReader(&buffer).size();
+    }
+    const QImage image = decode(resource);
+    return image.isNull() ? QSize() : image.size();
+}
+
+QSize ObjectDisplaySize(const QTextDocument* document, const QTextImageFormat& object)
+{
+    const QSize natural = ObjectNaturalSize(document, object);
+    double w = object.width();
+    double h = object.height();
+    if (w <= 0 && h <= 0 && natural.isValid()) {
+        w = natural.width();
+        h = natural.height();
+    } else if (w <= 0 && natural.isValid() && natural.height() > 0) {
+        w = h * natural.width() / natural.height();
+    } else if (h <= 0 && natural.isValid() && natural.width() > 0) {
+        h = w * natural.height() / natural.width();
+    }
+    return QSize(qRound(w), qRound(h));
+}
+
+QSize ObjectExtent(const QTextDocument* document, const QTextImageFormat& object)
+{
+    const QSizeF shown = ObjectDisplaySize(document, object);
+    return QSize(qRound(shown.width() * 2540.0 / 96.0), qRound(shown.height() * 2540.0 / 96.0));
+}
+
+int ExtentToPixels(int hundredthsOfMm)
+{
+    return qRound(hundredthsOfMm * 192.0 / 5080.0);
+}
+
+QImage ObjectBitmap(const QTextDocument* document, const QTextImageFormat& object)
+{
+    if (IsMetafileObject(object))
+        return {};
+    return decode(resourceOf(document, object));
+}
+
+void ResizeSelectedObject(QTextEdit* editor, const QSize& size)
+{
+    const std::optional<QTextImageFormat> object = SelectedObject(editor);
+    if (!object || size.isEmpty())
+        return;
+    QTextImageFormat f = *object;
+    f.setWidth(size.width());
+    f.setHeight(size.height());
+    QTextCursor c = editor->textCursor();
+    c.setCharFormat(f);
+}
+
+bool IsPictureFile(const QString& file)
+{
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    return reader.canRead();
+}
+
+void InsertPictureFile(RichEdit* editor, const QString& file)
+{
+    QImageReader reader(file);
+    reader.setDecideFormatFromContent(true);
+    const QByteArray format = reader.format();
+    if (!reader.canRead())
+        throw QvError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") + reader.errorString());
+    if (format == "gif") {
+        InsertGifObject(editor, file);
+        return;
+    }
+    if (format == "png" || format == "jpeg") {
+        const QSize size = reader.size();
+        QFile in(file);
+        if (!size.isValid() || size.isEmpty() || !in.open(QIODevice::ReadOnly))
+            throw QvError(QStringLiteral("图片文件不能读取!\r\n") + file);
+        const QByteArray bytes = in.readAll();
+        const QString name = NewObjectName();
+        editor->document()->addResource(QTextDocument::ImageResource, QUrl(name), bytes);
+        insertPicture(editor, name, size);
+        return;
+    }
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw QvError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") + reader.errorString());
+    InsertBitmapObject(editor, image);
+}
