@@ -124,7 +124,8 @@ protected:
 private:
     void BuildMenu();
     void ApplyStayOnTop(bool on);
-    bool PickColor(QColor* c);
+    // Asks for a colour; applies it, rebuilding the face when it is a face colour, and writes key.
+    void ChangeColor(const QString& key, bool face, const std::function<void(const QColor&)>& apply);
     void ApplyRoundShape();
     bool m_closing = false;
     bool m_dragging = false;

@@ -148,77 +148,54 @@ void Tf_main::N3Click()
         QvClock1->StartTicking();
 }
 
-bool Tf_main::PickColor(QColor* c)
+void Tf_main::ChangeColor(const QString& key, bool face, const std::function<void(const QColor&)>& apply)
 {
     const std::optional<QColor> chosen = Dialogs::instance().color(this, ColorDialog1->currentColor());
     StayOnTopAgain();
     if (!chosen)
-        return false;
+        return;
     ColorDialog1->setCurrentColor(*chosen);
-    *c = *chosen;
-    return true;
+    // Hand colours show at the next tick; the face is rebuilt for its colours.
+    if (face)
+        QvClock1->StopTicking();
+    apply(*chosen);
+    if (face)
+        QvClock1->StartTicking();
+    AppearanceSettings::WriteColor(key, *chosen);
 }
 
 void Tf_main::N34Click()
 {
-    QColor c;
-    if (!PickColor(&c))
-        return;
-    QvClock1->setHourColor(c);
-    AppearanceSettings::WriteColor(KeyHour, c);
+    ChangeColor(KeyHour, false, [this](const QColor& c) { QvClock1->setHourColor(c); });
 }
 
 void Tf_main::N36Click()
 {
-    QColor c;
-    if (!PickColor(&c))
-        return;
-    QvClock1->setMinuteColor(c);
-    AppearanceSettings::WriteColor(KeyMinute, c);
+    ChangeColor(KeyMinute, false, [this](const QColor& c) { QvClock1->setMinuteColor(c); });
 }
 
 void Tf_main::N37Click()
 {
-    QColor c;
-    if (!PickColor(&c))
-        return;
-    QvClock1->setSecondColor(c);
-    AppearanceSettings::WriteColor(KeySecond, c);
+    ChangeColor(KeySecond, false, [this](const QColor& c) { QvClock1->setSecondColor(c); });
 }
 
 void Tf_main::N5Click()
 {
-    QColor c;
-    if (!PickColor(&c))
-        return;
-    QvClock1->StopTicking();
-    QvClock1->setBrush(QBrush(c));
-    QvClock1->StartTicking();
-    AppearanceSettings::WriteColor(KeyMark, c);
+    ChangeColor(KeyMark, true, [this](const QColor& c) { QvClock1->setBrush(QBrush(c)); });
 }
 
 void Tf_main::N11Click()
 {
-    QColor c;
-    if (!PickColor(&c))
-        return;
-    QvClock1->StopTicking();
-    QPen pen = QvClock1->Pen();
-    pen.setColor(c);
-    QvClock1->setPen(pen);
-    QvClock1->StartTicking();
-    AppearanceSettings::WriteColor(KeyMarkOutline, c);
+    ChangeColor(KeyMarkOutline, true, [this](const QColor& c) {
+        QPen pen = QvClock1->Pen();
+        pen.setColor(c);
+        QvClock1->setPen(pen);
+    });
 }
 
 void Tf_main::N12Click()
 {
-    QColor c;
-    if (!PickColor(&c))
-        return;
-    QvClock1->StopTicking();
-    QvClock1->setFontColor(c);
-    QvClock1->StartTicking();
-    AppearanceSettings::WriteColor(KeyFont, c);
+    ChangeColor(KeyFont, true, [this](const QColor& c) { QvClock1->setFontColor(c); });
 }
 
 void Tf_main::N9Click()
