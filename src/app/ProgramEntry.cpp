@@ -1,6 +1,7 @@
 #include "ProgramEntry.h"
 
 #include "Dialogs.h"
+#include "NoTaskbar.h"
 #include "QvError.h"
 #include "SingleInstance.h"
 #include "Tdm.h"
@@ -82,6 +83,7 @@ int Run()
 
     closeOnTerminate(window);
     QObject::connect(window, &Tf_main::closed, qApp, &QApplication::quit, Qt::QueuedConnection);
+    KeepOutOfTaskbar(window);
     window->show();
     const int rc = QApplication::exec();
     delete window;
