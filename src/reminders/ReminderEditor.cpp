@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "QvError.h"
 #include "ReminderLists.h"
+#include "Tdm.h"
 #include "qvStringGrid.h"
 
 #include <QComboBox>
@@ -119,6 +120,13 @@ void TReminderEditor::FormShow()
     } catch (const QvError& e) {
         Ui::warning(e.message(), this);
     }
+}
+
+LocalDb& TReminderEditor::Db()
+{
+    if (!dm)
+        throw QvError(QStringLiteral("数据库未连接"));
+    return dm->db;
 }
 
 QString TReminderEditor::CurrentCell() const

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class LocalDb;
 class QComboBox;
 class QFrame;
 class QPushButton;
@@ -56,6 +57,8 @@ protected:
     // A display control of the subclass was laid over the current cell.
     virtual void DispCtrlEnter(QWidget* control) = 0;
 
+    // The local database of the data module; QvError when there is none.
+    static LocalDb& Db();
     QString CurrentCell() const;
     void SetCurrentCell(const QString& text);
 

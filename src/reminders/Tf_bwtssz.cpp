@@ -2,7 +2,7 @@
 
 #include "Dialogs.h"
 #include "ReminderLists.h"
-#include "Tdm.h"
+#include "LocalDb.h"
 #include "TimeSource.h"
 #include "qvStringGrid.h"
 #include "qvsoft2.h"
@@ -42,12 +42,12 @@ void Tf_bwtssz::LoadRows()
 {
     const QSignalBlocker quiet(dt);
     dt->setDate(TimeSource::today());
-    ReminderLists::LoadReminders(dm->db, sg->Model());
+    ReminderLists::LoadReminders(Db(), sg->Model());
 }
 
 void Tf_bwtssz::SaveRows()
 {
-    ReminderLists::SaveReminders(dm->db, sg->Model());
+    ReminderLists::SaveReminders(Db(), sg->Model());
 }
 
 void Tf_bwtssz::DispCtrlEnter(QWidget* control)

@@ -3,7 +3,7 @@
 #include "Dialogs.h"
 #include "QvError.h"
 #include "ReminderLists.h"
-#include "Tdm.h"
+#include "LocalDb.h"
 #include "TimeSource.h"
 #include "qvStringGrid.h"
 
@@ -60,12 +60,12 @@ void Tf_nzsz::LoadRows()
 {
     const QSignalBlocker quiet(dt);
     dt->setTime(TimeSource::now().time());
-    ReminderLists::LoadAlarms(dm->db, sg->Model());
+    ReminderLists::LoadAlarms(Db(), sg->Model());
 }
 
 void Tf_nzsz::SaveRows()
 {
-    ReminderLists::SaveAlarms(dm->db, sg->Model());
+    ReminderLists::SaveAlarms(Db(), sg->Model());
 }
 
 void Tf_nzsz::DispCtrlEnter(QWidget* control)
