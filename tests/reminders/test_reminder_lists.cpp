@@ -4,7 +4,7 @@
 #include "QvError.h"
 #include "ReminderDb.h"
 #include "ReminderLists.h"
-#include "StartupReminders.h"
+#include "StartupReminderCheck.h"
 #include "TimeSource.h"
 #include "qvStringGridModel.h"
 
@@ -168,7 +168,7 @@ TEST(ReminderLists, RowButtons)
 
 // ---- start-up reminders ----------------------------------------------------------
 
-TEST(StartupReminders, DueOnItsDateOrItsDayOfTheMonth)
+TEST(StartupReminderCheck, DueOnItsDateOrItsDayOfTheMonth)
 {
     struct Case
     {
@@ -192,10 +192,10 @@ TEST(StartupReminders, DueOnItsDateOrItsDayOfTheMonth)
         {"12-09", "1", QDate(2026, 12, 9), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StartupReminders::IsDue(c.rq, c.xxlx, c.today), c.due) << c.rq << " " << c.xxlx;
+        EXPECT_EQ(StartupReminderCheck::IsDue(c.rq, c.xxlx, c.today), c.due) << c.rq << " " << c.xxlx;
 }
 
-TEST(StartupReminders, OneBoxPerDueEnabledReminderInTableOrder)
+TEST(StartupReminderCheck, OneBoxPerDueEnabledReminderInTableOrder)
 {
     ReminderDb f;
     TimeSource::Fixed at(QDateTime(QDate(2026, 12, 5), QTime(8, 0)));
@@ -204,18 +204,18 @@ TEST(StartupReminders, OneBoxPerDueEnabledReminderInTableOrder)
     f.addReminder(3, "2020-01-05", "房租", 1, 1);
     f.addReminder(4, "2026-12-06", "明天", 0, 1);
     ScriptedDialogs d;
-    EXPECT_EQ(StartupReminders::Run(f.db(), nullptr), 2);
+    EXPECT_EQ(StartupReminderCheck::Run(f.db(), nullptr), 2);
     ASSERT_EQ(d.messages().size(), 2u);
     EXPECT_EQ(d.messages()[0].text, QStringLiteral("开机提示:\r交报告"));
     EXPECT_EQ(d.messages()[0].caption, QStringLiteral("开机提示"));
     EXPECT_EQ(d.messages()[1].text, QStringLiteral("开机提示:\r房租"));
 }
 
-TEST(StartupReminders, ADatabaseFailureIsRaised)
+TEST(StartupReminderCheck, ADatabaseFailureIsRaised)
 {
     ReminderDb f;
     f.db().exec(QStringLiteral("drop table bwsz"));
     ScriptedDialogs d;
-    EXPECT_THROW(StartupReminders::Run(f.db(), nullptr), QvError);
+    EXPECT_THROW(StartupReminderCheck::Run(f.db(), nullptr), QvError);
     EXPECT_TRUE(d.messages().empty());
 }

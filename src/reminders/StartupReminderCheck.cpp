@@ -1,10 +1,10 @@
-#include "StartupReminders.h"
+#include "StartupReminderCheck.h"
 
 #include "Dialogs.h"
 #include "Query.h"
 #include "TimeSource.h"
 
-namespace StartupReminders {
+namespace StartupReminderCheck {
 
 bool IsDue(const QString& rq, const QString& xxlx, const QDate& today)
 {
@@ -35,4 +35,4 @@ int Run(LocalDb& db, QWidget* owner)
     return int(due.size());
 }
 
-} // namespace StartupReminders
+} // namespace StartupReminderCheck

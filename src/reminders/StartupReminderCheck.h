@@ -8,7 +8,7 @@ class LocalDb;
 class QWidget;
 
 // The reminders shown once at start-up, when the main window first appears.
-namespace StartupReminders {
+namespace StartupReminderCheck {
 
 // Whether a reminder with date rq and kind xxlx (as text) is due today: kind
 // "0" on its exact date, kind "1" every month on its day of the month
@@ -24,4 +24,4 @@ QStringList DueMessages(LocalDb& db, const QDate& today);
 // database failure.
 int Run(LocalDb& db, QWidget* owner);
 
-} // namespace StartupReminders
+} // namespace StartupReminderCheck
