@@ -35,6 +35,7 @@ Tf_tel::Tf_tel(LocalDb& db, QWidget* parent) : RecordManager(std::make_unique<Te
     e_cx->setObjectName(QStringLiteral("e_cx"));
     BitBtn1 = new QPushButton(QStringLiteral("开始查询"), Panel1);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn1->setAutoDefault(false); // Enter in the search box searches once, through returnPressed
     auto* bottom = new QHBoxLayout(Panel1);
     bottom->addStretch();
     bottom->addWidget(e_cx);
