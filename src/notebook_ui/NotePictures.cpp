@@ -8,6 +8,7 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -53,6 +54,41 @@ struct Quantized
     std::vector<GifByteType> indices;
 };
 
+struct LiqHistogramDeleter
+{
+    void operator()(liq_histogram* p) const { liq_histogram_destroy(p); }
+};
+
+// About this many pixels choose the palette; a larger picture is sampled
+// on a regular grid. Every pixel is still mapped and dithered.
+constexpr qint64 kPalettePixels = 65536;
+
+liq_result* choosePalette(liq_attr* attr, liq_image* whole, const QImage& rgba)
+{
+    liq_result* result = nullptr;
+    const qint64 pixels = qint64(rgba.width()) * rgba.height();
+    if (pixels <= kPalettePixels) {
+        if (liq_image_quantize(whole, attr, &result) != LIQ_OK)
+            return nullptr;
+        return result;
+    }
+    const int step = int(std::ceil(std::sqrt(double(pixels) / kPalettePixels)));
+    const int w = (rgba.width() + step - 1) / step;
+    const int h = (rgba.height() + step - 1) / step;
+    std::vector<quint32> sample(size_t(w) * size_t(h));
+    for (int y = 0; y < h; ++y) {
+        const auto* line = reinterpret_cast<const quint32*>(rgba.constScanLine(y * step));
+        for (int x = 0; x < w; ++x)
+            sample[size_t(y) * size_t(w) + size_t(x)] = line[x * step];
+    }
+    std::unique_ptr<liq_image, LiqImageDeleter> small(liq_image_create_rgba(attr, sample.data(), w, h, 0));
+    std::unique_ptr<liq_histogram, LiqHistogramDeleter> histogram(liq_histogram_create(attr));
+    if (!small || !histogram || liq_histogram_add_image(histogram.get(), attr, small.get()) != LIQ_OK
+        || liq_histogram_quantize(histogram.get(), attr, &result) != LIQ_OK)
+        return nullptr;
+    return result;
+}
+
 Quantized quantize(const QImage& bitmap)
 {
     // Opaque RGBA bytes: the picture has no transparency.
@@ -67,13 +103,16 @@ Quantized quantize(const QImage& bitmap)
     if (!attr)
         throw QvError(QStringLiteral("GIF图片转换失败!"));
     liq_set_max_colors(attr.get(), 256);
+    // Speed 8 of 10 keeps a photo of a screen's size within a fraction of a
+    // second; the slower settings cost seconds for little gain.
+    liq_set_speed(attr.get(), 8);
+    liq_set_min_posterization(attr.get(), 0); // no rounding of the colours to fewer bits
     std::unique_ptr<liq_image, LiqImageDeleter> image(liq_image_create_rgba_rows(attr.get(), rows.data(), w, h, 0));
     if (!image)
         throw QvError(QStringLiteral("GIF图片转换失败!"));
-    liq_result* raw = nullptr;
-    if (liq_image_quantize(image.get(), attr.get(), &raw) != LIQ_OK || !raw)
+    std::unique_ptr<liq_result, LiqResultDeleter> result(choosePalette(attr.get(), image.get(), rgba));
+    if (!result)
         throw QvError(QStringLiteral("GIF图片转换失败!"));
-    std::unique_ptr<liq_result, LiqResultDeleter> result(raw);
     liq_set_dithering_level(result.get(), 1.0f); // Floyd-Steinberg
 
     Quantized q;

@@ -300,8 +300,9 @@ void RichTextCommands::N56Click()
 void RichTextCommands::gif1Click()
 {
     guarded([this] {
-        const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("转换为gif格式"),
-                                                              QString(), PictureFilter());
+        const QString file = Dialogs::instance()
+                                 .openFileName(m_host.window, QStringLiteral("转换为gif格式"), QString(), PictureFilter())
+                                 .trimmed();
         if (file.isEmpty())
             return;
         const QString tmp = TempGifFile();
@@ -329,8 +330,9 @@ void RichTextCommands::gif1Click()
 void RichTextCommands::bmp1Click()
 {
     guarded([this] {
-        const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("转换为bmp格式"),
-                                                              QString(), PictureFilter());
+        const QString file = Dialogs::instance()
+                                 .openFileName(m_host.window, QStringLiteral("转换为bmp格式"), QString(), PictureFilter())
+                                 .trimmed();
         if (file.isEmpty())
             return;
         QImage bitmap;

@@ -1,0 +1,764 @@
+#include "DocumentLoader.h"
+#include "FindReplaceDialogs.h"
+#include "GifAnimator.h"
+#include "GifFiles.h"
+#include "NoteModal.h"
+#include "ObjectOpener.h"
+#include "ObjectPropertiesDialog.h"
+#include "RecordingDialogs.h"
+#include "RichEdit.h"
+#include "RichTextCommands.h"
+#include "RichTextObjects.h"
+#include "qvsoft2.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+// A window hosting the commands the way the notebook and the work log do.
+struct Host
+{
+    QTemporaryDir home;
+    QWidget window;
+    QWidget* container;
+    QToolButton* b_save;
+    QToolButton* speed1;
+    QToolButton* speed2;
+    QString caption;
+    RichTextCommands* cmd;
+    RichEdit* re;
+
+    Host()
+    {
+        SetExeDir(home.path());
+        container = new QWidget(&window);
+        b_save = new QToolButton(&window);
+        speed1 = new QToolButton(&window);
+        speed2 = new QToolButton(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(b_save);
+        layout->addWidget(container);
+        RichTextHost h;
+        h.window = &window;
+        h.container = container;
+        h.b_save = b_save;
+        h.SpeedButton1 = speed1;
+        h.SpeedButton2 = speed2;
+        h.selectedCaption = [this] { return caption; };
+        cmd = new RichTextCommands(h);
+        re = cmd->re;
+        window.resize(600, 400);
+        window.show();
+    }
+    ~Host() { SetExeDir(QString()); }
+
+    QString file(const QString& name) const { return home.filePath(name); }
+    void write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(file(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QByteArray read(const QString& name) const
+    {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void setText(const QString& text)
+    {
+        re->setPlainText(text);
+        b_save->setEnabled(false);
+    }
+    // Selects the n-th object of the document (0-based); false when none.
+    bool selectObject(int n = 0)
+    {
+        const QString text = re->document()->toPlainText();
+        int at = -1;
+        for (int i = 0; i <= n; ++i) {
+            at = text.indexOf(QChar::ObjectReplacementCharacter, at + 1);
+            if (at < 0)
+                return false;
+        }
+        QTextCursor c(re->document());
+        c.setPosition(at);
+        c.setPosition(at + 1, QTextCursor::KeepAnchor);
+        re->setTextCursor(c);
+        return true;
+    }
+    int objectCount() const { return int(re->document()->toPlainText().count(QChar::ObjectReplacementCharacter)); }
+    QTextImageFormat object(int n = 0)
+    {
+        if (!selectObject(n))
+            return {};
+        return SelectedObject(re).value_or(QTextImageFormat());
+    }
+    QVariant resource(const QTextImageFormat& f) const
+    {
+        return re->document()->resource(QTextDocument::ImageResource, QUrl(f.name()));
+    }
+};
+
+QImage picture(int w, int h, QColor colour)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(colour);
+    return img;
+}
+
+QByteArray png(int w, int h, QColor colour)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture(w, h, colour).save(&buffer, "PNG");
+    return bytes;
+}
+
+void setClipboard(QMimeData* data)
+{
+    QApplication::clipboard()->setMimeData(data);
+}
+
+} // namespace
+
+class TestRichText : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void changesEnableSave();
+    void ctrlVGoesThroughPaste_data();
+    void ctrlVGoesThroughPaste();
+    void ctrlVWithABitmapEmbedsAPicture();
+    void ctrlVWithNothingToPasteDoesNothing();
+    void menuItemsFollowTheirRules();
+    void rightButtonOpensTheMenu();
+    void findAndReplace();
+    void loadDocument_data();
+    void loadDocument();
+    void saveDocumentProposesTheNodeCaption();
+    void saveDocumentToAPlaceThatCannotBeWritten();
+    void saveDocumentOverAnImmutableFile();
+    void fontOfTheSelection();
+    void gifFromAnotherPictureGoesThroughTheTemporaryFile();
+    void gifFileInCapitalsIsEmbeddedAsItIs();
+    void pictureFileThatIsNotAPicture();
+    void bitmapPicture();
+    void animatedGifKeepsMoving();
+    void insertObjectPictureOrFile();
+    void objectProperties();
+    void saveObjectAsPicture();
+    void saveObjectFromAMetafileUsesItsExtent();
+    void saveObjectWithoutPicture();
+};
+
+void TestRichText::changesEnableSave()
+{
+    Host h;
+    QVERIFY(!h.b_save->isEnabled());
+    h.re->setFocus();
+    QTest::keyClicks(h.re, "abc");
+    QVERIFY(h.b_save->isEnabled());
+    h.b_save->setEnabled(false);
+    QTextCursor c(h.re->document());
+    c.select(QTextCursor::Document);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.mergeCharFormat(bold);
+    QVERIFY(h.b_save->isEnabled()); // a format change is a change too
+}
+
+void TestRichText::ctrlVGoesThroughPaste_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("Ctrl") << int(Qt::ControlModifier);
+    QTest::newRow("Ctrl+Shift") << int(Qt::ControlModifier | Qt::ShiftModifier);
+    QTest::newRow("Ctrl+Alt") << int(Qt::ControlModifier | Qt::AltModifier);
+}
+
+void TestRichText::ctrlVGoesThroughPaste()
+{
+    QFETCH(int, modifiers);
+    Host h;
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("粘贴的文字"));
+    setClipboard(data);
+    // The menu was last opened with nothing to paste: Ctrl+V still pastes.
+    QApplication::clipboard()->clear();
+    h.cmd->PopupMenu2Popup();
+    QVERIFY(!h.cmd->N50->isEnabled());
+    data = new QMimeData;
+    data->setText(QStringLiteral("粘贴的文字"));
+    setClipboard(data);
+    h.re->setFocus();
+    QTest::keyClick(h.re, Qt::Key_V, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(h.re->toPlainText(), QStringLiteral("粘贴的文字")); // once, not also by the editor
+    QVERIFY(h.b_save->isEnabled());
+}
+
+void TestRichText::ctrlVWithABitmapEmbedsAPicture()
+{
+    Host h;
+    auto* data = new QMimeData;
+    data->setImageData(picture(40, 30, Qt::red));
+    data->setHtml(QStringLiteral("<b>html too</b>"));
+    data->setText(QStringLiteral("text too"));
+    setClipboard(data);
+    h.re->setFocus();
+    QTest::keyClick(h.re, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(h.objectCount(), 1);
+    QVERIFY(!h.re->toPlainText().contains(QStringLiteral("too")));
+    const QTextImageFormat f = h.object();
+    QCOMPARE(h.resource(f).typeId(), int(QMetaType::QImage));
+    QCOMPARE(h.resource(f).value<QImage>().size(), QSize(40, 30));
+    QCOMPARE(QSizeF(f.width(), f.height()), QSizeF(40, 30));
+    // The note's RTF carries the picture.
+    QTextDocument back;
+    DocumentLoader::load(h.cmd->ContentRtf(), &back);
+    QCOMPARE(back.toPlainText().count(QChar::ObjectReplacementCharacter), 1);
+}
+
+void TestRichText::ctrlVWithNothingToPasteDoesNothing()
+{
+    Host h;
+    h.setText(QStringLiteral("x"));
+    QApplication::clipboard()->clear();
+    h.re->setFocus();
+    QTest::keyClick(h.re, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(h.re->toPlainText(), QStringLiteral("x"));
+    QVERIFY(!h.b_save->isEnabled());
+}
+
+void TestRichText::menuItemsFollowTheirRules()
+{
+    Host h;
+    QApplication::clipboard()->clear();
+    h.re->setPlainText(QStringLiteral("ab"));
+    h.re->document()->clearUndoRedoStacks();
+    auto enabled = [&] {
+        h.cmd->PopupMenu2Popup();
+        QStringList on;
+        for (QAction* a : h.cmd->PopupMenu2->actions())
+            if (!a->isSeparator() && a->isEnabled())
+                on << (a->menu() ? a->menu()->objectName() : a->objectName());
+        return on.join(QLatin1Char(' '));
+    };
+    const QString always = QStringLiteral("N5 N7 N54 N56 N65 N58");
+    QCOMPARE(enabled(), QStringLiteral("N5 N7 N54 N56 N65 N58"));
+
+    QTextCursor c(h.re->document());
+    c.setPosition(0);
+    c.setPosition(1, QTextCursor::KeepAnchor);
+    h.re->setTextCursor(c);
+    QCOMPARE(enabled(), QStringLiteral("N5 N7 N48 N49 N54 N56 N65 N58"));
+
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("t"));
+    setClipboard(data);
+    c.clearSelection();
+    c.movePosition(QTextCursor::End);
+    h.re->setTextCursor(c);
+    InsertBitmapObject(h.re, picture(10, 10, Qt::blue));
+    InsertBitmapObject(h.re, picture(10, 10, Qt::green));
+    QVERIFY(h.selectObject(0));
+    QCOMPARE(enabled(), QStringLiteral("N5 N7 N48 N49 N50 N52 N54 N56 N65 N58 N59 N66"));
+
+    // Text and an object together, or two objects: not one object.
+    c.setPosition(1);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    h.re->setTextCursor(c);
+    QVERIFY(!enabled().contains(QStringLiteral("N59")));
+    c.setPosition(2);
+    c.setPosition(4, QTextCursor::KeepAnchor);
+    h.re->setTextCursor(c);
+    QVERIFY(!enabled().contains(QStringLiteral("N66")));
+
+    QCOMPARE(h.cmd->N65->actions().size(), 2);
+    QVERIFY(h.cmd->gif1->isEnabled() && h.cmd->bmp1->isEnabled());
+    QStringList captions;
+    for (QAction* a : h.cmd->PopupMenu2->actions())
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(captions.join(QLatin1Char('|')),
+             QStringLiteral("从文件调入|另存为文档|-|剪切|复制|粘贴|-|撤消|-|全选|-|字体|-|插入图片|插入对象|对象属性|对象另存为图片"));
+    Q_UNUSED(always);
+}
+
+void TestRichText::rightButtonOpensTheMenu()
+{
+    Host h;
+    QTest::mouseRelease(h.re->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+    QTRY_VERIFY(h.cmd->PopupMenu2->isVisible());
+    h.cmd->PopupMenu2->close();
+    QTest::mouseRelease(h.re->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QVERIFY(!h.cmd->PopupMenu2->isVisible());
+}
+
+void TestRichText::findAndReplace()
+{
+    Host h;
+    h.setText(QStringLiteral("abc ABC abc xabc"));
+    QTextCursor c(h.re->document());
+    c.setPosition(0);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    h.re->setTextCursor(c);
+
+    h.speed1->click();
+    FindDialog* find = h.cmd->FindDialog1();
+    QVERIFY(find && find->isVisible());
+    QCOMPARE(find->windowTitle(), QStringLiteral("查询"));
+    QCOMPARE(find->e_find->text(), QStringLiteral("abc"));
+    QVERIFY(find->FindNextClick());
+    QCOMPARE(h.re->textCursor().selectionStart(), 4); // case does not count by default
+    find->ck_case->setChecked(true);
+    QVERIFY(find->FindNextClick());
+    QCOMPARE(h.re->textCursor().selectionStart(), 8);
+    find->ck_word->setChecked(true);
+    QVERIFY(!find->FindNextClick()); // xabc is no whole word: nothing found, nothing shown
+    QCOMPARE(h.re->textCursor().selectionStart(), 8);
+    find->close();
+
+    h.speed2->click();
+    ReplaceDialog* replace = h.cmd->ReplaceDialog1();
+    QVERIFY(replace && replace->isVisible());
+    QCOMPARE(replace->windowTitle(), QStringLiteral("替换"));
+    QCOMPARE(replace->e_find->text(), QStringLiteral("abc"));
+    QCOMPARE(replace->e_replace->text(), QString());
+    replace->e_replace->setText(QStringLiteral("记"));
+    QVERIFY(replace->ReplaceClick()); // the selected one, then the next is selected
+    QCOMPARE(h.re->toPlainText(), QStringLiteral("abc ABC 记 xabc"));
+    QCOMPARE(h.re->textCursor().selectionStart(), 11);
+    QCOMPARE(replace->ReplaceAllClick(), 3);
+    QCOMPARE(h.re->toPlainText(), QStringLiteral("记 记 记 x记"));
+    h.re->undo(); // one step
+    QCOMPARE(h.re->toPlainText(), QStringLiteral("abc ABC 记 xabc"));
+}
+
+void TestRichText::loadDocument_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0 Arial;}}\\f0 plain \\b bold\\b0}")
+                         << QStringLiteral("plain bold") << true;
+    QTest::newRow("utf-8 text") << QStringLiteral("第一行\n第二行").toUtf8() << QStringLiteral("第一行\n第二行") << false;
+    QTest::newRow("gbk text") << QByteArray("\xC4\xE3\xBA\xC3") << QStringLiteral("你好") << false;
+}
+
+void TestRichText::loadDocument()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(bool, bold);
+    Host h;
+    h.setText(QStringLiteral("old"));
+    h.write(QStringLiteral("doc.rtf"), bytes);
+    ScriptedDialogs dialogs;
+    dialogs.setNextFileName(QString()); // cancelled
+    dialogs.setNextFileName(h.file(QStringLiteral("doc.rtf")));
+    h.cmd->N5Click();
+    QCOMPARE(h.re->toPlainText(), QStringLiteral("old"));
+    QVERIFY(!h.b_save->isEnabled());
+    h.cmd->N5Click();
+    QCOMPARE(h.re->toPlainText(), text);
+    QVERIFY(h.b_save->isEnabled());
+    QCOMPARE(dialogs.asked(), QStringList(2, QStringLiteral("从文件调入")));
+    if (bold) {
+        QTextCursor c(h.re->document());
+        c.setPosition(h.re->toPlainText().indexOf(QStringLiteral("bold")) + 1);
+        QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+    }
+    // A file that is not there.
+    h.b_save->setEnabled(false);
+    dialogs.setNextFileName(h.file(QStringLiteral("gone.rtf")));
+    h.cmd->N5Click();
+    QCOMPARE(h.re->toPlainText(), text);
+    QVERIFY(dialogs.messageTexts().last().startsWith(QStringLiteral("文件不能读取!")));
+    QCOMPARE(dialogs.messages().back().caption, QStringLiteral("警告"));
+}
+
+void TestRichText::saveDocumentProposesTheNodeCaption()
+{
+    Host h;
+    h.caption = QStringLiteral("购物清单");
+    h.setText(QStringLiteral("牛奶 面包"));
+    ScriptedDialogs scripted;
+    RecordingDialogs dialogs(scripted);
+    const QString target = h.file(QStringLiteral("购物清单"));
+    scripted.setNextFileName(target); // no extension: ".rtf" is added
+    h.cmd->N7Click();
+    QCOMPARE(dialogs.proposed, QStringList{QStringLiteral("购物清单")});
+    const QByteArray written = h.read(QStringLiteral("购物清单.rtf"));
+    QVERIFY(written.startsWith("{\\rtf"));
+    QTextDocument back;
+    DocumentLoader::load(written, &back);
+    QCOMPARE(back.toPlainText(), QStringLiteral("牛奶 面包"));
+    QVERIFY(scripted.messages().empty());
+
+    // The file exists now: Cancel keeps it, OK replaces it.
+    h.setText(QStringLiteral("新的"));
+    scripted.setNextFileName(target + QStringLiteral(".rtf"));
+    scripted.setNextAnswer(Dialogs::Cancel);
+    h.cmd->N7Click();
+    QCOMPARE(scripted.messageTexts(), QStringList{QStringLiteral("文件已存在,确实覆盖?")});
+    QCOMPARE(scripted.messages().back().caption, QStringLiteral("警告"));
+    QCOMPARE(h.read(QStringLiteral("购物清单.rtf")), written);
+    scripted.setNextFileName(target + QStringLiteral(".rtf"));
+    scripted.setNextAnswer(Dialogs::Ok);
+    h.cmd->N7Click();
+    DocumentLoader::load(h.read(QStringLiteral("购物清单.rtf")), &back);
+    QCOMPARE(back.toPlainText(), QStringLiteral("新的"));
+
+    h.caption.clear();
+    h.cmd->N7Click(); // cancelled dialog
+    QCOMPARE(dialogs.proposed.last(), QString());
+}
+
+void TestRichText::saveDocumentToAPlaceThatCannotBeWritten()
+{
+    Host h;
+    h.setText(QStringLiteral("内容"));
+    h.write(QStringLiteral("plain.txt"), "x");
+    ScriptedDialogs dialogs;
+    // A folder that is a regular file: not writable, even for root.
+    dialogs.setNextFileName(h.file(QStringLiteral("plain.txt/note.rtf")));
+    h.cmd->N7Click();
+    QCOMPARE(dialogs.messages().size(), size_t(1));
+    QVERIFY(dialogs.messageTexts().first().startsWith(QStringLiteral("文件写入失败!")));
+    QCOMPARE(dialogs.messages().back().caption, QStringLiteral("警告"));
+    QCOMPARE(h.re->toPlainText(), QStringLiteral("内容"));
+    QCOMPARE(h.read(QStringLiteral("plain.txt")), QByteArray("x"));
+}
+
+void TestRichText::saveDocumentOverAnImmutableFile()
+{
+    Host h;
+    h.setText(QStringLiteral("内容"));
+    h.write(QStringLiteral("locked.rtf"), "old");
+    const QString locked = h.file(QStringLiteral("locked.rtf"));
+    if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), locked}) != 0)
+        QSKIP("chattr +i is not available here");
+    ScriptedDialogs dialogs;
+    dialogs.setNextFileName(locked);
+    dialogs.setNextAnswer(Dialogs::Ok);
+    h.cmd->N7Click();
+    QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), locked});
+    QCOMPARE(dialogs.messageTexts().size(), 2);
+    QVERIFY(dialogs.messageTexts().last().startsWith(QStringLiteral("文件写入失败!")));
+    QCOMPARE(h.read(QStringLiteral("locked.rtf")), QByteArray("old"));
+}
+
+void TestRichText::fontOfTheSelection()
+{
+    Host h;
+    QCOMPARE(h.cmd->FontDialog1Font.family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(h.cmd->FontDialog1Font.pointSize(), 8);
+    h.setText(QStringLiteral("abcdef"));
+    QTextCursor c(h.re->document());
+    c.setPosition(1);
+    c.setPosition(3, QTextCursor::KeepAnchor);
+    h.re->setTextCursor(c);
+    ScriptedDialogs scripted;
+    RecordingDialogs dialogs(scripted);
+    QFont chosen(QStringLiteral("DejaVu Serif"), 15);
+    chosen.setBold(true);
+    chosen.setUnderline(true);
+    scripted.setNextFont(chosen);
+    scripted.setNextFont(std::nullopt);
+    h.cmd->N56Click();
+    h.cmd->N56Click();
+    QCOMPARE(dialogs.initialFonts.size(), 2);
+    QCOMPARE(dialogs.initialFonts[0].family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(dialogs.initialFonts[1].family(), QStringLiteral("DejaVu Serif")); // the last one returned
+    QTextCursor at(h.re->document());
+    at.setPosition(2);
+    QCOMPARE(at.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
+    QCOMPARE(at.charFormat().fontPointSize(), 15.0);
+    QVERIFY(at.charFormat().fontUnderline());
+    QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+    at.setPosition(5);
+    QVERIFY(at.charFormat().fontPointSize() != 15.0);
+}
+
+void TestRichText::gifFromAnotherPictureGoesThroughTheTemporaryFile()
+{
+    Host h;
+    h.write(QStringLiteral("photo.PNG"), png(30, 20, QColor(10, 200, 30)));
+    h.write(QStringLiteral("qvnote_tmp.gif"), "left over"); // removed as well
+    ScriptedDialogs dialogs;
+    dialogs.setNextFileName(QStringLiteral("  ") + h.file(QStringLiteral("photo.PNG")));
+    h.cmd->gif1Click();
+    QVERIFY2(dialogs.messages().empty(), qPrintable(dialogs.messageTexts().join(QLatin1Char('\n'))));
+    QCOMPARE(h.objectCount(), 1);
+    const QByteArray bytes = h.resource(h.object()).toByteArray();
+    QVERIFY(bytes.startsWith("GIF89a"));
+    QCOMPARE(QImage::fromData(bytes).size(), QSize(30, 20));
+    QCOMPARE(QImage::fromData(bytes).pixelColor(5, 5), QColor(10, 200, 30));
+    QVERIFY(!QFile::exists(RichTextCommands::TempGifFile()));
+    QCOMPARE(RichTextCommands::TempGifFile(), h.file(QStringLiteral("qvnote_tmp.gif")));
+}
+
+void TestRichText::gifFileInCapitalsIsEmbeddedAsItIs()
+{
+    Host h;
+    QVERIFY(WriteAnimatedGif(h.file(QStringLiteral("X.GIF")), {Qt::red}, 0));
+    const QByteArray original = h.read(QStringLiteral("X.GIF"));
+    ScriptedDialogs dialogs;
+    dialogs.setNextFileName(h.file(QStringLiteral("X.GIF")));
+    h.cmd->gif1Click();
+    QCOMPARE(h.objectCount(), 1);
+    QCOMPARE(h.resource(h.object()).toByteArray(), original);
+    QVERIFY(!QFile::exists(RichTextCommands::TempGifFile()));
+}
+
+void TestRichText::pictureFileThatIsNotAPicture()
+{
+    Host h;
+    h.setText(QStringLiteral("正文"));
+    h.write(QStringLiteral("fake.png"), "this is not a picture");
+    h.write(QStringLiteral("fake.gif"), "GIF89a but nothing after it");
+    const struct
+    {
+        void (RichTextCommands::*command)();
+        const char* file;
+    } cases[] = {
+        {&RichTextCommands::gif1Click, "fake.png"},
+        {&RichTextCommands::gif1Click, "fake.gif"},
+        {&RichTextCommands::bmp1Click, "fake.png"},
+        {&RichTextCommands::gif1Click, "missing.jpg"},
+    };
+    for (const auto& c : cases) {
+        ScriptedDialogs dialogs;
+        dialogs.setNextFileName(h.file(QLatin1String(c.file)));
+        (h.cmd->*c.command)();
+        QCOMPARE(dialogs.messages().size(), size_t(1));
+        QCOMPARE(dialogs.messages().front().caption, QStringLiteral("警告"));
+        QCOMPARE(h.re->toPlainText(), QStringLiteral("正文"));
+        QVERIFY(!h.b_save->isEnabled());
+        QVERIFY(!QFile::exists(RichTextCommands::TempGifFile()));
+    }
+}
+
+void TestRichText::bitmapPicture()
+{
+    Host h;
+    h.write(QStringLiteral("p.png"), png(25, 15, Qt::darkCyan));
+    h.write(QStringLiteral("p.bmp"), [] {
+        QByteArray b;
+        QBuffer buf(&b);
+        buf.open(QIODevice::WriteOnly);
+        picture(7, 9, Qt::yellow).save(&buf, "BMP");
+        return b;
+    }());
+    ScriptedDialogs dialogs;
+    dialogs.setNextFileName(h.file(QStringLiteral("p.png")));
+    dialogs.setNextFileName(h.file(QStringLiteral("p.bmp")));
+    h.cmd->bmp1Click();
+    h.cmd->bmp1Click();
+    QCOMPARE(h.objectCount(), 2);
+    const QImage first = h.resource(h.object(0)).value<QImage>();
+    QCOMPARE(first.size(), QSize(25, 15));
+    QCOMPARE(first.pixelColor(3, 3), QColor(Qt::darkCyan));
+    QCOMPARE(h.resource(h.object(1)).value<QImage>().size(), QSize(7, 9));
+}
+
+void TestRichText::animatedGifKeepsMoving()
+{
+    Host h;
+    QVERIFY(WriteAnimatedGif(h.file(QStringLiteral("anim.gif")), {Qt::red, Qt::blue}, 5));
+    const QByteArray original = h.read(QStringLiteral("anim.gif"));
+    ScriptedDialogs dialogs;
+    dialogs.setNextFileName(h.file(QStringLiteral("anim.gif")));
+    h.cmd->gif1Click();
+    QCOMPARE(h.objectCount(), 1);
+    const QTextImageFormat f = h.object();
+    QVERIFY(h.re->animator()->IsAnimated(f.name()));
+    auto colour = [&] {
+        const QVariant r = h.resource(f);
+        const QImage img = r.typeId() == QMetaType::QImage ? r.value<QImage>() : QImage::fromData(r.toByteArray());
+        return img.pixelColor(8, 8);
+    };
+    // The frames follow each other in the document, and on the screen.
+    QTRY_COMPARE(colour(), QColor(Qt::blue));
+    QTRY_COMPARE(colour(), QColor(Qt::red));
+    QTRY_COMPARE(colour(), QColor(Qt::blue));
+    // Writing the note hands the writer the GIF's own bytes.
+    h.cmd->ContentRtf();
+    QCOMPARE(h.resource(f).toByteArray(), original);
+    // A stored note with such a picture animates when it is shown again.
+    h.re->ClearContent();
+    QCOMPARE(h.re->animator()->Count(), 0);
+}
+
+void TestRichText::insertObjectPictureOrFile()
+{
+    Host h;
+    h.write(QStringLiteral("photo.dat"), png(12, 6, Qt::magenta)); // a picture whatever its name
+    h.write(QStringLiteral("报告 1.txt"), "plain text");
+    ScriptedDialogs dialogs;
+    dialogs.setNextFileName(h.file(QStringLiteral("photo.dat")));
+    dialogs.setNextFileName(h.file(QStringLiteral("报告 1.txt")));
+    h.cmd->N58Click();
+    h.cmd->N58Click();
+    QVERIFY2(dialogs.messages().empty(), qPrintable(dialogs.messageTexts().join(QLatin1Char('\n'))));
+    QCOMPARE(dialogs.asked(), QStringList(2, QStringLiteral("插入对象")));
+    QCOMPARE(h.objectCount(), 2);
+    // The text typed after it is no part of it.
+    QTest::keyClicks(h.re, "z");
+    QTextCursor end(h.re->document());
+    end.movePosition(QTextCursor::End);
+    QVERIFY(h.re->toPlainText().endsWith(QLatin1Char('z')));
+    QVERIFY(!end.charFormat().isAnchor());
+    QCOMPARE(h.resource(h.object(0)).toByteArray(), h.read(QStringLiteral("photo.dat")));
+    const QTextImageFormat icon = h.object(1);
+    QCOMPARE(icon.property(RichTextObject::FilePathProperty).toString(), h.file(QStringLiteral("报告 1.txt")));
+    QVERIFY(h.re->toPlainText().contains(QStringLiteral("报告 1.txt")));
+
+    QStringList opened;
+    ObjectOpener::SetOpener([&](const QString& p) {
+        opened << p;
+        return true;
+    });
+    // A double-click on the name opens the file.
+    const QString text = h.re->toPlainText();
+    QTextCursor c(h.re->document());
+    c.setPosition(text.indexOf(QStringLiteral("报告")) + 1);
+    const QPoint onName = h.re->cursorRect(c).center();
+    QCOMPARE(h.re->FileObjectAt(onName), h.file(QStringLiteral("报告 1.txt")));
+    QTest::mouseDClick(h.re->viewport(), Qt::LeftButton, {}, onName);
+    QCOMPARE(opened, QStringList{h.file(QStringLiteral("报告 1.txt"))});
+    // The text typed after it is no part of it.
+    // Elsewhere a double-click only selects.
+    QTest::mouseDClick(h.re->viewport(), Qt::LeftButton, {}, QPoint(500, 300));
+    QCOMPARE(opened.size(), 1);
+    ObjectOpener::SetOpener({});
+    // A file that is not there.
+    dialogs.setNextFileName(h.file(QStringLiteral("gone.txt")));
+    h.cmd->N58Click();
+    QCOMPARE(h.objectCount(), 2);
+    QVERIFY(dialogs.messageTexts().last().startsWith(QStringLiteral("文件不存在!")));
+}
+
+void TestRichText::objectProperties()
+{
+    Host h;
+    InsertBitmapObject(h.re, picture(100, 50, Qt::gray));
+    h.setText(h.re->toPlainText()); // keeps nothing: put the picture back
+    InsertBitmapObject(h.re, picture(100, 50, Qt::gray));
+    QVERIFY(h.selectObject());
+    int runs = 0;
+    NoteModal::Scoped runner([&](QDialog& d) {
+        ++runs;
+        auto* p = qobject_cast<ObjectPropertiesDialog*>(&d);
+        if (!p)
+            return int(QDialog::Rejected);
+        if (runs == 1) {
+            p->e_width->setValue(50); // the height follows
+            return int(QDialog::Accepted);
+        }
+        p->e_width->setValue(10);
+        return int(QDialog::Rejected);
+    });
+    h.cmd->N59Click();
+    QTextImageFormat f = h.object();
+    QCOMPARE(QSizeF(f.width(), f.height()), QSizeF(50, 25));
+    QVERIFY(h.b_save->isEnabled());
+    h.cmd->N59Click(); // cancelled
+    f = h.object();
+    QCOMPARE(QSizeF(f.width(), f.height()), QSizeF(50, 25));
+    h.re->moveCursor(QTextCursor::End);
+    h.cmd->N59Click(); // no object selected: no dialog
+    QCOMPARE(runs, 2);
+}
+
+void TestRichText::saveObjectAsPicture()
+{
+    Host h;
+    h.re->setFocus();
+    InsertBitmapObject(h.re, picture(100, 50, QColor(250, 10, 10)));
+    QVERIFY(h.selectObject());
+    auto* keep = new QMimeData;
+    keep->setText(QStringLiteral("clipboard stays"));
+    setClipboard(keep);
+    ScriptedDialogs dialogs;
+    dialogs.setNextFileName(QString()); // cancelled
+    dialogs.setNextFileName(h.file(QStringLiteral("a.jpg")));
+    dialogs.setNextFileName(h.file(QStringLiteral("b.JPEG")));
+    dialogs.setNextFileName(h.file(QStringLiteral("c")));
+    for (int i = 0; i < 4; ++i)
+        h.cmd->N66Click();
+    QCOMPARE(dialogs.messageTexts(), QStringList(3, QStringLiteral("保存成功!")));
+    QCOMPARE(dialogs.messages().front().caption, QStringLiteral("提示"));
+    const QByteArray jpg = h.read(QStringLiteral("a.jpg"));
+    QVERIFY(jpg.startsWith("\xFF\xD8\xFF"));
+    QCOMPARE(QImage::fromData(jpg).size(), QSize(100, 50));
+    QVERIFY(h.read(QStringLiteral("b.JPEG")).startsWith("BM")); // only ".jpg" gives JPEG
+    QVERIFY(h.read(QStringLiteral("c.bmp")).startsWith("BM"));
+    QCOMPARE(QImage::fromData(h.read(QStringLiteral("c.bmp"))).pixelColor(50, 25), QColor(250, 10, 10));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("clipboard stays"));
+}
+
+void TestRichText::saveObjectFromAMetafileUsesItsExtent()
+{
+    Host h;
+    // A Windows metafile: drawn by a placeholder, 5080 x 2540 hundredths of a mm.
+    h.re->LoadContent(QByteArray("{\\rtf1\\ansi x{\\pict\\wmetafile8\\picw5080\\pich2540\\picwgoal2880\\pichgoal1440 "
+                                 "0100090000036e00000000000000}y\\par}"));
+    QVERIFY(h.selectObject());
+    const QTextImageFormat f = *SelectedObject(h.re);
+    QVERIFY(IsMetafileObject(f));
+    QCOMPARE(ObjectExtent(h.re->document(), f), QSize(5080, 2540));
+    ScriptedDialogs dialogs;
+    dialogs.setNextFileName(h.file(QStringLiteral("meta.bmp")));
+    h.cmd->N66Click();
+    QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("保存成功!")});
+    const QImage saved = QImage::fromData(h.read(QStringLiteral("meta.bmp")));
+    QCOMPARE(saved.size(), QSize(192, 96));
+    QVERIFY(h.cmd->re_tmp->document()->isEmpty());
+    QVERIFY(!h.cmd->re_tmp->isVisible());
+    QCOMPARE(ExtentToPixels(5080), 192);
+    QCOMPARE(ExtentToPixels(2540), 96);
+}
+
+void TestRichText::saveObjectWithoutPicture()
+{
+    Host h;
+    QTextImageFormat lost;
+    lost.setName(QStringLiteral("qvnote:nowhere"));
+    lost.setWidth(10);
+    lost.setHeight(10);
+    h.re->textCursor().insertImage(lost);
+    QVERIFY(h.selectObject());
+    ScriptedDialogs dialogs;
+    dialogs.setNextFileName(h.file(QStringLiteral("x.bmp")));
+    h.cmd->N66Click();
+    QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("保存失败!")});
+    QCOMPARE(dialogs.messages().front().caption, QStringLiteral("警告"));
+    QVERIFY(!QFile::exists(h.file(QStringLiteral("x.bmp"))));
+    // With no object at all nothing is written and nothing said.
+    h.re->ClearContent();
+    dialogs.clearMessages();
+    dialogs.setNextFileName(h.file(QStringLiteral("y.bmp")));
+    h.cmd->N66Click();
+    QVERIFY(dialogs.messages().empty());
+    QVERIFY(!QFile::exists(h.file(QStringLiteral("y.bmp"))));
+}
+
+QTEST_MAIN(TestRichText)
+#include "test_rich_text.moc"
