@@ -6,12 +6,32 @@
 
 CategoryTreeModel::CategoryTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
 
-CategoryTreeModel::~CategoryTreeModel() = default;
+namespace {
+// Frees a forest without recursion, so that a very deep chain of categories
+// cannot exhaust the stack on the way out either.
+template <typename NodePtr> void releaseAll(std::vector<NodePtr>& nodes)
+{
+    std::vector<NodePtr> pending = std::move(nodes);
+    nodes.clear();
+    while (!pending.empty()) {
+        NodePtr n = std::move(pending.back());
+        pending.pop_back();
+        for (auto& c : n->children)
+            pending.push_back(std::move(c));
+        n->children.clear();
+    }
+}
+} // namespace
+
+CategoryTreeModel::~CategoryTreeModel()
+{
+    releaseAll(m_root.children);
+}
 
 void CategoryTreeModel::Build(const std::vector<CategoryRow>& rows)
 {
     beginResetModel();
-    m_root.children.clear();
+    releaseAll(m_root.children);
     m_byId.clear();
 
     // Children of each parent in row order, from one read of the table.
@@ -58,7 +78,7 @@ void CategoryTreeModel::Build(const std::vector<CategoryRow>& rows)
 void CategoryTreeModel::Clear()
 {
     beginResetModel();
-    m_root.children.clear();
+    releaseAll(m_root.children);
     m_byId.clear();
     endResetModel();
 }
@@ -139,10 +159,15 @@ void CategoryTreeModel::Rename(const QModelIndex& index, const QString& name)
 
 void CategoryTreeModel::forget(const Node* node)
 {
-    if (m_byId.value(node->xh, nullptr) == node)
-        m_byId.remove(node->xh);
-    for (const auto& c : node->children)
-        forget(c.get());
+    std::vector<const Node*> pending{node};
+    while (!pending.empty()) {
+        const Node* n = pending.back();
+        pending.pop_back();
+        if (m_byId.value(n->xh, nullptr) == n)
+            m_byId.remove(n->xh);
+        for (const auto& c : n->children)
+            pending.push_back(c.get());
+    }
 }
 
 void CategoryTreeModel::Remove(const QModelIndex& index)
@@ -154,7 +179,10 @@ void CategoryTreeModel::Remove(const QModelIndex& index)
     const int row = n->row;
     beginRemoveRows(index.parent(), row, row);
     forget(n);
+    std::vector<std::unique_ptr<Node>> gone;
+    gone.push_back(std::move(p->children[size_t(row)]));
     p->children.erase(p->children.begin() + row);
+    releaseAll(gone);
     for (int i = row; i < int(p->children.size()); ++i)
         p->children[size_t(i)]->row = i;
     endRemoveRows();

@@ -82,13 +82,19 @@ private slots:
     void aDeepChainLoadsWithoutRecursion()
     {
         TelStore store(home->db());
+        constexpr int Depth = 100000;
         Transaction t(home->db());
-        for (int i = 1; i <= 20000; ++i)
+        for (int i = 1; i <= Depth; ++i)
             home->telCategory(i, QStringLiteral("c%1").arg(i), i - 1);
         t.commit();
-        CategoryTree tree(store);
-        tree.BuildTree();
-        QCOMPARE(tree.model()->LevelOf(tree.model()->IndexOfId(20000)), 20000);
+        auto tree = std::make_unique<CategoryTree>(store);
+        tree->BuildTree();
+        QCOMPARE(tree->model()->LevelOf(tree->model()->IndexOfId(Depth)), Depth);
+        tree->model()->Remove(tree->model()->IndexOfId(Depth / 2)); // a deep subtree goes
+        QVERIFY(!tree->model()->IndexOfId(Depth).isValid());
+        QVERIFY(tree->model()->IndexOfId(Depth / 2 - 1).isValid());
+        tree->BuildTree();
+        tree.reset(); // and the whole chain with the tree
     }
 
     void newCategory_data()
