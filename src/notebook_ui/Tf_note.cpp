@@ -237,8 +237,8 @@ void Tf_note::Timer1Timer()
 
 QModelIndex Tf_note::selectedNode() const
 {
-    const QModelIndex current = tree->selectionModel()->currentIndex();
-    return current.isValid() && tree->selectionModel()->isSelected(current) ? current : QModelIndex();
+    // The current node: a mouse press makes it current before it selects it.
+    return tree->selectionModel()->currentIndex();
 }
 
 void Tf_note::selectNode(const QModelIndex& node)

@@ -1,0 +1,623 @@
+#include "Dialogs.h"
+#include "DocumentLoader.h"
+#include "NoteCompression.h"
+#include "NoteModal.h"
+#include "NoteSearchModel.h"
+#include "NoteStore.h"
+#include "NoteTestHome.h"
+#include "NoteTree.h"
+#include "RichEdit.h"
+#include "RtfWriter.h"
+#include "Tf_note.h"
+#include "Tf_notelbxz.h"
+#include "TimeSource.h"
+
+#include <QBuffer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+#include <QtEndian>
+#include <memory>
+
+namespace {
+
+QByteArray rtfOf(const QString& text)
+{
+    QTextDocument doc;
+    doc.setPlainText(text);
+    return RtfWriter::write(&doc);
+}
+
+// A notebook in a fresh program home, and its window once opened.
+struct Book
+{
+    NoteTestHome h;
+    NoteStore store{h.d.db};
+    ScriptedDialogs dialogs;
+    std::unique_ptr<Tf_note> w;
+
+    void note(qint64 xh, const QString& nm, qint64 lb, const QString& text = QString())
+    {
+        h.row(xh, nm, lb);
+        if (!text.isEmpty())
+            store.SetStoredContent(xh, NoteCompression::compress(rtfOf(text)));
+    }
+    bool open()
+    {
+        w = std::make_unique<Tf_note>();
+        w->show();
+        return QTest::qWaitFor([this] { return !w->Timer1->isActive(); });
+    }
+    QStandardItemModel* model() const { return w->Tree()->model(); }
+    QModelIndex node(std::initializer_list<int> rows) const
+    {
+        QModelIndex at;
+        for (const int r : rows)
+            at = model()->index(r, 0, at);
+        return at;
+    }
+    void click(const QModelIndex& node) const
+    {
+        w->tree->selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
+    }
+    QString text() const { return w->re->toPlainText(); }
+    // Typed at the end of the note.
+    void type(const QString& s) const
+    {
+        QTextCursor c = w->re->textCursor();
+        c.movePosition(QTextCursor::End);
+        c.insertText(s);
+        w->re->setTextCursor(c);
+    }
+    QString stored(qint64 xh)
+    {
+        const QByteArray bytes = store.StoredContent(xh);
+        if (bytes.isEmpty())
+            return QString();
+        QTextDocument doc;
+        DocumentLoader::load(DecompressString(bytes), &doc);
+        return doc.toPlainText();
+    }
+    QStringList captions(const QModelIndex& parent = QModelIndex()) const
+    {
+        QStringList out;
+        for (int i = 0; i < model()->rowCount(parent); ++i)
+            out << model()->index(i, 0, parent).data().toString();
+        return out;
+    }
+};
+
+// 1 工作 > 2 2024 > 3 一月;  4 生活
+void standard(Book& b)
+{
+    b.note(1, QStringLiteral("工作"), 0, QStringLiteral("工作的记事"));
+    b.note(2, QStringLiteral("2024"), 1, QStringLiteral("年度计划"));
+    b.note(3, QStringLiteral("一月"), 2, QStringLiteral("一月的事"));
+    b.note(4, QStringLiteral("生活"), 0);
+}
+
+} // namespace
+
+class TestNoteWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensOnTheWorkAreaWithTheFirstNodeShown();
+    void clickShowsTextAndCategoryPath();
+    void clickingANodeTwiceLoadsItsChildrenOnce();
+    void aNoteThatDoesNotDecompress();
+    void savingNamesANewNote_data();
+    void savingNamesANewNote();
+    void savedContentIsCompressedRtf();
+    void titleEndsWhereTheTextWraps();
+    void leavingUnsavedTextAsks_data();
+    void leavingUnsavedTextAsks();
+    void closingWithUnsavedTextAsks();
+    void newNodeAndTabChangeAskToo();
+    void nodeMenuState();
+    void deleteTakesTheWholeSubtree();
+    void monthDaysInALeapFebruary();
+    void renameWithQuotes();
+    void searchTakesTheTextLiterally();
+    void moveRefusesTheNodeAndItsDescendants();
+    void moveFromTheSearchTab();
+    void aNoteOf20MB();
+};
+
+void TestNoteWindow::opensOnTheWorkAreaWithTheFirstNodeShown()
+{
+    Book b;
+    standard(b);
+    QVERIFY(b.open());
+    QCOMPARE(b.w->windowTitle(), QStringLiteral("记事本管理"));
+    QCOMPARE(b.w->frameGeometry(), b.w->screen()->availableGeometry());
+    QCOMPARE(b.w->PageControl1->currentIndex(), 0);
+    QCOMPARE(b.captions(), (QStringList{QStringLiteral("工作"), QStringLiteral("生活")}));
+    QCOMPARE(b.w->tree->currentIndex(), b.node({0}));
+    QCOMPARE(b.text(), QStringLiteral("工作的记事"));
+    QCOMPARE(b.w->e_lb->text(), QString());
+    QVERIFY(!b.w->b_save->isEnabled());
+    QCOMPARE(b.captions(b.node({0})), QStringList{QStringLiteral("2024")}); // loaded by the click
+    QVERIFY(b.w->tree->isExpanded(b.node({0})));
+    QVERIFY(b.dialogs.messages().empty());
+
+    // An empty notebook opens with nothing shown.
+    Book empty;
+    QVERIFY(empty.open());
+    QVERIFY(empty.w->Tree()->IsEmpty());
+    QCOMPARE(empty.w->ShownXh(), 0);
+}
+
+void TestNoteWindow::clickShowsTextAndCategoryPath()
+{
+    Book b;
+    standard(b);
+    QVERIFY(b.open());
+    b.click(b.node({0, 0}));
+    QCOMPARE(b.text(), QStringLiteral("年度计划"));
+    QCOMPARE(b.w->e_lb->text(), QStringLiteral("工作"));
+    b.click(b.node({0, 0, 0}));
+    QCOMPARE(b.text(), QStringLiteral("一月的事"));
+    QCOMPARE(b.w->e_lb->text(), QStringLiteral("工作\\2024"));
+    b.click(b.node({1}));
+    QCOMPARE(b.text(), QString()); // no content
+    QCOMPARE(b.w->e_lb->text(), QString());
+    QVERIFY(!b.w->b_save->isEnabled());
+}
+
+void TestNoteWindow::clickingANodeTwiceLoadsItsChildrenOnce()
+{
+    Book b;
+    standard(b);
+    b.note(5, QStringLiteral("二月"), 2);
+    QVERIFY(b.open());
+    const QModelIndex year = b.node({0, 0});
+    b.w->tree->expand(b.node({0}));
+    b.w->tree->scrollTo(year);
+    QApplication::processEvents();
+    const QPoint at = b.w->tree->visualRect(year).center();
+    QCOMPARE(b.w->tree->indexAt(at), year);
+    QTest::mouseClick(b.w->tree->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(b.w->ShownXh(), 2);
+    b.type(QStringLiteral("改动"));
+    QTest::mouseClick(b.w->tree->viewport(), Qt::LeftButton, {}, at);
+    QCOMPARE(b.captions(year), (QStringList{QStringLiteral("一月"), QStringLiteral("二月")}));
+    // The second click on the shown note keeps what was typed.
+    QVERIFY(b.text().contains(QStringLiteral("改动")));
+    QVERIFY(b.dialogs.messages().empty());
+}
+
+void TestNoteWindow::aNoteThatDoesNotDecompress()
+{
+    Book b;
+    standard(b);
+    const QByteArray broken("\x10\x00\x00\x00not a zlib stream", 21);
+    b.store.SetStoredContent(2, broken);
+    QVERIFY(b.open());
+    b.click(b.node({0, 0}));
+    QCOMPARE(b.dialogs.messages().size(), size_t(1));
+    QVERIFY(b.dialogs.messageTexts().first().startsWith(QStringLiteral("记事内容不能读取!")));
+    QCOMPARE(b.dialogs.messages().front().caption, QStringLiteral("警告"));
+    QCOMPARE(b.text(), QString());
+    QCOMPARE(b.w->e_lb->text(), QStringLiteral("工作")); // the rest of the click still happens
+    QVERIFY(!b.w->b_save->isEnabled());
+    // The tree stays usable and nothing writes over the stored bytes.
+    b.click(b.node({0, 0, 0}));
+    QCOMPARE(b.text(), QStringLiteral("一月的事"));
+    b.click(b.node({0, 0}));
+    b.w->close();
+    QCOMPARE(b.store.StoredContent(2), broken);
+    // Until the user saves new text there.
+    QVERIFY(b.open());
+    b.click(b.node({0, 0}));
+    b.type(QStringLiteral("重写"));
+    b.w->b_saveClick();
+    QCOMPARE(b.stored(2), QStringLiteral("重写"));
+}
+
+void TestNoteWindow::savingNamesANewNote_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("renamed");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("first line trimmed") << QStringLiteral("  购物清单  \n牛奶\n面包") << QString() << QStringLiteral("购物清单");
+    QTest::newRow("blank lines first") << QStringLiteral("\n   \n 待办 \n") << QString() << QStringLiteral("待办");
+    QTest::newRow("empty note") << QString() << QString() << QStringLiteral("新标题");
+    QTest::newRow("only blank lines") << QStringLiteral("  \n \n") << QString() << QString();
+    QTest::newRow("named by hand") << QStringLiteral("购物清单") << QStringLiteral("手写的名字")
+                                   << QStringLiteral("手写的名字");
+}
+
+void TestNoteWindow::savingNamesANewNote()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, renamed);
+    QFETCH(QString, name);
+    Book b;
+    standard(b);
+    QVERIFY(b.open());
+    b.w->N1Click();
+    const QModelIndex fresh = b.node({2});
+    QCOMPARE(fresh.data().toString(), QStringLiteral("新节点"));
+    QCOMPARE(b.w->tree->currentIndex(), fresh);
+    QCOMPARE(b.text(), QString());
+    QCOMPARE(b.w->e_lb->text(), QString());
+    QVERIFY(!b.w->b_save->isEnabled());
+    const qint64 xh = b.w->ShownXh();
+    QCOMPARE(xh, 5);
+    if (!renamed.isEmpty()) {
+        b.dialogs.setNextInput(renamed);
+        b.w->N2Click();
+    }
+    b.type(typed);
+    b.w->b_saveClick();
+    QVERIFY(!b.w->b_save->isEnabled());
+    QCOMPARE(b.store.Node(xh)->nm, name);
+    QCOMPARE(fresh.data().toString(), name);
+    QCOMPARE(b.stored(xh).trimmed(), typed.trimmed());
+}
+
+void TestNoteWindow::savedContentIsCompressedRtf()
+{
+    Book b;
+    standard(b);
+    QVERIFY(b.open());
+    b.type(QStringLiteral(" 加一句"));
+    b.w->b_saveClick();
+    const QByteArray stored = b.store.StoredContent(1);
+    const QByteArray rtf = DecompressString(stored);
+    QCOMPARE(qFromLittleEndian<qint32>(stored.constData()), qint32(rtf.size()));
+    QCOMPARE(quint8(stored[4]), quint8(0x78)); // zlib header, fastest level
+    QCOMPARE(quint8(stored[5]), quint8(0x01));
+    QVERIFY(rtf.startsWith("{\\rtf"));
+    QCOMPARE(b.stored(1), QStringLiteral("工作的记事 加一句"));
+    QCOMPARE(b.store.Node(1)->nm, QStringLiteral("工作")); // a named node keeps its name
+}
+
+void TestNoteWindow::titleEndsWhereTheTextWraps()
+{
+    Book b;
+    QVERIFY(b.open());
+    const QString words = QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda");
+    b.w->re->setPlainText(QStringLiteral("\n") + words);
+    b.w->re->setFixedWidth(900);
+    b.w->re->document()->setTextWidth(-1);
+    QCOMPARE(b.w->DeriveTitle(), words);
+    // Narrow: the first line ends where the editor wraps it.
+    b.w->re->setFixedWidth(120);
+    QApplication::processEvents();
+    const QString narrow = b.w->DeriveTitle();
+    QVERIFY2(!narrow.isEmpty() && narrow.size() < words.size() && words.startsWith(narrow), qPrintable(narrow));
+}
+
+void TestNoteWindow::leavingUnsavedTextAsks_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("save") << int(Dialogs::Yes);
+    QTest::newRow("discard") << int(Dialogs::No);
+    QTest::newRow("stay") << int(Dialogs::Cancel);
+}
+
+void TestNoteWindow::leavingUnsavedTextAsks()
+{
+    QFETCH(int, answer);
+    Book b;
+    standard(b);
+    QVERIFY(b.open());
+    b.type(QStringLiteral("未存的"));
+    QVERIFY(b.w->b_save->isEnabled());
+    b.dialogs.setNextAnswer(answer);
+    b.click(b.node({1}));
+    QCOMPARE(b.dialogs.messageTexts(), QStringList{QStringLiteral("是否保存修改?")});
+    QCOMPARE(b.dialogs.messages().front().caption, QStringLiteral("提示"));
+    if (answer == Dialogs::Cancel) {
+        QCOMPARE(b.w->tree->currentIndex(), b.node({0}));
+        QCOMPARE(b.text(), QStringLiteral("工作的记事未存的"));
+        QVERIFY(b.w->b_save->isEnabled());
+        QCOMPARE(b.stored(1), QStringLiteral("工作的记事"));
+        return;
+    }
+    QCOMPARE(b.w->ShownXh(), 4);
+    QVERIFY(!b.w->b_save->isEnabled());
+    QCOMPARE(b.stored(1), answer == Dialogs::Yes ? QStringLiteral("工作的记事未存的") : QStringLiteral("工作的记事"));
+}
+
+void TestNoteWindow::closingWithUnsavedTextAsks()
+{
+    Book b;
+    standard(b);
+    QVERIFY(b.open());
+    b.type(QStringLiteral("关前"));
+    b.dialogs.setNextAnswer(Dialogs::Cancel);
+    b.w->close();
+    QVERIFY(b.w->isVisible());
+    b.dialogs.setNextAnswer(Dialogs::Yes);
+    b.w->close();
+    QVERIFY(!b.w->isVisible());
+    QCOMPARE(b.stored(1), QStringLiteral("工作的记事关前"));
+    QCOMPARE(b.dialogs.messages().size(), size_t(2));
+    // Nothing changed: nothing asked.
+    QVERIFY(b.open());
+    b.w->close();
+    QCOMPARE(b.dialogs.messages().size(), size_t(2));
+}
+
+void TestNoteWindow::newNodeAndTabChangeAskToo()
+{
+    Book b;
+    standard(b);
+    QVERIFY(b.open());
+    b.type(QStringLiteral("x"));
+    b.dialogs.setNextAnswer(Dialogs::Cancel);
+    b.w->N1Click();
+    QCOMPARE(b.captions().size(), 2);
+    b.dialogs.setNextAnswer(Dialogs::Cancel);
+    b.w->PageControl1->setCurrentIndex(1);
+    QCOMPARE(b.w->PageControl1->currentIndex(), 0);
+    QCOMPARE(b.text(), QStringLiteral("工作的记事x"));
+    b.dialogs.setNextAnswer(Dialogs::No);
+    b.w->PageControl1->setCurrentIndex(1);
+    QCOMPARE(b.text(), QString()); // no search row
+    QCOMPARE(b.dialogs.messages().size(), size_t(3));
+    b.w->PageControl1->setCurrentIndex(0); // back to the tree's note
+    QCOMPARE(b.text(), QStringLiteral("工作的记事"));
+}
+
+void TestNoteWindow::nodeMenuState()
+{
+    Book b;
+    standard(b);
+    QVERIFY(b.open());
+    auto state = [&] {
+        b.w->PopupMenu1Popup();
+        QString s;
+        for (QAction* a : {b.w->N1, b.w->N6, b.w->N2, b.w->N3, b.w->N9})
+            s += a->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
+        return s;
+    };
+    QCOMPARE(state(), QStringLiteral("11101")); // 工作 shows its children: no delete
+    b.click(b.node({1}));
+    QCOMPARE(state(), QStringLiteral("11111"));
+    // Without a node (an empty notebook) only a new top node is offered.
+    Book empty;
+    QVERIFY(empty.open());
+    empty.w->PopupMenu1Popup();
+    QVERIFY(empty.w->N1->isEnabled());
+    for (QAction* a : {empty.w->N6, empty.w->N2, empty.w->N3, empty.w->N9})
+        QVERIFY(!a->isEnabled());
+    QStringList captions;
+    for (QAction* a : b.w->PopupMenu1->actions())
+        captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    QCOMPARE(captions.join(QLatin1Char('|')),
+             QStringLiteral("建根节点|建子节点|节点重命名|删除节点|-|在本节点下新建本月全部节点"));
+}
+
+void TestNoteWindow::deleteTakesTheWholeSubtree()
+{
+    Book b;
+    standard(b);
+    b.note(5, QStringLiteral("空"), 4);
+    b.note(6, QStringLiteral("移来的"), 0, QStringLiteral("移来的记事"));
+    b.note(7, QStringLiteral("它的孩子"), 6);
+    QVERIFY(b.open());
+    // 生活's children are shown: it cannot go.
+    b.click(b.node({1}));
+    b.w->N3Click();
+    QCOMPARE(b.dialogs.messageTexts(), QStringList{QStringLiteral("本节点下有子节点,不能删除!")});
+    // 空 has none in the tree; 移来的 (with its child) is moved under it
+    // after its children were loaded, so the tree does not show it there.
+    b.click(b.node({1, 0}));
+    QVERIFY(b.store.Node(5));
+    b.store.MoveNode(6, 5);
+    b.dialogs.clearMessages();
+    b.dialogs.setNextAnswer(Dialogs::Ok);
+    b.w->N3Click();
+    QCOMPARE(b.dialogs.messageTexts(), QStringList{QStringLiteral("确实删除此节点?\r\n空")});
+    QVERIFY(!b.store.Node(5));
+    QVERIFY(!b.store.Node(6));
+    QVERIFY(!b.store.Node(7)); // no row is left under a parent that is gone
+    // The node selected afterwards is shown.
+    QCOMPARE(b.w->tree->currentIndex(), b.node({1}));
+    QCOMPARE(b.w->ShownXh(), 4);
+}
+
+void TestNoteWindow::monthDaysInALeapFebruary()
+{
+    Book b;
+    standard(b);
+    QVERIFY(b.open());
+    TimeSource::Fixed clock(QDateTime(QDate(2024, 2, 29), QTime(23, 59)));
+    b.click(b.node({1}));
+    b.dialogs.setNextAnswer(Dialogs::Ok);
+    b.w->N9Click();
+    QCOMPARE(b.dialogs.messageTexts(), QStringList{QStringLiteral("确实要建立本月所有节点吗?")});
+    const QStringList days = b.captions(b.node({1}));
+    QCOMPARE(days.size(), 29);
+    QCOMPARE(days.first(), QStringLiteral("2024-02-01"));
+    QCOMPARE(days.last(), QStringLiteral("2024-02-29"));
+    QVERIFY(b.w->tree->isExpanded(b.node({1})));
+    QCOMPARE(b.store.Children(4).size(), size_t(29));
+    QCOMPARE(b.w->ShownXh(), 4); // the selection stays
+}
+
+void TestNoteWindow::renameWithQuotes()
+{
+    Book b;
+    standard(b);
+    QVERIFY(b.open());
+    b.dialogs.setNextInput(QStringLiteral(" 它's \"名\" "));
+    b.w->N2Click();
+    QCOMPARE(b.node({0}).data().toString(), QStringLiteral("它's \"名\""));
+    QCOMPARE(b.store.Node(1)->nm, QStringLiteral("它's \"名\""));
+    b.click(b.node({0, 0}));
+    QCOMPARE(b.w->e_lb->text(), QStringLiteral("它's \"名\""));
+}
+
+void TestNoteWindow::searchTakesTheTextLiterally()
+{
+    Book b;
+    standard(b);
+    b.note(5, QStringLiteral("完成100%"), 3, QStringLiteral("百分之百"));
+    b.note(6, QStringLiteral("完成1000"), 0);
+    b.note(7, QStringLiteral("新节点"), 4);
+    QVERIFY(b.open());
+    b.w->PageControl1->setCurrentIndex(1);
+    b.w->e_cx->setText(QStringLiteral("  %  "));
+    b.w->BitBtn1Click();
+    QCOMPARE(b.w->e_cx->text(), QStringLiteral("%"));
+    QCOMPARE(b.w->qry2()->rowCount(), 1);
+    QCOMPARE(b.w->qry2()->Row(0).nm, QStringLiteral("完成100%"));
+    QCOMPARE(b.w->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("标题"));
+    // Its first row is shown with its category path.
+    QCOMPARE(b.text(), QStringLiteral("百分之百"));
+    QCOMPARE(b.w->e_lb->text(), QStringLiteral("工作\\2024\\一月"));
+    // An empty search changes nothing.
+    b.w->e_cx->setText(QStringLiteral("   "));
+    b.w->BitBtn1Click();
+    QCOMPARE(b.w->qry2()->rowCount(), 1);
+    // The grid neither adds nor removes rows.
+    QVERIFY(!b.w->qry2()->removeRows(0, 1));
+    QVERIFY(!b.w->qry2()->insertRows(0, 1));
+
+    // Saving a search row names a new node from its text; the tree stays.
+    b.w->e_cx->setText(QStringLiteral("新节点"));
+    b.w->BitBtn1Click();
+    QCOMPARE(b.w->ShownXh(), 7);
+    QCOMPARE(b.w->e_lb->text(), QStringLiteral("生活"));
+    b.type(QStringLiteral("周末安排\n买菜"));
+    b.w->b_saveClick();
+    QCOMPARE(b.store.Node(7)->nm, QStringLiteral("周末安排"));
+    QCOMPARE(b.w->qry2()->Row(0).nm, QStringLiteral("周末安排"));
+    QCOMPARE(b.stored(7), QStringLiteral("周末安排\n买菜"));
+}
+
+void TestNoteWindow::moveRefusesTheNodeAndItsDescendants()
+{
+    Book b;
+    standard(b);
+    QVERIFY(b.open());
+    b.click(b.node({0, 0})); // 2024
+    int step = 0;
+    NoteModal::Scoped runner([&](QDialog& d) {
+        auto* c = qobject_cast<Tf_notelbxz*>(&d);
+        if (!c)
+            return int(QDialog::Rejected);
+        c->FormShow();
+        NoteTree* t = c->Tree();
+        const QModelIndex work = t->model()->index(0, 0);
+        c->tree->setCurrentIndex(work);
+        c->treeClick();
+        const QModelIndex year = t->model()->index(0, 0, work);
+        c->tree->setCurrentIndex(year);
+        c->treeClick();
+        ++step;
+        if (step == 1) {
+            // The node itself, then its child: refused, the chooser stays.
+            c->BitBtn2Click();
+            c->tree->setCurrentIndex(t->model()->index(0, 0, year));
+            c->BitBtn2Click();
+            // Then 生活.
+            c->tree->setCurrentIndex(t->model()->index(1, 0));
+            c->BitBtn2Click();
+            return c->result();
+        }
+        c->BitBtn1Click(); // "退出"
+        return c->result();
+    });
+    b.w->e_lbDblClick();
+    QCOMPARE(b.dialogs.messageTexts(), QStringList(2, NoteStore::MoveRefusedText()));
+    QCOMPARE(b.store.Node(2)->lb, 4);
+    QCOMPARE(b.w->e_lb->text(), QStringLiteral("生活"));
+    QCOMPARE(b.store.CategoryPath(b.store.Node(3)->lb), QStringLiteral("生活\\2024"));
+    // Cancelled: nothing changes.
+    QTest::mouseClick(b.w->Label1, Qt::LeftButton);
+    QCOMPARE(step, 2);
+    QCOMPARE(b.store.Node(2)->lb, 4);
+    QCOMPARE(b.w->e_lb->text(), QStringLiteral("生活"));
+    QCOMPARE(b.w->f_notelbxz->windowTitle(), QStringLiteral("记事本类别选择"));
+    QCOMPARE(b.w->f_notelbxz->size(), QSize(415, 397));
+}
+
+void TestNoteWindow::moveFromTheSearchTab()
+{
+    Book b;
+    standard(b);
+    QVERIFY(b.open());
+    b.w->PageControl1->setCurrentIndex(1);
+    b.w->e_cx->setText(QStringLiteral("一月"));
+    b.w->BitBtn1Click();
+    QCOMPARE(b.w->ShownXh(), 3);
+    NoteModal::Scoped runner([&](QDialog& d) {
+        auto* c = qobject_cast<Tf_notelbxz*>(&d);
+        c->FormShow();
+        c->tree->setCurrentIndex(c->Tree()->model()->index(1, 0)); // 生活
+        c->BitBtn2Click();
+        return c->result();
+    });
+    QTest::mouseDClick(b.w->e_lb, Qt::LeftButton);
+    QCOMPARE(b.store.Node(3)->lb, 4);
+    QCOMPARE(b.w->qry2()->Row(0).lb, 4);
+    QCOMPARE(b.w->e_lb->text(), QStringLiteral("生活"));
+    // Shown again, the row's path follows.
+    b.w->PageControl1->setCurrentIndex(0);
+    b.w->PageControl1->setCurrentIndex(1);
+    QCOMPARE(b.w->e_lb->text(), QStringLiteral("生活"));
+}
+
+void TestNoteWindow::aNoteOf20MB()
+{
+    Book b;
+    // A picture of noise (it does not compress) and some text: over 20 MB of RTF.
+    QImage noise(2048, 1800, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        QRandomGenerator::global()->fillRange(reinterpret_cast<quint32*>(noise.scanLine(y)), noise.width());
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(noise.save(&buffer, "PNG", 0));
+    }
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936 big note\\par {\\pict\\pngblip\\picw2048\\pich1800\r\n";
+    rtf += png.toHex();
+    rtf += "}\\par the end}";
+    QVERIFY(rtf.size() > 20 * 1024 * 1024);
+    b.note(1, QStringLiteral("大"), 0);
+    b.note(2, QStringLiteral("小"), 0, QStringLiteral("小记事"));
+    b.store.SetStoredContent(1, NoteCompression::compress(rtf));
+
+    QVERIFY(b.open());
+    QCOMPARE(b.w->ShownXh(), 1);
+    QVERIFY(b.text().startsWith(QStringLiteral("big note")));
+    QVERIFY(b.text().endsWith(QStringLiteral("the end")));
+    QVERIFY(b.dialogs.messages().empty());
+    b.w->re->viewport()->repaint();
+
+    b.type(QStringLiteral("改:"));
+    b.w->b_saveClick();
+    QVERIFY(!b.w->b_save->isEnabled());
+    const QByteArray saved = DecompressString(b.store.StoredContent(1));
+    QVERIFY(saved.size() > 20 * 1024 * 1024);
+    QVERIFY(saved.contains(png.left(64).toHex()));
+    b.click(b.node({1}));
+    b.click(b.node({0}));
+    QVERIFY(b.text().startsWith(QStringLiteral("big note")));
+    QVERIFY(b.text().endsWith(QStringLiteral("the end改:")));
+    const QString text = b.text();
+    QCOMPARE(text.count(QChar::ObjectReplacementCharacter), 1);
+}
+
+QTEST_MAIN(TestNoteWindow)
+#include "test_note_window.moc"
