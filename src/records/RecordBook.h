@@ -11,7 +11,7 @@
 // SQL comes from here, never from what the user typed.
 enum class Book { Bookmarks, PhoneBook };
 
-struct ColumnSpec
+struct ListColumn
 {
     QString field;
     QString title;
@@ -24,7 +24,7 @@ struct BookInfo
     QString table;              // "url" / "tel"
     QString nameField;          // category name and entry title: "bt" / "nm"
     QStringList searchFields;   // fields the search looks into (phone book only)
-    std::vector<ColumnSpec> columns; // the entry list, in order
+    std::vector<ListColumn> columns; // the entry list, in order
     QString managerName;        // object name: "f_wzsz" / "f_tel"
     QString managerCaption;
     QSize managerSize;

@@ -121,7 +121,7 @@ QHash<qint64, EntryListRow> RecordStore::EntryRows(const std::vector<qint64>& id
     if (ids.size() > 500)
         throw QvError(QStringLiteral("too many ids in one read"));
     QStringList fields;
-    for (const ColumnSpec& c : m_info.columns)
+    for (const ListColumn& c : m_info.columns)
         fields << c.field;
     QString marks = QStringLiteral("?");
     marks.reserve(int(ids.size()) * 2);
