@@ -3,8 +3,8 @@
 // search over 50,000 people. Runs offscreen.
 #include "LocalDb.h"
 #include "RecordStore.h"
-#include "TelStore.h"
 #include "Tdm.h"
+#include "TelStore.h"
 #include "Tf_tel.h"
 #include "Tf_wzsz.h"
 #include "qvsoft2.h"
@@ -49,7 +49,8 @@ struct BigBooks
         const QString name = tel ? QStringLiteral("nm") : QStringLiteral("bt");
         std::vector<int> depth(Categories + 1, 0);
         {
-            Statement st(db, QStringLiteral("insert into %1(xh,%2,lb,jllx) values(?,?,?,0)").arg(table, name));
+            Statement st(db,
+                         QStringLiteral("insert into %1(xh,%2,lb,jllx) values(?,?,?,0)").arg(table, name));
             for (int i = 1; i <= Categories; ++i) {
                 int parent = 0;
                 if (i > 20) {
@@ -68,10 +69,12 @@ struct BigBooks
                                             " values(?,?,?,?,?,?,?,1,?)"));
             for (int i = 1; i <= Entries; ++i) {
                 const int lb = rng() % 10 == 0 ? 0 : int(rng() % Categories) + 1;
-                const QString phone = QStringLiteral("1%1%2").arg(30 + rng() % 60).arg(rng() % 100000000, 8, 10,
-                                                                                        QLatin1Char('0'));
+                const QString phone = QStringLiteral("1%1%2")
+                                          .arg(30 + rng() % 60)
+                                          .arg(rng() % 100000000, 8, 10, QLatin1Char('0'));
                 st.reset();
-                st.bindAll({Categories + i, QStringLiteral("联系人%1").arg(i), QString::number(10000 + rng() % 9000000),
+                st.bindAll({Categories + i, QStringLiteral("联系人%1").arg(i),
+                            QString::number(10000 + rng() % 9000000),
                             QStringLiteral("user%1@example.com").arg(i), phone,
                             QStringLiteral("http://home.example.com/%1").arg(i),
                             QStringLiteral("第一行备注 %1\n第二行").arg(i), lb});

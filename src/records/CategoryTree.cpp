@@ -5,8 +5,7 @@
 
 CategoryTree::CategoryTree(RecordStore& store, QObject* parent)
     : QObject(parent), m_store(store), m_model(new CategoryTreeModel(this))
-{
-}
+{}
 
 void CategoryTree::BuildTree()
 {
@@ -49,8 +48,8 @@ CategoryTree::MenuState CategoryTree::PopupMenu1State(const QModelIndex& selecte
 
 QModelIndex CategoryTree::NewCategory(const QModelIndex& selected, QWidget* owner)
 {
-    const auto answer = Dialogs::instance().inputBox(owner, QStringLiteral("新类别"), QStringLiteral("请输入类别名称"),
-                                                     QString());
+    const auto answer = Dialogs::instance().inputBox(owner, QStringLiteral("新类别"),
+                                                     QStringLiteral("请输入类别名称"), QString());
     const QString name = answer.value_or(QString()).trimmed();
     if (name.isEmpty())
         return {};
@@ -66,8 +65,8 @@ bool CategoryTree::RenameCategory(const QModelIndex& selected, QWidget* owner)
     if (!isCategory(selected))
         return false;
     const QPersistentModelIndex node(selected);
-    const auto answer = Dialogs::instance().inputBox(owner, QStringLiteral("类别重命名"),
-                                                     QStringLiteral("请输入新类别名称"), m_model->NameOf(node));
+    const auto answer = Dialogs::instance().inputBox(
+        owner, QStringLiteral("类别重命名"), QStringLiteral("请输入新类别名称"), m_model->NameOf(node));
     const QString name = answer.value_or(QString()).trimmed();
     if (name.isEmpty() || !node.isValid())
         return false;

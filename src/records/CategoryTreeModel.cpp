@@ -239,13 +239,16 @@ QVariant CategoryTreeModel::data(const QModelIndex& index, int role) const
     if (!n)
         return {};
     switch (role) {
-    case Qt::DisplayRole: return n->name;
+    case Qt::DisplayRole:
+        return n->name;
     case Qt::DecorationRole:
         if (m_icon.isNull() && qobject_cast<QApplication*>(QCoreApplication::instance()))
             m_icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
         return m_icon;
-    case IdRole: return n->xh;
-    default: return {};
+    case IdRole:
+        return n->xh;
+    default:
+        return {};
     }
 }
 

@@ -8,7 +8,9 @@ namespace {
 constexpr int MaxCachedPages = 64;
 }
 
-EntryListModel::EntryListModel(RecordStore& store, QObject* parent) : QAbstractTableModel(parent), m_store(store) {}
+EntryListModel::EntryListModel(RecordStore& store, QObject* parent)
+    : QAbstractTableModel(parent), m_store(store)
+{}
 
 void EntryListModel::Open(const EntryFilter& filter)
 {

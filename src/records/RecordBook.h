@@ -21,16 +21,16 @@ struct ListColumn
 struct BookInfo
 {
     Book book;
-    QString table;              // "url" / "tel"
-    QString nameField;          // category name and entry title: "bt" / "nm"
-    QStringList searchFields;   // fields the search looks into (phone book only)
+    QString table;                   // "url" / "tel"
+    QString nameField;               // category name and entry title: "bt" / "nm"
+    QStringList searchFields;        // fields the search looks into (phone book only)
     std::vector<ListColumn> columns; // the entry list, in order
-    QString managerName;        // object name: "f_wzsz" / "f_tel"
+    QString managerName;             // object name: "f_wzsz" / "f_tel"
     QString managerCaption;
     QSize managerSize;
-    QString chooserName;        // "f_wzlbxz" / "f_tellbxz"
+    QString chooserName; // "f_wzlbxz" / "f_tellbxz"
     QString chooserCaption;
-    QString newEntryCaption;    // last item of the tree menu
+    QString newEntryCaption; // last item of the tree menu
 };
 
 const BookInfo& BookInfoOf(Book book);

@@ -5,13 +5,13 @@
 #include "RecordStore.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QHeaderView>
 #include <QMenu>
 #include <QSplitter>
 #include <QTableView>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 RecordManager::RecordManager(std::unique_ptr<RecordStore> store, QWidget* parent)
     : QDialog(parent), m_store(std::move(store))

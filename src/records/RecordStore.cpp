@@ -17,8 +17,9 @@ qint64 RecordStore::NewId()
 std::vector<CategoryRow> RecordStore::Categories()
 {
     std::vector<CategoryRow> rows;
-    Statement st(m_db,
-                 QStringLiteral("select xh, %1, lb from %2 where jllx=0 order by xh").arg(m_info.nameField, table()));
+    Statement st(
+        m_db,
+        QStringLiteral("select xh, %1, lb from %2 where jllx=0 order by xh").arg(m_info.nameField, table()));
     while (st.step())
         rows.push_back({st.value(0).toLongLong(), st.value(1).toString(), st.value(2).toLongLong()});
     return rows;
@@ -36,7 +37,8 @@ qint64 RecordStore::InsertCategory(const QString& name, qint64 parent)
 
 void RecordStore::RenameCategory(qint64 xh, const QString& name)
 {
-    m_db.exec(QStringLiteral("update %1 set %2=? where xh=? and jllx=0").arg(table(), m_info.nameField), {name, xh});
+    m_db.exec(QStringLiteral("update %1 set %2=? where xh=? and jllx=0").arg(table(), m_info.nameField),
+              {name, xh});
 }
 
 bool RecordStore::HasSubCategories(qint64 xh)
@@ -51,7 +53,8 @@ int RecordStore::DeleteCategory(qint64 xh)
     Transaction t(m_db);
     if (HasSubCategories(xh))
         throw QvError(QStringLiteral("本类别下有子类别,不能删除!"));
-    m_db.exec(QStringLiteral("delete from %1 where (xh=? and jllx=0) or (lb=? and jllx=1)").arg(table()), {xh, xh});
+    m_db.exec(QStringLiteral("delete from %1 where (xh=? and jllx=0) or (lb=? and jllx=1)").arg(table()),
+              {xh, xh});
     const int removed = m_db.changes();
     t.commit();
     return removed;
@@ -59,7 +62,8 @@ int RecordStore::DeleteCategory(qint64 xh)
 
 QString RecordStore::CategoryPathOfRow(qint64 lb)
 {
-    Statement st(m_db, QStringLiteral("select %1, lb from %2 where jllx=0 and xh=?").arg(m_info.nameField, table()));
+    Statement st(
+        m_db, QStringLiteral("select %1, lb from %2 where jllx=0 and xh=?").arg(m_info.nameField, table()));
     QString text;
     QSet<qint64> visited;
     qint64 id = lb;
@@ -85,7 +89,8 @@ std::vector<qint64> RecordStore::EntryIds(const EntryFilter& filter)
     QString sql = QStringLiteral("select xh from %1 where jllx=1").arg(table());
     QVariantList params;
     switch (filter.kind) {
-    case EntryFilter::Kind::All: break;
+    case EntryFilter::Kind::All:
+        break;
     case EntryFilter::Kind::Category:
         sql += QStringLiteral(" and lb=?");
         params << filter.category;

@@ -21,11 +21,12 @@ bool TelStore::UpdateEntry(qint64 xh, const Person& p)
 
 bool TelStore::Entry(qint64 xh, Person* out)
 {
-    Statement st(db(), QStringLiteral("select nm, qq, email, tel, url, bz, lb from tel where xh=? and jllx=1"));
+    Statement st(db(),
+                 QStringLiteral("select nm, qq, email, tel, url, bz, lb from tel where xh=? and jllx=1"));
     st.bind(1, xh);
     if (!st.step())
         return false;
-    *out = {st.value(0).toString(), st.value(1).toString(), st.value(2).toString(), st.value(3).toString(),
+    *out = {st.value(0).toString(), st.value(1).toString(), st.value(2).toString(),  st.value(3).toString(),
             st.value(4).toString(), st.value(5).toString(), st.value(6).toLongLong()};
     return true;
 }

@@ -5,12 +5,12 @@
 // A person of the phone book: a row of tel with jllx 1.
 struct Person
 {
-    QString nm;    // name
-    QString qq;    // messenger number
+    QString nm; // name
+    QString qq; // messenger number
     QString email;
-    QString tel;   // telephone numbers, free text
-    QString url;   // home page
-    QString bz;    // remark, may hold line breaks
+    QString tel; // telephone numbers, free text
+    QString url; // home page
+    QString bz;  // remark, may hold line breaks
     qint64 lb = 0;
     bool operator==(const Person&) const = default;
 };

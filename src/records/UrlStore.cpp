@@ -6,14 +6,16 @@ qint64 UrlStore::InsertEntry(const Bookmark& b)
 {
     Transaction t(db());
     const qint64 id = NewId();
-    db().exec(QStringLiteral("insert into url(xh,bt,bz,url,jllx,lb) values(?,?,?,?,1,?)"), {id, b.bt, b.bz, b.url, b.lb});
+    db().exec(QStringLiteral("insert into url(xh,bt,bz,url,jllx,lb) values(?,?,?,?,1,?)"),
+              {id, b.bt, b.bz, b.url, b.lb});
     t.commit();
     return id;
 }
 
 bool UrlStore::UpdateEntry(qint64 xh, const Bookmark& b)
 {
-    db().exec(QStringLiteral("update url set bt=?,bz=?,url=?,lb=? where xh=? and jllx=1"), {b.bt, b.bz, b.url, b.lb, xh});
+    db().exec(QStringLiteral("update url set bt=?,bz=?,url=?,lb=? where xh=? and jllx=1"),
+              {b.bt, b.bz, b.url, b.lb, xh});
     return db().changes() > 0;
 }
 

@@ -33,7 +33,8 @@ public:
     void bookmark(qint64 xh, const QString& bt, qint64 lb, const QString& url = QString(),
                   const QString& bz = QString())
     {
-        db().exec(QStringLiteral("insert into url(xh,bt,bz,url,jllx,lb) values(?,?,?,?,1,?)"), {xh, bt, bz, url, lb});
+        db().exec(QStringLiteral("insert into url(xh,bt,bz,url,jllx,lb) values(?,?,?,?,1,?)"),
+                  {xh, bt, bz, url, lb});
     }
     void telCategory(qint64 xh, const QString& name, qint64 lb)
     {
@@ -45,11 +46,15 @@ public:
         QVariantList v{xh, nm, lb};
         for (int i = 0; i < 5; ++i)
             v << more.value(i);
-        db().exec(QStringLiteral("insert into tel(xh,nm,lb,qq,email,tel,url,bz,jllx) values(?,?,?,?,?,?,?,?,1)"), v);
+        db().exec(
+            QStringLiteral("insert into tel(xh,nm,lb,qq,email,tel,url,bz,jllx) values(?,?,?,?,?,?,?,?,1)"),
+            v);
     }
-    qint64 count(const QString& table, const QString& where = QStringLiteral("1=1"), const QVariantList& p = {})
+    qint64 count(const QString& table, const QString& where = QStringLiteral("1=1"),
+                 const QVariantList& p = {})
     {
-        return db().scalar(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + where, p)
+        return db()
+            .scalar(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + where, p)
             .toLongLong();
     }
     QVariant value(const QString& sql, const QVariantList& p = {}) { return db().scalar(sql, p); }

@@ -53,7 +53,8 @@ class TestBookmarks : public QObject
         home->urlCategory(2, QStringLiteral("生活"), 0);
         home->urlCategory(3, QStringLiteral("常用"), 1);
         home->urlCategory(4, QStringLiteral("旅行"), 2);
-        home->bookmark(5, QStringLiteral("新浪"), 3, QStringLiteral("www.sina.com.cn"), QStringLiteral("新闻"));
+        home->bookmark(5, QStringLiteral("新浪"), 3, QStringLiteral("www.sina.com.cn"),
+                       QStringLiteral("新闻"));
         home->bookmark(6, QStringLiteral("搜狐"), 3, QStringLiteral("http://www.sohu.com"));
         home->bookmark(7, QStringLiteral("网易"), 3, QStringLiteral("http://www.163.com"));
         home->bookmark(8, QStringLiteral("携程"), 4, QStringLiteral("http://ctrip.com"));
@@ -67,7 +68,8 @@ class TestBookmarks : public QObject
     }
     QString stored(const QString& field, qint64 xh)
     {
-        return home->value(QStringLiteral("select ") + field + QStringLiteral(" from url where xh=?"), {xh}).toString();
+        return home->value(QStringLiteral("select ") + field + QStringLiteral(" from url where xh=?"), {xh})
+            .toString();
     }
 
 private slots:
@@ -102,7 +104,8 @@ private slots:
         QStringList titles;
         for (int c = 0; c < w.List().columnCount(); ++c)
             titles << w.List().headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(titles, (QStringList{QStringLiteral("标题"), QStringLiteral("备注"), QStringLiteral("网址")}));
+        QCOMPARE(titles,
+                 (QStringList{QStringLiteral("标题"), QStringLiteral("备注"), QStringLiteral("网址")}));
         QCOMPARE(w.DBGrid1->columnWidth(0), 234);
 
         click(w, 3);
@@ -317,7 +320,8 @@ private slots:
         TF_wzgl_input f(w.Store(), w.Chooser());
         f.SetCategory(3, QStringLiteral("全部\\工作\\常用"));
         {
-            ModalRunner::Scoped run([](QDialog& d) { return runChooser(d, std::nullopt); }); // nothing selected
+            ModalRunner::Scoped run(
+                [](QDialog& d) { return runChooser(d, std::nullopt); }); // nothing selected
             f.BitBtn3Click();
         }
         QCOMPARE(f.CategoryId(), 3);
@@ -400,7 +404,8 @@ private slots:
         QVERIFY(!chooser->Categories().IsEmpty());
         const QModelIndex three = m->IndexOfId(3);
         if (command == QLatin1String("new"))
-            QCOMPARE(chooser->Categories().NodePath(m->IndexOfId(22)), QStringLiteral("全部\\生活\\旅行\\新类"));
+            QCOMPARE(chooser->Categories().NodePath(m->IndexOfId(22)),
+                     QStringLiteral("全部\\生活\\旅行\\新类"));
         else if (command == QLatin1String("rename"))
             QCOMPARE(three.data().toString(), QStringLiteral("常用2"));
         else

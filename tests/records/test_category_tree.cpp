@@ -102,8 +102,10 @@ private slots:
         QTest::addColumn<std::optional<QString>>("answer");
         QTest::addColumn<QString>("stored"); // empty: nothing happens
         QTest::newRow("name") << std::optional<QString>(QStringLiteral("项目")) << QStringLiteral("项目");
-        QTest::newRow("trimmed") << std::optional<QString>(QStringLiteral("  项 目 ")) << QStringLiteral("项 目");
-        QTest::newRow("quotes") << std::optional<QString>(QStringLiteral("it's 50%")) << QStringLiteral("it's 50%");
+        QTest::newRow("trimmed") << std::optional<QString>(QStringLiteral("  项 目 "))
+                                 << QStringLiteral("项 目");
+        QTest::newRow("quotes") << std::optional<QString>(QStringLiteral("it's 50%"))
+                                << QStringLiteral("it's 50%");
         QTest::newRow("blanks") << std::optional<QString>(QStringLiteral("   ")) << QString();
         QTest::newRow("cancelled") << std::optional<QString>() << QString();
     }
@@ -127,7 +129,8 @@ private slots:
             return;
         }
         // The first row of an empty table: id 1 on the top level.
-        QCOMPARE(home->value(QStringLiteral("select bt from url where xh=1 and lb=0 and jllx=0")).toString(), stored);
+        QCOMPARE(home->value(QStringLiteral("select bt from url where xh=1 and lb=0 and jllx=0")).toString(),
+                 stored);
         QCOMPARE(tree.NodeId(node), 1);
         QCOMPARE(tree.NodePath(node), QStringLiteral("全部\\") + stored);
         QCOMPARE(changed.count(), 1);
@@ -159,11 +162,13 @@ private slots:
             QVERIFY(!tree.RenameCategory(node, nullptr));
         }
         QCOMPARE(node.data().toString(), QStringLiteral("常用"));
-        QCOMPARE(home->value(QStringLiteral("select bt from url where xh=3")).toString(), QStringLiteral("常用"));
+        QCOMPARE(home->value(QStringLiteral("select bt from url where xh=3")).toString(),
+                 QStringLiteral("常用"));
         d.setNextInput(QStringLiteral(" 常用's "));
         QVERIFY(tree.RenameCategory(node, nullptr));
         QCOMPARE(node.data().toString(), QStringLiteral("常用's"));
-        QCOMPARE(home->value(QStringLiteral("select bt from url where xh=3")).toString(), QStringLiteral("常用's"));
+        QCOMPARE(home->value(QStringLiteral("select bt from url where xh=3")).toString(),
+                 QStringLiteral("常用's"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(d.asked(), (QStringList(3, QStringLiteral("请输入新类别名称"))));
         // "全部" has no name to change and is never asked about.
@@ -207,7 +212,8 @@ private slots:
 
         // A node between siblings hands the selection to the next one.
         d.setNextAnswer(Dialogs::Ok);
-        QVERIFY(tree.DeleteCategory(tree.model()->IndexOfId(1), nullptr, &next) == false); // 工作 still has 常用
+        QVERIFY(tree.DeleteCategory(tree.model()->IndexOfId(1), nullptr, &next) ==
+                false); // 工作 still has 常用
         d.setNextAnswer(Dialogs::Ok);
         QVERIFY(tree.DeleteCategory(tree.model()->IndexOfId(3), nullptr, &next));
         d.setNextAnswer(Dialogs::Ok);

@@ -45,7 +45,8 @@ class TestPhoneBook : public QObject
     }
     QString stored(const QString& field, qint64 xh)
     {
-        return home->value(QStringLiteral("select ") + field + QStringLiteral(" from tel where xh=?"), {xh}).toString();
+        return home->value(QStringLiteral("select ") + field + QStringLiteral(" from tel where xh=?"), {xh})
+            .toString();
     }
     // Presses "开始查询" with the given box text.
     void search(Tf_tel& w, const QString& text)
@@ -67,8 +68,9 @@ private slots:
         QStringList titles;
         for (int c = 0; c < w.List().columnCount(); ++c)
             titles << w.List().headerData(c, Qt::Horizontal).toString();
-        QCOMPARE(titles, (QStringList{QStringLiteral("姓名"), QStringLiteral("qq号"), QStringLiteral("email"),
-                                      QStringLiteral("电话"), QStringLiteral("个人主页"), QStringLiteral("备注")}));
+        QCOMPARE(titles,
+                 (QStringList{QStringLiteral("姓名"), QStringLiteral("qq号"), QStringLiteral("email"),
+                              QStringLiteral("电话"), QStringLiteral("个人主页"), QStringLiteral("备注")}));
         QCOMPARE(w.BitBtn1->text(), QStringLiteral("开始查询"));
         QCOMPARE(w.N5->text(), QStringLiteral("新建人员"));
         QCOMPARE(w.Chooser()->windowTitle(), QStringLiteral("电话类别选择"));
@@ -82,13 +84,20 @@ private slots:
         QTest::addColumn<std::vector<qint64>>("expected");
         using V = std::vector<qint64>;
         // A category whose name holds the text is no person and is never listed.
-        QTest::newRow("138") << " 138  " << "138" << V{3, 4, 5, 6, 7, 8};
-        QTest::newRow("empty") << "   " << "" << V{3, 4, 5, 6, 7, 8, 9};
-        QTest::newRow("quote") << "O'N" << "O'N" << V{9};
-        QTest::newRow("percent") << "5%" << "5%" << V{9};
-        QTest::newRow("underscore") << "1_3" << "1_3" << V{9};
-        QTest::newRow("injection") << "' or '1'='1" << "' or '1'='1" << V{};
-        QTest::newRow("category only") << "组" << "组" << V{};
+        QTest::newRow("138") << " 138  "
+                             << "138" << V{3, 4, 5, 6, 7, 8};
+        QTest::newRow("empty") << "   "
+                               << "" << V{3, 4, 5, 6, 7, 8, 9};
+        QTest::newRow("quote") << "O'N"
+                               << "O'N" << V{9};
+        QTest::newRow("percent") << "5%"
+                                 << "5%" << V{9};
+        QTest::newRow("underscore") << "1_3"
+                                    << "1_3" << V{9};
+        QTest::newRow("injection") << "' or '1'='1"
+                                   << "' or '1'='1" << V{};
+        QTest::newRow("category only") << "组"
+                                       << "组" << V{};
     }
     void searchFindsTheTextInAnyFieldOfAnyCategory()
     {

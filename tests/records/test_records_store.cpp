@@ -56,8 +56,8 @@ TEST_P(BothBooks, CategoriesAndEntriesShareOneIdSequence)
 
 TEST_P(BothBooks, DeletingACategoryTakesItsOwnEntriesOnly)
 {
-    store->InsertCategory(QStringLiteral("甲"), 0);  // 1
-    store->InsertCategory(QStringLiteral("乙"), 0);  // 2
+    store->InsertCategory(QStringLiteral("甲"), 0); // 1
+    store->InsertCategory(QStringLiteral("乙"), 0); // 2
     entry(3, QStringLiteral("a"), 1);
     entry(4, QStringLiteral("b"), 1);
     entry(5, QStringLiteral("c"), 1);
@@ -131,12 +131,12 @@ TEST(CategoryPathOfRow, WalksUpAndEndsOnCyclesAndSelfParents)
     RecordsHome home;
     home.urlCategory(1, QStringLiteral("工作"), 0);
     home.urlCategory(2, QStringLiteral("常用"), 1);
-    home.urlCategory(3, QStringLiteral("自己"), 3);  // names itself as its parent
-    home.urlCategory(4, QStringLiteral("甲"), 5);    // 4 -> 5 -> 4
+    home.urlCategory(3, QStringLiteral("自己"), 3); // names itself as its parent
+    home.urlCategory(4, QStringLiteral("甲"), 5);   // 4 -> 5 -> 4
     home.urlCategory(5, QStringLiteral("乙"), 4);
-    home.urlCategory(6, QStringLiteral("孤"), 99);   // parent missing
+    home.urlCategory(6, QStringLiteral("孤"), 99); // parent missing
     home.bookmark(7, QStringLiteral("not a category"), 0);
-    home.urlCategory(8, QStringLiteral("\\斜"), 0);  // name that begins with the separator
+    home.urlCategory(8, QStringLiteral("\\斜"), 0); // name that begins with the separator
     UrlStore store(home.db());
 
     const struct
@@ -144,9 +144,9 @@ TEST(CategoryPathOfRow, WalksUpAndEndsOnCyclesAndSelfParents)
         qint64 lb;
         const char* path;
     } cases[] = {
-        {0, "全部"},          {2, "全部\\工作\\常用"}, {1, "全部\\工作"}, {3, "全部\\自己"},
+        {0, "全部"},         {2, "全部\\工作\\常用"}, {1, "全部\\工作"}, {3, "全部\\自己"},
         {4, "全部\\乙\\甲"}, {5, "全部\\甲\\乙"},     {6, "全部\\孤"},   {99, "全部"},
-        {7, "全部"},          {8, "全部\\斜"},
+        {7, "全部"},         {8, "全部\\斜"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(store.CategoryPathOfRow(c.lb), QString::fromUtf8(c.path)) << c.lb;
@@ -166,17 +166,20 @@ TEST(EscapeLikePattern, EscapesTheEscapeAndBothWildcards)
 TEST(EscapeLikePattern, MatchesLiterallyInARealLikeEscape)
 {
     RecordsHome home;
-    const QStringList haystacks{QStringLiteral("50% off"), QStringLiteral("x_y"),  QStringLiteral("xay"),
-                                QStringLiteral("a\\b"),    QStringLiteral("it's"), QStringLiteral("中文字"),
-                                QStringLiteral("ABC"),     QString()};
-    const QStringList needles{QStringLiteral("%"),  QStringLiteral("_"),  QStringLiteral("\\"),  QStringLiteral("0%"),
-                              QStringLiteral("x_"), QStringLiteral("'"),  QStringLiteral("中文"), QStringLiteral("abc"),
-                              QStringLiteral("a"),  QStringLiteral("%%"), QStringLiteral("\\b")};
+    const QStringList haystacks{
+        QStringLiteral("50% off"), QStringLiteral("x_y"),    QStringLiteral("xay"), QStringLiteral("a\\b"),
+        QStringLiteral("it's"),    QStringLiteral("中文字"), QStringLiteral("ABC"), QString()};
+    const QStringList needles{QStringLiteral("%"),    QStringLiteral("_"),   QStringLiteral("\\"),
+                              QStringLiteral("0%"),   QStringLiteral("x_"),  QStringLiteral("'"),
+                              QStringLiteral("中文"), QStringLiteral("abc"), QStringLiteral("a"),
+                              QStringLiteral("%%"),   QStringLiteral("\\b")};
     for (const QString& h : haystacks) {
         for (const QString& n : needles) {
-            const bool like = home.value(QStringLiteral("select ? like ? escape '\\'"), {h, containsPattern(n)}).toBool();
+            const bool like =
+                home.value(QStringLiteral("select ? like ? escape '\\'"), {h, containsPattern(n)}).toBool();
             // The engine's LIKE folds ASCII letters only.
-            EXPECT_EQ(like, h.contains(n, Qt::CaseInsensitive)) << h.toStdString() << " / " << n.toStdString();
+            EXPECT_EQ(like, h.contains(n, Qt::CaseInsensitive))
+                << h.toStdString() << " / " << n.toStdString();
         }
     }
 }
@@ -195,7 +198,8 @@ TEST(TelSearch, FindsTheTextInAnyOfTheSixFieldsAndNoCategory)
     home.person(6, QStringLiteral("赵"), 2, {{}, {}, QStringLiteral("13812345678")});
     home.person(7, QStringLiteral("钱"), 0, {{}, {}, {}, QStringLiteral("http://138.cn")});
     home.person(8, QStringLiteral("孙"), 0, {{}, {}, {}, {}, QStringLiteral("第一行\n手机138")});
-    home.person(9, QStringLiteral("周"), 0, {QStringLiteral("13"), QStringLiteral("8"), QStringLiteral("1 38")});
+    home.person(9, QStringLiteral("周"), 0,
+                {QStringLiteral("13"), QStringLiteral("8"), QStringLiteral("1 38")});
     home.person(10, QStringLiteral("吴%"), 0, {QStringLiteral("5_0"), {}, QStringLiteral("O'Neil")});
     TelStore store(home.db());
 
@@ -214,9 +218,13 @@ TEST(TelStore, PersonsRoundTripAndCategoriesAreNeverEditedAsPersons)
     RecordsHome home;
     TelStore store(home.db());
     const qint64 cat = store.InsertCategory(QStringLiteral("朋友"), 0);
-    const Person p{QStringLiteral("O'Hara"), QStringLiteral("10001"), QStringLiteral("a_b%c@x.cn"),
-                   QStringLiteral("138-0000"), QStringLiteral("http://x.cn/?q='1'"),
-                   QStringLiteral("第一行\n第二行\r\n第三行"), cat};
+    const Person p{QStringLiteral("O'Hara"),
+                   QStringLiteral("10001"),
+                   QStringLiteral("a_b%c@x.cn"),
+                   QStringLiteral("138-0000"),
+                   QStringLiteral("http://x.cn/?q='1'"),
+                   QStringLiteral("第一行\n第二行\r\n第三行"),
+                   cat};
     const qint64 xh = store.InsertEntry(p);
     EXPECT_EQ(xh, 2);
     Person back;
