@@ -1,5 +1,6 @@
 #include "Tf_main.h"
 
+#include "Alarms.h"
 #include "DefaultPicture.h"
 #include "Dialogs.h"
 #include "FormState.h"
@@ -7,6 +8,7 @@
 #include "QvClock.h"
 #include "QvError.h"
 #include "Skin.h"
+#include "StartupReminderCheck.h"
 #include "StartupStep.h"
 #include "Tdm.h"
 #include "TimeSource.h"
@@ -93,6 +95,18 @@ Tf_main::Tf_main(QWidget* parent)
     });
 
     OpenWorkLogEditor = [this] { N39Click(); };
+    AlarmTick = [this] {
+        if (!dm)
+            return;
+        if (!qry)
+            qry = std::make_unique<Query>(dm->db);
+        Alarms::Timer2Timer(*Timer2, AlarmChecking, *qry, FiredAlarms, Alarms::DesktopActions(this), this);
+    };
+    StartupReminders = [this] {
+        // Without a database the connection failure has been reported already.
+        if (dm && dm->Connected())
+            StartupReminderCheck::Run(dm->db, this);
+    };
 
     // Start-up benchmark: report the time of the first painted clock and end.
     if (qEnvironmentVariableIsSet("QUILLMESA_BENCH_STARTUP"))
@@ -216,6 +230,8 @@ void Tf_main::BuildMenu()
         {N9, &Tf_main::N9Click},   {N24, &Tf_main::N24Click}, {N28, &Tf_main::N28Click},
         {N27, &Tf_main::N27Click}, {N19, &Tf_main::N19Click}, {N25, &Tf_main::N25Click},
         {N26, &Tf_main::N26Click}, {N16, &Tf_main::N16Click}, {N1, &Tf_main::N1Click},
+        {N18, &Tf_main::N18Click}, {N20, &Tf_main::N20Click}, {N29, &Tf_main::N29Click},
+        {N31, &Tf_main::N31Click},
     };
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);

@@ -108,6 +108,10 @@ public:
     void N19Click(); // log in
     void N25Click(); // log out
     void N26Click(); // change the login password
+    void N18Click(); // alarms
+    void N20Click(); // start-up reminders
+    void N29Click(); // bookmarks
+    void N31Click(); // phone book
 
 signals:
     void closed();

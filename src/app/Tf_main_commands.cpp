@@ -7,10 +7,13 @@
 #include "QvClock.h"
 #include "QvCnCalendar.h"
 #include "QvError.h"
+#include "ReminderCommands.h"
 #include "Tf_about.h"
 #include "Tf_cktmd.h"
 #include "Tf_login.h"
 #include "Tf_main.h"
+#include "Tf_tel.h"
+#include "Tf_wzsz.h"
 #include "Tf_yl.h"
 #include "TimeSource.h"
 #include "qvsoft2.h"
@@ -293,6 +296,41 @@ void Tf_main::N25Click()
 {
     LoggedIn = false;
     ApplyLoginLock();
+}
+
+void Tf_main::N18Click()
+{
+    // No alarm is checked while the alarm list is being edited.
+    ReminderCommands::RunAlarmEditor(this, ProgramDir, AlarmChecking, qry.get(), *Timer2);
+    StayOnTopAgain();
+}
+
+void Tf_main::N20Click()
+{
+    ReminderCommands::RunReminderEditor(this);
+    StayOnTopAgain();
+}
+
+void Tf_main::N29Click()
+{
+    try {
+        Tf_wzsz w;
+        RunModal(w);
+    } catch (const QvError& e) {
+        Ui::warning(e.message(), this);
+    }
+    StayOnTopAgain();
+}
+
+void Tf_main::N31Click()
+{
+    try {
+        Tf_tel w;
+        RunModal(w);
+    } catch (const QvError& e) {
+        Ui::warning(e.message(), this);
+    }
+    StayOnTopAgain();
 }
 
 void Tf_main::N26Click()

@@ -80,6 +80,9 @@ void LocalDb::open(const QString& path, const QString& key, OpenMode mode)
         if (mode == OpenMode::ExistingReadWrite && sqlite3_db_readonly(m_db, "main") == 1)
             throw QvError(QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
         sqlite3_busy_timeout(m_db, 2000);
+        // A page cache that holds the larger books whole, so searches over them
+        // do not read the file again each time.
+        exec(QStringLiteral("pragma cache_size = -32000"));
         sqlite3_create_function(m_db, "len", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, lenFunction,
                                 nullptr, nullptr);
         exec(QStringLiteral("pragma foreign_keys = off"));

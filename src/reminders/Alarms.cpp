@@ -33,9 +33,9 @@ Actions DesktopActions(QWidget* owner)
     return a;
 }
 
-QString FiredKey(const QDateTime& now, const QString& sj)
+QString FiredKey(const QDateTime& now, const QString& sj, const QString& xx, const QString& fn)
 {
-    return now.toString(QStringLiteral("yyyyMMdd")) + sj;
+    return now.toString(QStringLiteral("yyyyMMdd")) + sj + QLatin1Char('\x1f') + xx + QLatin1Char('\x1f') + fn;
 }
 
 QString Check(Query& qry, QStringList& firedAlarms, const Actions& actions)
@@ -51,7 +51,8 @@ QString Check(Query& qry, QStringList& firedAlarms, const Actions& actions)
         const QString sj = qry.field(SjField).asString();
         if (sj != time)
             continue;
-        const QString key = FiredKey(now, sj);
+        const QString key = FiredKey(now, sj, qry.field(QStringLiteral("xx")).asString(),
+                                     qry.field(QStringLiteral("fn")).asString());
         if (firedAlarms.contains(key))
             continue;
         firedAlarms << key;

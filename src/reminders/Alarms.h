@@ -23,9 +23,10 @@ struct Actions
 // message in a modal Tf_msg owned by owner.
 Actions DesktopActions(QWidget* owner);
 
-// The key under which an alarm is remembered as fired: date "yyyyMMdd" + its
-// five-character time.
-QString FiredKey(const QDateTime& now, const QString& sj);
+// The key under which an alarm is remembered as fired: date "yyyyMMdd", its
+// five-character time, its message and its file. Two different alarms at the
+// same minute each fire (one per check); two identical rows fire once.
+QString FiredKey(const QDateTime& now, const QString& sj, const QString& xx, const QString& fn);
 
 // One check on the main window's shared query. A closed query is opened on
 // the enabled alarms; an open one is used as it stands, so the table is read

@@ -83,12 +83,13 @@ private slots:
         QFETCH(int, xxlx);
         f->addAlarm(1, QStringLiteral("07:30"), QStringLiteral("起床"), QString(), 1, xxlx);
         QCOMPARE(tickAt(QTime(7, 29, 50)), QString());
-        QCOMPARE(tickAt(QTime(7, 30, 10)), QStringLiteral("2026120907:30"));
+        const QString key = QStringLiteral("2026120907:30\x1f起床\x1f");
+        QCOMPARE(tickAt(QTime(7, 30, 10)), key);
         QCOMPARE(tickAt(QTime(7, 30, 30)), QString());
         QCOMPARE(tickAt(QTime(7, 30, 50)), QString());
         QCOMPARE(tickAt(QTime(7, 31, 10)), QString());
         QCOMPARE(shown, QStringList{QStringLiteral("起床")});
-        QCOMPARE(FiredAlarms, QStringList{QStringLiteral("2026120907:30")});
+        QCOMPARE(FiredAlarms, QStringList{key});
         QCOMPARE(sybj(1), xxlx == 0 ? QStringLiteral("0") : QStringLiteral("1"));
 
         // The next day, on the query kept open and on one read afresh.
@@ -99,17 +100,19 @@ private slots:
         QCOMPARE(shown.size(), again ? 3 : 1);
     }
 
-    void twoAlarmsAtTheSameMinuteShareOneKey()
+    void twoAlarmsAtTheSameMinuteBothFire()
     {
-        // Same time text, same key: the first the query returns fires, the other not that day.
+        // One alarm per check: the second of the minute fires at the next tick; an
+        // identical copy of a row fires only once.
         f->addAlarm(1, QStringLiteral("08:00"), QStringLiteral("A"), QString(), 1, 1);
         f->addAlarm(2, QStringLiteral("08:00"), QStringLiteral("B"), QString(), 1, 1);
-        f->addAlarm(3, QStringLiteral("08:01"), QStringLiteral("C"), QString(), 1, 1);
+        f->addAlarm(3, QStringLiteral("08:00"), QStringLiteral("B"), QString(), 1, 1);
+        f->addAlarm(4, QStringLiteral("08:01"), QStringLiteral("C"), QString(), 1, 1);
         tickAt(QTime(8, 0, 5));
         tickAt(QTime(8, 0, 25));
         tickAt(QTime(8, 0, 45));
         tickAt(QTime(8, 1, 5));
-        QCOMPARE(shown, (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+        QCOMPARE(shown, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
     }
 
     void filesAndMessages_data()
@@ -137,7 +140,7 @@ private slots:
         fn.replace(QStringLiteral("EXISTING"), existing);
         f->addAlarm(1, QStringLiteral("07:30"), xx, fn, 1, 0);
 
-        QCOMPARE(tickAt(QTime(7, 30)), QStringLiteral("2026120907:30"));
+        QVERIFY(tickAt(QTime(7, 30)).startsWith(QStringLiteral("2026120907:30\x1f")));
         QCOMPARE(opened, opens ? QStringList{existing} : QStringList());
         QCOMPARE(shown, messages);
         QCOMPARE(sybj(1), QStringLiteral("0")); // fired, whatever it had to show
