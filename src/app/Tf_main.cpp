@@ -116,7 +116,6 @@ Tf_main::Tf_main(QWidget* parent)
     ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
     ColorDialog1->setWindowFlag(Qt::Window, false);
     ColorDialog1->hide();
-    RunModal = [](QDialog& d) { return d.exec(); };
 
     BuildMenu();
     ApplyLoginLock();

@@ -67,8 +67,6 @@ public:
     std::function<void()> OpenWorkLogEditor; // when yesterday's log is empty
     std::function<void()> AlarmTick;        // Timer2
     std::function<void()> SyncTick;         // Timer3
-    // Runs a window modally; tests replace it to drive the window instead.
-    std::function<int(QDialog&)> RunModal;
 
     // Handlers.
     void FormShow();

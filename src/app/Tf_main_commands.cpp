@@ -4,6 +4,7 @@
 #include "AppearanceSettings.h"
 #include "DesktopIntegration.h"
 #include "Dialogs.h"
+#include "ModalRunner.h"
 #include "QvClock.h"
 #include "QvCnCalendar.h"
 #include "QvError.h"
@@ -215,7 +216,7 @@ void Tf_main::N24Click()
 {
     {
         Tf_cktmd w(this);
-        RunModal(w);
+        ModalRunner::Run(w);
     }
     SetAlphaFromTmd(AppearanceSettings::ReadTmd()); // undoes a preview that was not confirmed
 }
@@ -266,7 +267,7 @@ void Tf_main::N14Click()
 {
     {
         Tf_yl w;
-        RunModal(w);
+        ModalRunner::Run(w);
     }
     StayOnTopAgain();
 }
@@ -275,7 +276,7 @@ void Tf_main::N16Click()
 {
     {
         Tf_about w;
-        RunModal(w);
+        ModalRunner::Run(w);
     }
     StayOnTopAgain();
 }
@@ -284,7 +285,7 @@ void Tf_main::N19Click()
 {
     {
         Tf_login w;
-        RunModal(w);
+        ModalRunner::Run(w);
         if (w.tag() == 1)
             LoggedIn = true;
     }
@@ -315,7 +316,7 @@ void Tf_main::N29Click()
 {
     try {
         Tf_wzsz w;
-        RunModal(w);
+        ModalRunner::Run(w);
     } catch (const QvError& e) {
         Ui::warning(e.message(), this);
     }
@@ -326,7 +327,7 @@ void Tf_main::N31Click()
 {
     try {
         Tf_tel w;
-        RunModal(w);
+        ModalRunner::Run(w);
     } catch (const QvError& e) {
         Ui::warning(e.message(), this);
     }
@@ -338,5 +339,5 @@ void Tf_main::N26Click()
     if (!LoggedIn)
         return;
     Tf_xgmm w;
-    RunModal(w);
+    ModalRunner::Run(w);
 }

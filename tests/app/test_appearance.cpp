@@ -3,6 +3,7 @@
 #include "Dialogs.h"
 #include "IniFile.h"
 #include "LoginPassword.h"
+#include "ModalRunner.h"
 #include "QvClock.h"
 #include "Tdm.h"
 #include "TestHome.h"
@@ -194,7 +195,7 @@ private slots:
         Tf_main w;
         QCOMPARE(alpha(w), 128);
         int previewed = -1;
-        w.RunModal = [&](QDialog& dlg) {
+        auto runner = std::make_unique<ModalRunner::Scoped>([&](QDialog& dlg) {
             auto& t = static_cast<Tf_cktmd&>(dlg);
             t.FormShow();
             [&] { QCOMPARE(t.TrackBar1->value(), 50); }();
@@ -202,19 +203,20 @@ private slots:
             previewed = alpha(w);
             t.BitBtn2->click(); // "退出"
             return 0;
-        };
+        });
         w.N24->trigger();
         QCOMPARE(previewed, 51);
         QCOMPARE(alpha(w), 128);
         QCOMPARE(readSetting(QStringLiteral("tmd")), QStringLiteral("50"));
 
-        w.RunModal = [&](QDialog& dlg) {
+        runner.reset();
+        runner = std::make_unique<ModalRunner::Scoped>([&](QDialog& dlg) {
             auto& t = static_cast<Tf_cktmd&>(dlg);
             t.FormShow();
             t.TrackBar1->setValue(20);
             t.BitBtn1->click(); // "确定"
             return 1;
-        };
+        });
         w.N24->trigger();
         QCOMPARE(readSetting(QStringLiteral("tmd")), QStringLiteral("20"));
         QCOMPARE(alpha(w), 204);
@@ -311,7 +313,7 @@ private slots:
         data->db.exec(QStringLiteral("insert into reg_pswd (password) values (?)"),
                       {LoginPassword::Hash(QStringLiteral("pw"))});
         QString typed;
-        w.RunModal = [&](QDialog& dlg) {
+        ModalRunner::Scoped runner([&](QDialog& dlg) {
             auto& login = static_cast<Tf_login&>(dlg);
             login.FormShow();
             login.Edit2->setText(typed);
@@ -319,7 +321,7 @@ private slots:
             if (login.result() == 0)
                 login.SpeedButton1Click(); // give up
             return login.result();
-        };
+        });
         typed = QStringLiteral("wrong");
         w.N19->trigger();
         QVERIFY(lockedState()); // a failed login leaves everything locked

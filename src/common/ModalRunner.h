@@ -4,7 +4,7 @@
 
 class QDialog;
 
-// Every modal window of the record books is run through here: exec() in the
+// Every modal window of the program is run through here: exec() in the
 // program; a test installs a runner that fills the window in and presses its
 // buttons instead of entering a nested event loop.
 namespace ModalRunner {
