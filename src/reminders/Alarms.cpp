@@ -1,6 +1,7 @@
 #include "Alarms.h"
 
 #include "Dialogs.h"
+#include "ModalRunner.h"
 #include "Query.h"
 #include "QvError.h"
 #include "TimeSource.h"
@@ -28,7 +29,7 @@ Actions DesktopActions(QWidget* owner)
     a.showMessage = [owner](const QString& message) {
         Tf_msg f(owner);
         f.Memo1->setPlainText(message);
-        f.exec();
+        ModalRunner::Run(f);
     };
     return a;
 }

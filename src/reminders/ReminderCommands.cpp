@@ -1,5 +1,6 @@
 #include "ReminderCommands.h"
 
+#include "ModalRunner.h"
 #include "Query.h"
 #include "Tf_bwtssz.h"
 #include "Tf_nzsz.h"
@@ -26,13 +27,13 @@ void RunAlarmEditor(QWidget* owner, const QString& programDir, bool& alarmChecki
     } resume{alarmChecking, timer2};
     Tf_nzsz f(owner);
     f.OpenDialog1InitialDir = programDir;
-    f.exec();
+    ModalRunner::Run(f);
 }
 
 void RunReminderEditor(QWidget* owner)
 {
     Tf_bwtssz f(owner);
-    f.exec();
+    ModalRunner::Run(f);
 }
 
 } // namespace ReminderCommands

@@ -1,5 +1,8 @@
 #include "Dialogs.h"
+#include "ModalRunner.h"
 #include "ProgramEntry.h"
+#include "Tf_msg.h"
+#include "Tf_nzsz.h"
 #include "IniFile.h"
 #include "Query.h"
 #include "QvClock.h"
@@ -12,6 +15,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTimer>
@@ -233,6 +237,42 @@ private slots:
         // The window's state was saved on the way out.
         IniFile ini(ExeDir() + QStringLiteral("qvdesktop.ini"));
         QVERIFY(ini.hasKey(QStringLiteral("f_main"), QStringLiteral("left")));
+    }
+
+    void alarmsFireFromTheClockAndPauseWhileEdited()
+    {
+        TimeSource::Fixed clock(QDateTime(QDate(2026, 12, 9), QTime(7, 29, 55)));
+        connectDb();
+        data->db.exec(QStringLiteral("insert into nzsz (xh, sj, xx, fn, sybj, xxlx) values (1, '07:30', ?, '', 1, 0)"),
+                      {QStringLiteral("起床'了")});
+        ScriptedDialogs dialogs;
+        Tf_main w;
+        w.OpenWorkLogEditor = [] {};
+        w.Timer1Timer();
+        QStringList shown;
+        bool checkingWhileEditing = true;
+        ModalRunner::Scoped runner([&](QDialog& dlg) {
+            if (auto* msg = qobject_cast<Tf_msg*>(&dlg))
+                shown << msg->Memo1->toPlainText();
+            else if (qobject_cast<Tf_nzsz*>(&dlg))
+                checkingWhileEditing = w.AlarmChecking;
+            return 0;
+        });
+        w.AlarmTick();
+        QVERIFY(shown.isEmpty());
+        clock.advanceSeconds(20);
+        w.AlarmTick();
+        QCOMPARE(shown, QStringList{QStringLiteral("起床'了")});
+        w.AlarmTick();
+        QCOMPARE(shown.size(), 1); // once
+        QCOMPARE(data->db.scalar(QStringLiteral("select sybj from nzsz")).toInt(), 0); // "就1次" switched off
+
+        w.LoggedIn = true;
+        w.ApplyLoginLock();
+        w.N18->trigger();
+        QVERIFY(!checkingWhileEditing);
+        QVERIFY(w.AlarmChecking);
+        QVERIFY(w.Timer2->isActive());
     }
 
     void secondInstanceInProcessIsRefused()
