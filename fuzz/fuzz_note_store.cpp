@@ -25,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     stored.open(QIODevice::ReadWrite);
     back.open(QIODevice::ReadWrite);
     CompressStream(source, stored);
+    if (stored.pos() != 0)
+        abort();
     DecompressStream(stored, back);
-    if (back.data() != bytes || back.pos() != 0 || stored.pos() != 0)
+    if (back.data() != bytes || back.pos() != 0)
         abort();
     return 0;
 }

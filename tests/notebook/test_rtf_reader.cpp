@@ -283,6 +283,12 @@ void TestRtfReader::readsFormatting_data()
                        QStringLiteral("  text {Arial 12.0pt} \"see \""),
                        QStringLiteral("  text {Arial 12.0pt underline link=..\\doc.rtf} \"here\""),
                        QStringLiteral("  text {Arial 12.0pt} \" now\"")};
+    QTest::newRow("hyperlink with control characters and a bookmark")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst HYPERLINK \"a\x01\\'04b\"}{\\fldrslt x}}"
+                      "{\\field{\\*\\fldinst HYPERLINK \\\\l \"mark\"}{\\fldrslt y}}}")
+        << QStringList{kPara,
+                       QStringLiteral("  text {Arial 12.0pt link=ab} \"x\""),
+                       QStringLiteral("  text {Arial 12.0pt link=#mark} \"y\"")};
     QTest::newRow("table")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\trowd\\cellx1500\\cellx3000\\pard\\intbl a\\cell b\\cell"
                       "\\row\\trowd\\cellx1500\\cellx3000\\pard\\intbl c\\par d\\cell\\cell\\row\\pard after}")
@@ -323,6 +329,14 @@ void TestRtfReader::readsFormatting_data()
                        QStringLiteral("    ") + kPara,
                        QStringLiteral("      text {Arial 12.0pt} \"end\""),
                        kPara};
+    QTest::newRow("document ends after a table")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\pard\\intbl\\qc a\\cell\\row\\pard\\qr}")
+        << QStringList{QStringLiteral("para before table"),
+                       QStringLiteral("table 1x1"),
+                       QStringLiteral("  cell 0,0 span 1x1"),
+                       QStringLiteral("    para align=center left=0.0 right=0.0 first=0.0 before=0.0 after=0.0"),
+                       QStringLiteral("      text {Arial 12.0pt} \"a\""),
+                       QStringLiteral("para align=right left=0.0 right=0.0 first=0.0 before=0.0 after=0.0")};
     QTest::newRow("bullets and numbers")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0 "
                       "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}\\fi-360\\li1200 one\\par"
@@ -403,6 +417,17 @@ void TestRtfReader::readsDeviceIndependentBitmaps()
     QCOMPARE(image.size(), QSize(2, 1));
     QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::blue));
     QCOMPARE(QColor(image.pixel(1, 0)), QColor(Qt::red));
+
+    // A header claiming 10,485,761 x 1 pixels is not believed: a placeholder stands in.
+    QByteArray lying = dib;
+    lying.replace(4, 4, QByteArray::fromHex("0100a000"));
+    const QByteArray rtfLying = "{\\rtf1 {\\pict\\dibitmap0\\picwgoal300\\pichgoal300 " + lying.toHex() + "}}";
+    RtfReader::read(rtfLying, &document);
+    const QList<QTextImageFormat> placeholders = imagesOf(document);
+    QCOMPARE(placeholders.size(), 1);
+    const QImage placeholder =
+        document.resource(QTextDocument::ImageResource, QUrl(placeholders[0].name())).value<QImage>();
+    QVERIFY(placeholder.width() <= 256);
 }
 
 void TestRtfReader::showsOnlyThePictureWordProcessorsShow()

@@ -216,11 +216,12 @@ void TestRtfWriter::keepsPngAndJpegBytesAndWritesOtherImagesAsPng()
     insertImage(document, c, QStringLiteral("jpeg"), jpeg);
     insertImage(document, c, QStringLiteral("image"), testImage(3, 3));
     insertImage(document, c, QStringLiteral("gif"), gif);
+    insertImage(document, c, QStringLiteral("broken"), QByteArray("GIF89a broken"), 10, 10);
     insertImage(document, c, QStringLiteral("missing"), QVariant());
     const QByteArray rtf = RtfWriter::write(&document);
     QVERIFY(rtf.contains(QByteArray("\\pngblip\\picw5\\pich4\\picwgoal75\\pichgoal60\r\n" + png.left(64).toHex())));
     QVERIFY(rtf.contains(QByteArray("\\jpegblip\\picw8\\pich8\\picwgoal120\\pichgoal120\r\n" + jpeg.left(64).toHex())));
-    QCOMPARE(rtf.count("\\pngblip"), 3);
+    QCOMPARE(rtf.count("\\pngblip"), 4);
 
     QTextDocument back;
     RtfReader::read(rtf, &back);
@@ -234,6 +235,8 @@ void TestRtfWriter::keepsPngAndJpegBytesAndWritesOtherImagesAsPng()
     const QImage fromGif = QImage::fromData(resourceOf(3));
     QCOMPARE(fromGif.size(), QSize(1, 1));
     QCOMPARE(QColor(fromGif.pixel(0, 0)), QColor(Qt::red));
+    QCOMPARE(resourceOf(4), QByteArray("GIF89a broken")); // undecodable bytes are kept as they are
+    QVERIFY(onlyImageNamed(back, 5).name().isEmpty()); // a picture with nothing behind it is left out
 }
 
 void TestRtfWriter::writesTheChineseHeaderAndFontTable()
@@ -258,6 +261,7 @@ void TestRtfWriter::writesCharacters_data()
     QTest::newRow("surrogate pair") << QStringLiteral("😀") << QByteArray("\\u-10179?\\u-8704?");
     QTest::newRow("euro sign is one GBK byte") << QStringLiteral("€") << QByteArray("\\u8364\\'80");
     QTest::newRow("RTF specials") << QStringLiteral("{a}\\") << QByteArray("\\{a\\}\\\\");
+    QTest::newRow("optional and no-break hyphens") << QStringLiteral("a\u00ADb\u2011c") << QByteArray(" a\\-b\\_c");
     QTest::newRow("tab, line break, no-break space")
         << QStringLiteral("a\tb") + QChar(QChar::LineSeparator) + QChar(QChar::Nbsp)
         << QByteArray(" a\\tab b\\line\\~");

@@ -100,9 +100,13 @@ void RtfDocumentBuilder::endRow(int depth, const QList<int>& cellEdges)
     m_list = nullptr;
 }
 
-void RtfDocumentBuilder::finish(const QTextBlockFormat& format, const ListStyle& list)
+void RtfDocumentBuilder::finish(const QTextBlockFormat& format, const ListStyle& list, int depth)
 {
-    applyParagraph(format, list);
+    // A last paragraph outside the tables is the block after them; one in a
+    // cell that was already ended has nothing to format.
+    syncTables(depth, false);
+    if (m_tables.empty() || m_tables.back().placed)
+        applyParagraph(format, list);
     for (Table& t : m_tables)
         trim(t);
     m_tables.clear();

@@ -40,8 +40,8 @@ public:
     void endCell(const QTextBlockFormat& format, const ListStyle& list, int depth);
     // \row or \nestrow; cellEdges are the \cellx right edges in twips.
     void endRow(int depth, const QList<int>& cellEdges);
-    // The paragraph still open at the end of the input.
-    void finish(const QTextBlockFormat& format, const ListStyle& list);
+    // The paragraph still open at the end of the input, at the given depth.
+    void finish(const QTextBlockFormat& format, const ListStyle& list, int depth);
 
 private:
     struct Table

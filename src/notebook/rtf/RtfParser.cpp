@@ -137,6 +137,7 @@ QString hyperlinkTarget(const QString& instruction)
     }
     if (!m.captured(1).isEmpty())
         target.prepend(QLatin1Char('#'));
+    target.removeIf([](QChar c) { return c.unicode() < 0x20 || c.isSurrogate(); }); // no address holds them
     return target;
 }
 
@@ -232,13 +233,18 @@ void RtfParser::run()
             }
             onSymbol(token.symbol);
             break;
-        case RtfToken::Type::HexByte:
+        case RtfToken::Type::HexByte: {
             if (m_ucSkip > 0) {
                 --m_ucSkip;
                 break;
             }
-            onBytes(QByteArrayView(reinterpret_cast<const char*>(&token.byte), 1));
+            // Text written as escapes comes in long runs of them: take them in one go.
+            char bytes[1024];
+            bytes[0] = char(token.byte);
+            const qsizetype n = 1 + m_tokens.readHexRun(bytes + 1, qsizetype(sizeof bytes) - 1);
+            onBytes(QByteArrayView(bytes, n));
             break;
+        }
         case RtfToken::Type::Text: {
             QByteArrayView data = token.data;
             if (m_ucSkip > 0) {
@@ -888,6 +894,9 @@ void RtfParser::onSymbol(char symbol)
     case '_':
         addChar(0x2011);
         return;
+    case '-':
+        addChar(0x00AD); // optional hyphen: shown only where a line breaks
+        return;
     case '\n':
         if (top().dest == Dest::Body)
             endParagraph();
@@ -896,7 +905,7 @@ void RtfParser::onSymbol(char symbol)
         addChar(u'\t');
         return;
     default:
-        return; // \- optional hyphen, \: index subentry, \| formula and unknown symbols show nothing
+        return; // \: index subentry, \| formula and unknown symbols show nothing
     }
 }
 
@@ -1070,7 +1079,7 @@ void RtfParser::finish()
         resolveMarker();
     flushBody();
     const ParaProps& p = top().para;
-    m_builder.finish(blockFormat(p), listStyle(p));
+    m_builder.finish(blockFormat(p), listStyle(p), p.depth());
 }
 
 // ---------------------------------------------------------------------------

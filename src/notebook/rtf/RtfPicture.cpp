@@ -34,6 +34,25 @@ QSize encodedImageSize(const QByteArray& data)
     return reader.size();
 }
 
+bool isSensibleSize(qint64 width, qint64 height)
+{
+    return width > 0 && height > 0 && width <= kMaxDecodedSide && height <= kMaxDecodedSide
+        && width * height <= qint64(kMaxDecodedSide) * 4096;
+}
+
+// Decodes only pictures of a sensible size: a header may claim any size.
+QImage decodeBounded(const QByteArray& data, const char* format = nullptr)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QSize size = reader.size();
+    if (!isSensibleSize(size.width(), size.height()))
+        return {};
+    return reader.read();
+}
+
 } // namespace
 
 bool RtfPicture::isMetafile() const
@@ -82,7 +101,7 @@ RtfPicture::Image RtfPicture::toImage() const
     else if (kind == Kind::Wbitmap)
         decoded = decodeWbitmap();
     else if (kind == Kind::Png || kind == Kind::Jpeg)
-        decoded = QImage::fromData(bytes); // a blip of another format than it claims
+        decoded = decodeBounded(bytes); // a blip of another format than it claims
     if (!decoded.isNull()) {
         image.resource = decoded;
         image.displaySize = displaySize(decoded.size());
@@ -125,6 +144,10 @@ QImage RtfPicture::decodeDib() const
     const quint32 headerSize = qFromLittleEndian<quint32>(d);
     if (headerSize < 12 || headerSize > quint32(bytes.size()))
         return {};
+    const qint64 width = headerSize >= 40 ? qAbs(qint64(qFromLittleEndian<qint32>(d + 4))) : qFromLittleEndian<quint16>(d + 4);
+    const qint64 height = headerSize >= 40 ? qAbs(qint64(qFromLittleEndian<qint32>(d + 8))) : qFromLittleEndian<quint16>(d + 6);
+    if (!isSensibleSize(width, height))
+        return {};
     quint32 paletteBytes = 0;
     if (headerSize >= 40) {
         const quint16 bitCount = qFromLittleEndian<quint16>(d + 14);
@@ -147,16 +170,13 @@ QImage RtfPicture::decodeDib() const
     qToLittleEndian<quint32>(quint32(14 + bytes.size()), file.data() + 2);
     qToLittleEndian<quint32>(quint32(14 + headerSize + paletteBytes), file.data() + 10);
     file += bytes;
-    QImage image = QImage::fromData(file, "BMP");
-    if (image.width() > kMaxDecodedSide || image.height() > kMaxDecodedSide)
-        return {};
-    return image;
+    return decodeBounded(file, "BMP");
 }
 
 QImage RtfPicture::decodeWbitmap() const
 {
     // A device-dependent bitmap: rows of widthBytes bytes, top row first.
-    if (width <= 0 || height <= 0 || width > kMaxDecodedSide || height > kMaxDecodedSide || planes != 1)
+    if (!isSensibleSize(width, height) || planes != 1)
         return {};
     const int stride = widthBytes > 0 ? widthBytes : ((width * bitsPerPixel + 15) / 16) * 2;
     if (qint64(stride) * height > bytes.size())

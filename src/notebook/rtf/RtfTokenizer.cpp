@@ -154,6 +154,26 @@ void RtfTokenizer::readParameter(RtfToken& token)
     token.param = static_cast<int>(negative ? -value : value);
 }
 
+qsizetype RtfTokenizer::readHexRun(char* out, qsizetype max)
+{
+    qsizetype n = 0;
+    const char* p = m_pos;
+    while (n < max) {
+        while (p < m_end && (*p == '\r' || *p == '\n'))
+            ++p;
+        if (m_end - p < 4 || p[0] != '\\' || p[1] != '\'')
+            break;
+        const int hi = hexValue(p[2]);
+        const int lo = hexValue(p[3]);
+        if (hi < 0 || lo < 0)
+            break;
+        out[n++] = char(hi * 16 + lo);
+        p += 4;
+        m_pos = p;
+    }
+    return n;
+}
+
 bool RtfTokenizer::skipGroup()
 {
     m_pendingBinary = 0;

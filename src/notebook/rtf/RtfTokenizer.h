@@ -16,6 +16,10 @@ public:
     // ends first. Nested groups, escaped braces and \bin data are honoured.
     bool skipGroup();
 
+    // Reads the \'hh escapes that follow, up to max of them, into out.
+    // Line ends between them are skipped as everywhere. Returns the count.
+    qsizetype readHexRun(char* out, qsizetype max);
+
 private:
     void readControl(RtfToken& token);
     void readParameter(RtfToken& token);

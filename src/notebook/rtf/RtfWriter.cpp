@@ -72,6 +72,58 @@ bool startsWith(const QByteArray& data, QByteArrayView magic)
     return data.size() >= magic.size() && QByteArrayView(data).first(magic.size()) == magic;
 }
 
+// An output buffer that appends without Qt's per-call bookkeeping.
+class Output
+{
+public:
+    void reserve(qsizetype bytes)
+    {
+        m_data.resize(bytes);
+        m_length = 0;
+    }
+    void append(char c)
+    {
+        if (m_length == m_data.size())
+            grow(1);
+        m_data.data()[m_length++] = c;
+    }
+    void append(QByteArrayView bytes)
+    {
+        if (m_data.size() - m_length < bytes.size())
+            grow(bytes.size());
+        memcpy(m_data.data() + m_length, bytes.data(), size_t(bytes.size()));
+        m_length += bytes.size();
+    }
+    void append(const char* text) { append(QByteArrayView(text)); }
+    void append(const char* bytes, qsizetype n) { append(QByteArrayView(bytes, n)); }
+    void append(const QByteArray& bytes) { append(QByteArrayView(bytes)); }
+    template <typename A, typename B>
+    void append(const QStringBuilder<A, B>& built)
+    {
+        append(QByteArray(built));
+    }
+    // Room for n bytes, to be filled by the caller.
+    char* extend(qsizetype n)
+    {
+        if (m_data.size() - m_length < n)
+            grow(n);
+        char* at = m_data.data() + m_length;
+        m_length += n;
+        return at;
+    }
+    QByteArray take()
+    {
+        m_data.truncate(m_length);
+        return std::move(m_data);
+    }
+
+private:
+    void grow(qsizetype needed) { m_data.resize(qMax(m_data.size() * 2, m_length + needed + 4096)); }
+
+    QByteArray m_data;
+    qsizetype m_length = 0;
+};
+
 class Writer
 {
 public:
@@ -113,7 +165,8 @@ private:
 
     const QTextDocument* m_document;
     QFont m_defaultFont;
-    QByteArray m_out;
+    Output m_out;
+    QHash<int, QByteArray> m_charFormats; // control words of each character format used
     bool m_delimit = false; // the last output was a control word that a letter, digit or space would extend
     int m_uc = 1;
 
@@ -170,7 +223,7 @@ QByteArray Writer::run()
     const std::vector<Child> children = childrenOf(m_document->rootFrame()->begin());
     writeChildren(children, 0, {});
     m_out.append("}\r\n");
-    return m_out;
+    return m_out.take();
 }
 
 void Writer::writeHeader()
@@ -335,7 +388,15 @@ void Writer::writeBlock(const QTextBlock& block, int depth, QByteArrayView termi
             continue;
         }
         // Fragments only change where the format does.
-        writeCharFormat(format);
+        auto cached = m_charFormats.constFind(fragment.charFormatIndex());
+        if (cached == m_charFormats.constEnd()) {
+            Output body = std::exchange(m_out, Output());
+            writeCharFormat(format);
+            cached = m_charFormats.insert(fragment.charFormatIndex(), m_out.take());
+            m_out = std::move(body);
+        }
+        m_out.append(*cached);
+        m_delimit = true;
         formatWritten = true;
         writeText(fragment.text());
     }
@@ -464,6 +525,22 @@ void Writer::writeText(QStringView text)
     const QChar* s = text.data();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = s[i].unicode();
+        if (c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}') {
+            // A run of plain ASCII goes out in one piece.
+            qsizetype end = i + 1;
+            while (end < n && s[end].unicode() >= 0x20 && s[end].unicode() < 0x7F && s[end] != QLatin1Char('\\')
+                   && s[end] != QLatin1Char('{') && s[end] != QLatin1Char('}'))
+                ++end;
+            if (m_delimit) {
+                m_out.append(' ');
+                m_delimit = false;
+            }
+            char* out = m_out.extend(end - i);
+            for (qsizetype k = i; k < end; ++k)
+                *out++ = char(s[k].unicode());
+            i = end - 1;
+            continue;
+        }
         if (c >= 0x20 && c < 0x7F) {
             if (c == '\\' || c == '{' || c == '}') {
                 m_out.append('\\');
@@ -581,6 +658,10 @@ void Writer::writeImage(const QTextImageFormat& f)
         } else if (resource.typeId() == QMetaType::QPixmap) {
             image = resource.value<QPixmap>().toImage();
         }
+        if (kind.isEmpty() && image.isNull() && !data.isEmpty()) {
+            // Bytes nobody can decode are still the user's: keep them as they are.
+            kind = "\\pngblip";
+        }
         if (kind.isEmpty()) {
             if (image.isNull())
                 return; // nothing to store: the name points nowhere
@@ -625,9 +706,7 @@ void Writer::writeImage(const QTextImageFormat& f)
 void Writer::writeHex(QByteArrayView data)
 {
     static const char kHex[] = "0123456789abcdef";
-    const qsizetype at = m_out.size();
-    m_out.resize(at + data.size() * 2);
-    char* out = m_out.data() + at;
+    char* out = m_out.extend(data.size() * 2);
     for (char c : data) {
         const auto b = static_cast<unsigned char>(c);
         *out++ = kHex[b >> 4];
