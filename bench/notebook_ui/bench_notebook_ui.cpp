@@ -95,7 +95,8 @@ static void BM_OpenNotebook20000Nodes(benchmark::State& state)
     h.d.db.exec(QStringLiteral("delete from note"));
     {
         Transaction t(h.d.db);
-        Statement insert(h.d.db, QStringLiteral("insert into note (xh, nm, lb, jllx, bz) values (?, ?, ?, 0, ?)"));
+        Statement insert(h.d.db,
+                         QStringLiteral("insert into note (xh, nm, lb, jllx, bz) values (?, ?, ?, 0, ?)"));
         const QByteArray small = NoteCompression::compress(rtfOfSize(2000));
         qint64 id = 0;
         for (int top = 0; top < 1000; ++top) {

@@ -42,7 +42,8 @@ void GifAnimator::showFrame(const QString& name)
     const auto it = m_movies.find(name);
     if (it == m_movies.end())
         return;
-    m_editor->document()->addResource(QTextDocument::ImageResource, QUrl(name), it->second.movie->currentImage());
+    m_editor->document()->addResource(QTextDocument::ImageResource, QUrl(name),
+                                      it->second.movie->currentImage());
     m_editor->viewport()->update();
 }
 

@@ -6,9 +6,9 @@
 #include <QBuffer>
 #include <QSaveFile>
 
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
-#include <cmath>
 #include <cstdlib>
 #include <gif_lib.h>
 #include <jpeglib.h>
@@ -83,8 +83,8 @@ liq_result* choosePalette(liq_attr* attr, liq_image* whole, const QImage& rgba)
     }
     std::unique_ptr<liq_image, LiqImageDeleter> small(liq_image_create_rgba(attr, sample.data(), w, h, 0));
     std::unique_ptr<liq_histogram, LiqHistogramDeleter> histogram(liq_histogram_create(attr));
-    if (!small || !histogram || liq_histogram_add_image(histogram.get(), attr, small.get()) != LIQ_OK
-        || liq_histogram_quantize(histogram.get(), attr, &result) != LIQ_OK)
+    if (!small || !histogram || liq_histogram_add_image(histogram.get(), attr, small.get()) != LIQ_OK ||
+        liq_histogram_quantize(histogram.get(), attr, &result) != LIQ_OK)
         return nullptr;
     return result;
 }
@@ -107,7 +107,8 @@ Quantized quantize(const QImage& bitmap)
     // second; the slower settings cost seconds for little gain.
     liq_set_speed(attr.get(), 8);
     liq_set_min_posterization(attr.get(), 0); // no rounding of the colours to fewer bits
-    std::unique_ptr<liq_image, LiqImageDeleter> image(liq_image_create_rgba_rows(attr.get(), rows.data(), w, h, 0));
+    std::unique_ptr<liq_image, LiqImageDeleter> image(
+        liq_image_create_rgba_rows(attr.get(), rows.data(), w, h, 0));
     if (!image)
         throw QvError(QStringLiteral("GIF图片转换失败!"));
     std::unique_ptr<liq_result, LiqResultDeleter> result(choosePalette(attr.get(), image.get(), rgba));
@@ -210,9 +211,10 @@ QByteArray BitmapToGifPicture(const QImage& bitmap)
     // The first frame carries the looping block: loop count 0, for ever.
     static const GifByteType netscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
     static const GifByteType loop[] = {1, 0, 0};
-    if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR
-        || EGifPutExtensionBlock(gif, sizeof netscape, netscape) == GIF_ERROR
-        || EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_ERROR || EGifPutExtensionTrailer(gif) == GIF_ERROR)
+    if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif, sizeof netscape, netscape) == GIF_ERROR ||
+        EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_ERROR ||
+        EGifPutExtensionTrailer(gif) == GIF_ERROR)
         fail(gif->Error);
 
     GraphicsControlBlock gcb{};
@@ -264,7 +266,8 @@ void WriteFileBytes(const QString& file, const QByteArray& bytes)
     // Writing straight into place keeps a file that can be changed but not
     // replaced (or a name without a writable folder) from being half-written.
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw QvError(QStringLiteral("文件写入失败!\r\n") + file + QStringLiteral("\r\n") + out.errorString());
+        throw QvError(QStringLiteral("文件写入失败!\r\n") + file + QStringLiteral("\r\n") +
+                      out.errorString());
 }
 
 void SaveBitmapFile(const QImage& bitmap, const QString& file, const QString& extension)

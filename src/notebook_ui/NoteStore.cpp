@@ -220,8 +220,9 @@ std::vector<NoteRow> NoteStore::SearchByName(const QString& text)
 {
     if (text.isEmpty())
         return {};
-    return rows(QStringLiteral("select xh, nm, lb from [note] where 1=1 and nm like ? escape '\\' order by xh"),
-                {QVariant(QLatin1Char('%') + EscapeLikeText(text) + QLatin1Char('%'))});
+    return rows(
+        QStringLiteral("select xh, nm, lb from [note] where 1=1 and nm like ? escape '\\' order by xh"),
+        {QVariant(QLatin1Char('%') + EscapeLikeText(text) + QLatin1Char('%'))});
 }
 
 QString NoteStore::SaveContent(qint64 xh, const QByteArray& stored, const std::function<QString()>& title)

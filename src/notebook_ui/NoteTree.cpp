@@ -6,8 +6,7 @@
 
 NoteTree::NoteTree(NoteStore& store, QObject* parent)
     : QObject(parent), m_store(store), m_model(new QStandardItemModel(this))
-{
-}
+{}
 
 QStandardItem* NoteTree::makeItem(qint64 xh, const QString& name, bool childrenLoaded) const
 {
@@ -153,8 +152,9 @@ bool NoteTree::Delete(const QModelIndex& selected, QWidget* owner, QModelIndex* 
     if (!selected.isValid())
         return false;
     if (HasChildNodes(selected)) {
-        Dialogs::instance().messageBox(owner, QStringLiteral("本节点下有子节点,不能删除!"), QStringLiteral("提示"),
-                                       Dialogs::Buttons::Ok, Dialogs::Icon::Information);
+        Dialogs::instance().messageBox(owner, QStringLiteral("本节点下有子节点,不能删除!"),
+                                       QStringLiteral("提示"), Dialogs::Buttons::Ok,
+                                       Dialogs::Icon::Information);
         return false;
     }
     if (!Ui::confirm(QStringLiteral("确实删除此节点?\r\n") + Caption(selected), owner))

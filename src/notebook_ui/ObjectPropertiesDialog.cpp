@@ -13,9 +13,10 @@ ObjectPropertiesDialog::ObjectPropertiesDialog(const QString& kind, const QSize&
     setObjectName(QStringLiteral("ObjectPropertiesDialog"));
     setWindowTitle(QStringLiteral("对象属性"));
     l_kind = new QLabel(kind, this);
-    l_natural = new QLabel(natural.isValid() ? QStringLiteral("%1 x %2").arg(natural.width()).arg(natural.height())
-                                             : QStringLiteral("-"),
-                           this);
+    l_natural =
+        new QLabel(natural.isValid() ? QStringLiteral("%1 x %2").arg(natural.width()).arg(natural.height())
+                                     : QStringLiteral("-"),
+                   this);
     e_width = new QSpinBox(this);
     e_width->setObjectName(QStringLiteral("e_width"));
     e_height = new QSpinBox(this);

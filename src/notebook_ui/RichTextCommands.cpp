@@ -45,7 +45,8 @@ RichTextCommands::RichTextCommands(const RichTextHost& host)
     layout->addWidget(re);
     connect(re, &QTextEdit::textChanged, this, &RichTextCommands::reChange);
     re->installEventFilter(this);
-    re->viewport()->installEventFilter(this);
+    m_viewport = re->viewport();
+    m_viewport->installEventFilter(this);
 
     if (m_host.b_save)
         m_host.b_save->setEnabled(false);
@@ -82,7 +83,8 @@ RichTextCommands::RichTextCommands(const RichTextHost& host)
 
 RichTextCommands::~RichTextCommands() = default;
 
-QAction* RichTextCommands::addItem(const char* name, const QString& caption, void (RichTextCommands::*handler)())
+QAction* RichTextCommands::addItem(const char* name, const QString& caption,
+                                   void (RichTextCommands::*handler)())
 {
     QAction* a = PopupMenu2->addAction(caption, this, handler);
     a->setObjectName(QLatin1String(name));
@@ -149,7 +151,9 @@ bool RichTextCommands::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == re && event->type() == QEvent::KeyPress)
         return reKeyDown(static_cast<QKeyEvent*>(event));
-    if (watched == re->viewport() && event->type() == QEvent::MouseButtonRelease)
+    // The viewport is kept apart: while the editor is being destroyed its
+    // children still send events, and it can no longer be asked for them.
+    if (watched == m_viewport && event->type() == QEvent::MouseButtonRelease)
         reMouseUp(static_cast<QMouseEvent*>(event));
     return QObject::eventFilter(watched, event);
 }
@@ -213,16 +217,18 @@ void RichTextCommands::SpeedButton2Click()
 void RichTextCommands::N5Click()
 {
     guarded([this] {
-        const QString file =
-            Dialogs::instance().openFileName(m_host.window, QStringLiteral("从文件调入"), QString(), DocumentFilter());
+        const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("从文件调入"),
+                                                              QString(), DocumentFilter());
         if (file.isEmpty())
             return;
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly))
-            throw QvError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") + in.errorString());
+            throw QvError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
+                          in.errorString());
         const QByteArray data = in.readAll();
         if (in.error() != QFileDevice::NoError)
-            throw QvError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") + in.errorString());
+            throw QvError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
+                          in.errorString());
         re->LoadContent(data);
         reChange();
     });
@@ -238,10 +244,10 @@ void RichTextCommands::N7Click()
             return;
         if (QFileInfo(file).suffix().isEmpty())
             file += QStringLiteral(".rtf");
-        if (QFileInfo::exists(file)
-            && Dialogs::instance().messageBox(m_host.window, QStringLiteral("文件已存在,确实覆盖?"),
-                                              QStringLiteral("警告"), Dialogs::Buttons::OkCancel,
-                                              Dialogs::Icon::Warning) != Dialogs::Ok)
+        if (QFileInfo::exists(file) &&
+            Dialogs::instance().messageBox(m_host.window, QStringLiteral("文件已存在,确实覆盖?"),
+                                           QStringLiteral("警告"), Dialogs::Buttons::OkCancel,
+                                           Dialogs::Icon::Warning) != Dialogs::Ok)
             return;
         WriteFileBytes(file, re->ContentRtf());
     });
@@ -300,9 +306,10 @@ void RichTextCommands::N56Click()
 void RichTextCommands::gif1Click()
 {
     guarded([this] {
-        const QString file = Dialogs::instance()
-                                 .openFileName(m_host.window, QStringLiteral("转换为gif格式"), QString(), PictureFilter())
-                                 .trimmed();
+        const QString file =
+            Dialogs::instance()
+                .openFileName(m_host.window, QStringLiteral("转换为gif格式"), QString(), PictureFilter())
+                .trimmed();
         if (file.isEmpty())
             return;
         const QString tmp = TempGifFile();
@@ -330,9 +337,10 @@ void RichTextCommands::gif1Click()
 void RichTextCommands::bmp1Click()
 {
     guarded([this] {
-        const QString file = Dialogs::instance()
-                                 .openFileName(m_host.window, QStringLiteral("转换为bmp格式"), QString(), PictureFilter())
-                                 .trimmed();
+        const QString file =
+            Dialogs::instance()
+                .openFileName(m_host.window, QStringLiteral("转换为bmp格式"), QString(), PictureFilter())
+                .trimmed();
         if (file.isEmpty())
             return;
         QImage bitmap;
@@ -344,8 +352,8 @@ void RichTextCommands::bmp1Click()
 void RichTextCommands::N58Click()
 {
     guarded([this] {
-        const QString file =
-            Dialogs::instance().openFileName(m_host.window, QStringLiteral("插入对象"), QString(), QStringLiteral("*.* (*)"));
+        const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("插入对象"),
+                                                              QString(), QStringLiteral("*.* (*)"));
         if (file.isEmpty())
             return;
         if (IsPictureFile(file))
@@ -377,8 +385,8 @@ void RichTextCommands::N59Click()
 void RichTextCommands::N66Click()
 {
     guarded([this] {
-        QString file = Dialogs::instance().saveFileName(m_host.window, QStringLiteral("对象另存为图片"), QString(),
-                                                        SavePictureFilter());
+        QString file = Dialogs::instance().saveFileName(m_host.window, QStringLiteral("对象另存为图片"),
+                                                        QString(), SavePictureFilter());
         if (file.isEmpty())
             return;
         QString extension = ChosenExtension(file);
@@ -397,7 +405,8 @@ void RichTextCommands::N66Click()
         }
         if (IsMetafileObject(*object)) {
             const QSize extent = ObjectExtent(re->document(), *object);
-            RenderObjectToFile(file, ExtentToPixels(extent.width()), extension, ExtentToPixels(extent.height()));
+            RenderObjectToFile(file, ExtentToPixels(extent.width()), extension,
+                               ExtentToPixels(extent.height()));
             Ui::info(QStringLiteral("保存成功!"), m_host.window);
             return;
         }
@@ -405,7 +414,8 @@ void RichTextCommands::N66Click()
     });
 }
 
-void RichTextCommands::RenderObjectToFile(const QString& file, int width, const QString& extension, int height)
+void RichTextCommands::RenderObjectToFile(const QString& file, int width, const QString& extension,
+                                          int height)
 {
     // re_tmp holds a copy of the object only while it is drawn.
     struct ClearAfter

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class FindDialog;
@@ -47,20 +48,20 @@ public:
     RichEdit* re_tmp;
 
     QMenu* PopupMenu2;
-    QAction* N5;  // "从文件调入"
-    QAction* N7;  // "另存为文档"
-    QAction* N48; // "剪切"
-    QAction* N49; // "复制"
-    QAction* N50; // "粘贴"
-    QAction* N52; // "撤消"
-    QAction* N54; // "全选"
-    QAction* N56; // "字体"
-    QMenu* N65;   // "插入图片"
+    QAction* N5;   // "从文件调入"
+    QAction* N7;   // "另存为文档"
+    QAction* N48;  // "剪切"
+    QAction* N49;  // "复制"
+    QAction* N50;  // "粘贴"
+    QAction* N52;  // "撤消"
+    QAction* N54;  // "全选"
+    QAction* N56;  // "字体"
+    QMenu* N65;    // "插入图片"
     QAction* gif1; // "转换为gif格式"
     QAction* bmp1; // "转换为bmp格式"
-    QAction* N58; // "插入对象"
-    QAction* N59; // "对象属性"
-    QAction* N66; // "对象另存为图片"
+    QAction* N58;  // "插入对象"
+    QAction* N59;  // "对象属性"
+    QAction* N66;  // "对象另存为图片"
 
     // The font the font dialog opens with: the one it returned last.
     QFont FontDialog1Font;
@@ -115,6 +116,7 @@ private:
     void addSeparator(const char* name);
 
     RichTextHost m_host;
+    QPointer<QWidget> m_viewport;
     FindDialog* m_find = nullptr;
     ReplaceDialog* m_replace = nullptr;
 };

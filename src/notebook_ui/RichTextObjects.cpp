@@ -25,10 +25,14 @@ QAtomicInt g_objectCounter;
 QImage decode(const QVariant& resource)
 {
     switch (resource.typeId()) {
-    case QMetaType::QImage: return resource.value<QImage>();
-    case QMetaType::QPixmap: return resource.value<QPixmap>().toImage();
-    case QMetaType::QByteArray: return QImage::fromData(resource.toByteArray());
-    default: return {};
+    case QMetaType::QImage:
+        return resource.value<QImage>();
+    case QMetaType::QPixmap:
+        return resource.value<QPixmap>().toImage();
+    case QMetaType::QByteArray:
+        return QImage::fromData(resource.toByteArray());
+    default:
+        return {};
     }
 }
 
@@ -37,7 +41,8 @@ QVariant resourceOf(const QTextDocument* document, const QTextImageFormat& objec
     return document->resource(QTextDocument::ImageResource, QUrl(object.name()));
 }
 
-void insertPicture(QTextEdit* editor, const QString& name, const QSize& size, const QTextCharFormat& base = {})
+void insertPicture(QTextEdit* editor, const QString& name, const QSize& size,
+                   const QTextCharFormat& base = {})
 {
     QTextImageFormat f;
     f.merge(base);
@@ -72,7 +77,8 @@ void InsertGifObject(RichEdit* editor, const QString& file)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        throw QvError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") + in.errorString());
+        throw QvError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
+                      in.errorString());
     const QByteArray bytes = in.readAll();
     QBuffer buffer;
     buffer.setData(bytes);
@@ -142,7 +148,8 @@ std::optional<QTextImageFormat> SelectedObject(const QTextEdit* editor)
     QTextCursor one(editor->document());
     one.setPosition(c.selectionEnd());
     const QTextCharFormat f = one.charFormat(); // the character before selectionEnd
-    if (!f.isImageFormat() || editor->document()->characterAt(c.selectionStart()) != QChar::ObjectReplacementCharacter)
+    if (!f.isImageFormat() ||
+        editor->document()->characterAt(c.selectionStart()) != QChar::ObjectReplacementCharacter)
         return std::nullopt;
     return f.toImageFormat();
 }
@@ -239,7 +246,8 @@ void InsertPictureFile(RichEdit* editor, const QString& file)
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
     if (!reader.canRead())
-        throw QvError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") + reader.errorString());
+        throw QvError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
+                      reader.errorString());
     if (format == "gif") {
         InsertGifObject(editor, file);
         return;
@@ -257,6 +265,7 @@ void InsertPictureFile(RichEdit* editor, const QString& file)
     }
     const QImage image = reader.read();
     if (image.isNull())
-        throw QvError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") + reader.errorString());
+        throw QvError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
+                      reader.errorString());
     InsertBitmapObject(editor, image);
 }

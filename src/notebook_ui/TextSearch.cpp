@@ -20,8 +20,8 @@ QTextDocument::FindFlags flagsOf(const SearchOptions& o)
 
 bool isOccurrence(const QTextCursor& c, const QString& text, const SearchOptions& o)
 {
-    return c.hasSelection()
-           && c.selectedText().compare(text, o.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
+    return c.hasSelection() &&
+           c.selectedText().compare(text, o.matchCase ? Qt::CaseSensitive : Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -39,7 +39,8 @@ bool FindNext(QTextEdit* editor, const QString& text, const SearchOptions& optio
     return true;
 }
 
-bool ReplaceNext(QTextEdit* editor, const QString& text, const QString& replacement, const SearchOptions& options)
+bool ReplaceNext(QTextEdit* editor, const QString& text, const QString& replacement,
+                 const SearchOptions& options)
 {
     if (text.isEmpty())
         return false;
@@ -51,7 +52,8 @@ bool ReplaceNext(QTextEdit* editor, const QString& text, const QString& replacem
     return FindNext(editor, text, options);
 }
 
-int ReplaceAll(QTextEdit* editor, const QString& text, const QString& replacement, const SearchOptions& options)
+int ReplaceAll(QTextEdit* editor, const QString& text, const QString& replacement,
+               const SearchOptions& options)
 {
     if (text.isEmpty())
         return 0;

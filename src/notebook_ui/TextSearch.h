@@ -19,8 +19,10 @@ bool FindNext(QTextEdit* editor, const QString& text, const SearchOptions& optio
 
 // When the selection is an occurrence of text, it becomes replacement; then
 // the next occurrence is selected. False when nothing more is found.
-bool ReplaceNext(QTextEdit* editor, const QString& text, const QString& replacement, const SearchOptions& options);
+bool ReplaceNext(QTextEdit* editor, const QString& text, const QString& replacement,
+                 const SearchOptions& options);
 
 // Replaces every occurrence in the whole text as one undo step; returns how
 // many were replaced.
-int ReplaceAll(QTextEdit* editor, const QString& text, const QString& replacement, const SearchOptions& options);
+int ReplaceAll(QTextEdit* editor, const QString& text, const QString& replacement,
+               const SearchOptions& options);

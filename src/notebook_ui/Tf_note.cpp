@@ -179,7 +179,8 @@ Tf_note::Tf_note(QWidget* parent, LocalDb* db)
     Timer1->setInterval(1);
 
     connect(Timer1, &QTimer::timeout, this, &Tf_note::Timer1Timer);
-    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, &Tf_note::onTreeCurrentChanged);
+    connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &Tf_note::onTreeCurrentChanged);
     connect(tree, &QTreeView::clicked, this, &Tf_note::onTreeClicked);
     connect(tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         PopupMenu1Popup();
@@ -257,8 +258,8 @@ void Tf_note::selectSearchRow(int row)
     const bool quiet = m_quiet;
     m_quiet = true;
     if (m_search->HasRow(row))
-        DBGrid1->selectionModel()->setCurrentIndex(m_search->index(row, 0),
-                                                   QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        DBGrid1->selectionModel()->setCurrentIndex(
+            m_search->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     else
         DBGrid1->selectionModel()->clear();
     m_quiet = quiet;
@@ -316,8 +317,9 @@ bool Tf_note::leaveNote()
 {
     if (!b_save->isEnabled() || m_shown.kind == Shown::None)
         return true;
-    const int answer = Dialogs::instance().messageBox(this, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
-                                                      Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    const int answer =
+        Dialogs::instance().messageBox(this, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
+                                       Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
     if (answer == Dialogs::Yes)
         return saveShown();
     if (answer == Dialogs::No) {
@@ -580,9 +582,9 @@ void Tf_note::b_saveClick()
 
 bool Tf_note::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == e_lb && event->type() == QEvent::MouseButtonDblClick)
-        || (watched == Label1 && event->type() == QEvent::MouseButtonRelease
-            && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)) {
+    if ((watched == e_lb && event->type() == QEvent::MouseButtonDblClick) ||
+        (watched == Label1 && event->type() == QEvent::MouseButtonRelease &&
+         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)) {
         e_lbDblClick();
         return true;
     }

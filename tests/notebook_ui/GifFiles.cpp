@@ -18,17 +18,18 @@ bool WriteAnimatedGif(const QString& path, const QList<QColor>& frames, int dela
     bool ok = EGifPutScreenDesc(gif, 16, 16, 2, 0, map) != GIF_ERROR;
     static const GifByteType netscape[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
     static const GifByteType loop[] = {1, 0, 0};
-    ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR
-         && EGifPutExtensionBlock(gif, sizeof netscape, netscape) != GIF_ERROR
-         && EGifPutExtensionBlock(gif, sizeof loop, loop) != GIF_ERROR && EGifPutExtensionTrailer(gif) != GIF_ERROR;
+    ok = ok && EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) != GIF_ERROR &&
+         EGifPutExtensionBlock(gif, sizeof netscape, netscape) != GIF_ERROR &&
+         EGifPutExtensionBlock(gif, sizeof loop, loop) != GIF_ERROR &&
+         EGifPutExtensionTrailer(gif) != GIF_ERROR;
     for (int f = 0; ok && f < frames.size() && f < 4; ++f) {
         GraphicsControlBlock gcb{};
         gcb.DelayTime = delay;
         gcb.TransparentColor = NO_TRANSPARENT_COLOR;
         GifByteType ext[4];
         EGifGCBToExtension(&gcb, ext);
-        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_ERROR
-             && EGifPutImageDesc(gif, 0, 0, 16, 16, false, nullptr) != GIF_ERROR;
+        ok = EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, ext) != GIF_ERROR &&
+             EGifPutImageDesc(gif, 0, 0, 16, 16, false, nullptr) != GIF_ERROR;
         std::vector<GifPixelType> line(16, GifPixelType(f));
         for (int y = 0; ok && y < 16; ++y)
             ok = EGifPutLine(gif, line.data(), 16) != GIF_ERROR;

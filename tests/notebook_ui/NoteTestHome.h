@@ -43,7 +43,8 @@ public:
     QStringList names(const QString& where = QStringLiteral("1=1"))
     {
         QStringList out;
-        Statement st(d.db, QStringLiteral("select nm from note where ") + where + QStringLiteral(" order by xh"));
+        Statement st(d.db,
+                     QStringLiteral("select nm from note where ") + where + QStringLiteral(" order by xh"));
         while (st.step())
             out << st.value(0).toString();
         return out;

@@ -205,11 +205,8 @@ TEST(SaveBitmapFile, JpegAtQuality40OnlyForDotJpg)
         bool jpeg;
     };
     const Case cases[] = {
-        {"a.jpg", ".jpg", true},
-        {"a.jpeg", ".jpeg", false}, // BMP data under a JPEG-like name
-        {"a.bmp", ".bmp", false},
-        {"a.png", ".png", false},
-        {"noext", "", false},
+        {"a.jpg", ".jpg", true},  {"a.jpeg", ".jpeg", false}, // BMP data under a JPEG-like name
+        {"a.bmp", ".bmp", false}, {"a.png", ".png", false},   {"noext", "", false},
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(QLatin1String(c.name));
@@ -243,7 +240,8 @@ TEST(SaveBitmapFile, ReportsAFileThatCannotBeWritten)
     // A folder that is a regular file: even root cannot write there.
     for (const char* ext : {".jpg", ".bmp"}) {
         try {
-            SaveBitmapFile(photo(8, 8), blocker + QStringLiteral("/out") + QLatin1String(ext), QLatin1String(ext));
+            SaveBitmapFile(photo(8, 8), blocker + QStringLiteral("/out") + QLatin1String(ext),
+                           QLatin1String(ext));
             ADD_FAILURE() << "no error for " << ext;
         } catch (const QvError& e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("文件写入失败!"))) << e.message().toStdString();

@@ -79,14 +79,10 @@ TEST(NoteStore, SearchTakesTheTextLiterally)
         QString text;
         std::vector<qint64> found;
     } cases[] = {
-        {QStringLiteral("%"), {1}},
-        {QStringLiteral("100%"), {1}},
-        {QStringLiteral("_"), {3}},
-        {QStringLiteral("\\"), {5}},
-        {QStringLiteral("完成"), {1, 2}},
-        {QStringLiteral("notes"), {6}}, // letter case does not count
-        {QStringLiteral(""), {}},
-        {QStringLiteral("无"), {}},
+        {QStringLiteral("%"), {1}},       {QStringLiteral("100%"), {1}},
+        {QStringLiteral("_"), {3}},       {QStringLiteral("\\"), {5}},
+        {QStringLiteral("完成"), {1, 2}}, {QStringLiteral("notes"), {6}}, // letter case does not count
+        {QStringLiteral(""), {}},         {QStringLiteral("无"), {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ids(s.SearchByName(c.text)), c.found) << c.text.toStdString();
@@ -158,8 +154,8 @@ TEST(NoteStore, ASubtreeDeleteThatFailsHalfWayLeavesEveryRow)
 {
     NoteTestHome h;
     smallTree(h);
-    h.d.db.execScript(QStringLiteral(
-        "create trigger keep_meeting before delete on note when old.xh=4 begin select raise(abort, 'kept'); end"));
+    h.d.db.execScript(QStringLiteral("create trigger keep_meeting before delete on note when old.xh=4 begin "
+                                     "select raise(abort, 'kept'); end"));
     NoteStore s(h.d.db);
     EXPECT_THROW(s.DeleteSubtree(2), QvError);
     EXPECT_EQ(h.names().size(), 5);

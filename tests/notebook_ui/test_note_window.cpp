@@ -233,8 +233,10 @@ void TestNoteWindow::savingNamesANewNote_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("renamed");
     QTest::addColumn<QString>("name");
-    QTest::newRow("first line trimmed") << QStringLiteral("  购物清单  \n牛奶\n面包") << QString() << QStringLiteral("购物清单");
-    QTest::newRow("blank lines first") << QStringLiteral("\n   \n 待办 \n") << QString() << QStringLiteral("待办");
+    QTest::newRow("first line trimmed")
+        << QStringLiteral("  购物清单  \n牛奶\n面包") << QString() << QStringLiteral("购物清单");
+    QTest::newRow("blank lines first")
+        << QStringLiteral("\n   \n 待办 \n") << QString() << QStringLiteral("待办");
     QTest::newRow("empty note") << QString() << QString() << QStringLiteral("新标题");
     QTest::newRow("only blank lines") << QStringLiteral("  \n \n") << QString() << QString();
     QTest::newRow("named by hand") << QStringLiteral("购物清单") << QStringLiteral("手写的名字")
@@ -300,7 +302,8 @@ void TestNoteWindow::titleEndsWhereTheTextWraps()
     b.w->re->setFixedWidth(120);
     QApplication::processEvents();
     const QString narrow = b.w->DeriveTitle();
-    QVERIFY2(!narrow.isEmpty() && narrow.size() < words.size() && words.startsWith(narrow), qPrintable(narrow));
+    QVERIFY2(!narrow.isEmpty() && narrow.size() < words.size() && words.startsWith(narrow),
+             qPrintable(narrow));
 }
 
 void TestNoteWindow::leavingUnsavedTextAsks_data()
@@ -332,7 +335,8 @@ void TestNoteWindow::leavingUnsavedTextAsks()
     }
     QCOMPARE(b.w->ShownXh(), 4);
     QVERIFY(!b.w->b_save->isEnabled());
-    QCOMPARE(b.stored(1), answer == Dialogs::Yes ? QStringLiteral("工作的记事未存的") : QStringLiteral("工作的记事"));
+    QCOMPARE(b.stored(1),
+             answer == Dialogs::Yes ? QStringLiteral("工作的记事未存的") : QStringLiteral("工作的记事"));
 }
 
 void TestNoteWindow::closingWithUnsavedTextAsks()

@@ -102,7 +102,10 @@ struct Host
         re->setTextCursor(c);
         return true;
     }
-    int objectCount() const { return int(re->document()->toPlainText().count(QChar::ObjectReplacementCharacter)); }
+    int objectCount() const
+    {
+        return int(re->document()->toPlainText().count(QChar::ObjectReplacementCharacter));
+    }
     QTextImageFormat object(int n = 0)
     {
         if (!selectObject(n))
@@ -296,7 +299,8 @@ void TestRichText::menuItemsFollowTheirRules()
     for (QAction* a : h.cmd->PopupMenu2->actions())
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(captions.join(QLatin1Char('|')),
-             QStringLiteral("从文件调入|另存为文档|-|剪切|复制|粘贴|-|撤消|-|全选|-|字体|-|插入图片|插入对象|对象属性|对象另存为图片"));
+             QStringLiteral("从文件调入|另存为文档|-|剪切|复制|粘贴|-|撤消|-|全选|-|字体|-|插入图片|插入对象|"
+                            "对象属性|对象另存为图片"));
     Q_UNUSED(always);
 }
 
@@ -355,9 +359,11 @@ void TestRichText::loadDocument_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("bold");
-    QTest::newRow("rtf") << QByteArray("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0 Arial;}}\\f0 plain \\b bold\\b0}")
+    QTest::newRow("rtf") << QByteArray(
+                                "{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0 Arial;}}\\f0 plain \\b bold\\b0}")
                          << QStringLiteral("plain bold") << true;
-    QTest::newRow("utf-8 text") << QStringLiteral("第一行\n第二行").toUtf8() << QStringLiteral("第一行\n第二行") << false;
+    QTest::newRow("utf-8 text") << QStringLiteral("第一行\n第二行").toUtf8()
+                                << QStringLiteral("第一行\n第二行") << false;
     QTest::newRow("gbk text") << QByteArray("\xC4\xE3\xBA\xC3") << QStringLiteral("你好") << false;
 }
 
@@ -509,7 +515,8 @@ void TestRichText::gifFromAnotherPictureGoesThroughTheTemporaryFile()
     const QByteArray bytes = h.resource(h.object()).toByteArray();
     QVERIFY(bytes.startsWith("GIF89a"));
     QCOMPARE(QImage::fromData(bytes).size(), QSize(30, 20));
-    QCOMPARE(QImage::fromData(bytes).pixelColor(5, 5), QColor(10, 200, 30));
+    const QColor shown = QImage::fromData(bytes).pixelColor(5, 5); // through a palette: within one step
+    QVERIFY(qAbs(shown.red() - 10) + qAbs(shown.green() - 200) + qAbs(shown.blue() - 30) <= 1);
     QVERIFY(!QFile::exists(RichTextCommands::TempGifFile()));
     QCOMPARE(RichTextCommands::TempGifFile(), h.file(QStringLiteral("qvnote_tmp.gif")));
 }
@@ -591,7 +598,8 @@ void TestRichText::animatedGifKeepsMoving()
     QVERIFY(h.re->animator()->IsAnimated(f.name()));
     auto colour = [&] {
         const QVariant r = h.resource(f);
-        const QImage img = r.typeId() == QMetaType::QImage ? r.value<QImage>() : QImage::fromData(r.toByteArray());
+        const QImage img =
+            r.typeId() == QMetaType::QImage ? r.value<QImage>() : QImage::fromData(r.toByteArray());
         return img.pixelColor(8, 8);
     };
     // The frames follow each other in the document, and on the screen.
@@ -627,7 +635,8 @@ void TestRichText::insertObjectPictureOrFile()
     QVERIFY(!end.charFormat().isAnchor());
     QCOMPARE(h.resource(h.object(0)).toByteArray(), h.read(QStringLiteral("photo.dat")));
     const QTextImageFormat icon = h.object(1);
-    QCOMPARE(icon.property(RichTextObject::FilePathProperty).toString(), h.file(QStringLiteral("报告 1.txt")));
+    QCOMPARE(icon.property(RichTextObject::FilePathProperty).toString(),
+             h.file(QStringLiteral("报告 1.txt")));
     QVERIFY(h.re->toPlainText().contains(QStringLiteral("报告 1.txt")));
 
     QStringList opened;
@@ -718,8 +727,9 @@ void TestRichText::saveObjectFromAMetafileUsesItsExtent()
 {
     Host h;
     // A Windows metafile: drawn by a placeholder, 5080 x 2540 hundredths of a mm.
-    h.re->LoadContent(QByteArray("{\\rtf1\\ansi x{\\pict\\wmetafile8\\picw5080\\pich2540\\picwgoal2880\\pichgoal1440 "
-                                 "0100090000036e00000000000000}y\\par}"));
+    h.re->LoadContent(
+        QByteArray("{\\rtf1\\ansi x{\\pict\\wmetafile8\\picw5080\\pich2540\\picwgoal2880\\pichgoal1440 "
+                   "0100090000036e00000000000000}y\\par}"));
     QVERIFY(h.selectObject());
     const QTextImageFormat f = *SelectedObject(h.re);
     QVERIFY(IsMetafileObject(f));
