@@ -22,12 +22,14 @@ inline QByteArray textHeavyRtf(qsizetype bytes = 1 << 20)
     static const char kHex[] = "0123456789abcdef";
     QByteArray rtf;
     rtf.reserve(bytes + 4096);
-    rtf += "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang2052{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}"
+    rtf += "{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang2052{\\fonttbl{\\f0\\fnil\\fcharset134 "
+           "\\'cb\\'ce\\'cc\\'e5;}"
            "{\\f1\\fswiss\\fcharset0 Arial;}{\\f2\\fnil\\fcharset134 \\'ba\\'da\\'cc\\'e5;}}\r\n"
            "{\\colortbl ;\\red255\\green0\\blue0;\\red0\\green0\\blue255;\\red0\\green128\\blue0;}\r\n"
            "\\viewkind4\\uc1\\pard\\lang2052\\f0\\fs21 ";
-    static const char* const kStyles[] = {"\\b ", "\\b0 ", "\\i ", "\\i0 ", "\\ul ", "\\ulnone ", "\\cf1 ",
-                                          "\\cf2 ", "\\cf0 ", "\\fs28 ", "\\fs21 ", "\\f2 ", "\\f0 ", "\\f1 "};
+    static const char* const kStyles[] = {"\\b ",      "\\b0 ",  "\\i ",   "\\i0 ",  "\\ul ",
+                                          "\\ulnone ", "\\cf1 ", "\\cf2 ", "\\cf0 ", "\\fs28 ",
+                                          "\\fs21 ",   "\\f2 ",  "\\f0 ",  "\\f1 "};
     static const char* const kWords[] = {"RTF ", "note ", "2026 ", "Quillmesa ", "OK. ", "(test) "};
     int sinceParagraph = 0;
     while (rtf.size() < bytes) {
@@ -35,8 +37,8 @@ inline QByteArray textHeavyRtf(qsizetype bytes = 1 << 20)
         for (int i = 0; i < chinese; ++i) {
             const quint32 lead = 0xB0 + next(0x28);
             const quint32 trail = 0xA1 + next(0x5E);
-            const char escape[8] = {'\\', '\'', kHex[lead >> 4], kHex[lead & 15], '\\', '\'', kHex[trail >> 4],
-                                    kHex[trail & 15]};
+            const char escape[8] = {'\\', '\'', kHex[lead >> 4],  kHex[lead & 15],
+                                    '\\', '\'', kHex[trail >> 4], kHex[trail & 15]};
             rtf.append(escape, 8);
         }
         rtf += kWords[next(6)];
@@ -68,10 +70,11 @@ inline QByteArray rtfWithPng(qsizetype bytes = 2 << 20)
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG", 0);
-    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
-                     "\\viewkind4\\uc1\\pard\\f0\\fs21 \\'cd\\'bc\\'c6\\'ac:\\par{\\pict\\pngblip\\picw"
-        + QByteArray::number(side) + "\\pich" + QByteArray::number(side) + "\\picwgoal"
-        + QByteArray::number(side * 15) + "\\pichgoal" + QByteArray::number(side * 15) + "\r\n";
+    QByteArray rtf =
+        "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}}"
+        "\\viewkind4\\uc1\\pard\\f0\\fs21 \\'cd\\'bc\\'c6\\'ac:\\par{\\pict\\pngblip\\picw" +
+        QByteArray::number(side) + "\\pich" + QByteArray::number(side) + "\\picwgoal" +
+        QByteArray::number(side * 15) + "\\pichgoal" + QByteArray::number(side * 15) + "\r\n";
     const QByteArray hex = png.toHex();
     for (qsizetype i = 0; i < hex.size(); i += 128) {
         rtf += QByteArrayView(hex).sliced(i, qMin<qsizetype>(128, hex.size() - i));

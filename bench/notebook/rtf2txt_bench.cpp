@@ -10,9 +10,9 @@
 #include "DocumentLoader.h"
 #include "RtfCommands.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QCoreApplication>
 #include <QTextDocument>
 #include <QTextStream>
 
@@ -42,9 +42,10 @@ int main(int argc, char** argv)
     QTextStream err(stderr);
     if (generate) {
         const QDir dir(args.value(0, QStringLiteral(".")));
-        const bool ok = writeFile(dir.filePath(QStringLiteral("text-1mb.rtf")), BenchDocuments::textHeavyRtf())
-            && writeFile(dir.filePath(QStringLiteral("text-4mb.rtf")), BenchDocuments::textHeavyRtf(4 << 20))
-            && writeFile(dir.filePath(QStringLiteral("png-2mb.rtf")), BenchDocuments::rtfWithPng());
+        const bool ok =
+            writeFile(dir.filePath(QStringLiteral("text-1mb.rtf")), BenchDocuments::textHeavyRtf()) &&
+            writeFile(dir.filePath(QStringLiteral("text-4mb.rtf")), BenchDocuments::textHeavyRtf(4 << 20)) &&
+            writeFile(dir.filePath(QStringLiteral("png-2mb.rtf")), BenchDocuments::rtfWithPng());
         return ok ? 0 : 1;
     }
     if (dump) {

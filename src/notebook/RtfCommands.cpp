@@ -61,7 +61,8 @@ int RunRtfRoundtrip(const QString& file, QTextStream& out, QTextStream& err)
     RtfReader::read(written, &second);
     const QStringList differences = DocumentDump::differences(&first, &second);
     if (differences.isEmpty()) {
-        out << file << ": unchanged after writing and reading again (" << written.size() << " bytes of RTF)\n";
+        out << file << ": unchanged after writing and reading again (" << written.size()
+            << " bytes of RTF)\n";
         return 0;
     }
     err << file << ": differs after writing and reading again:\n";

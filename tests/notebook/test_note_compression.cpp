@@ -116,8 +116,7 @@ struct BadStored
 };
 
 class BadStoredContent : public testing::TestWithParam<BadStored>
-{
-};
+{};
 
 TEST_P(BadStoredContent, RaisesAClearError)
 {
@@ -136,8 +135,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadStored{"HugeLength", withLength(0x7FFFFFFF, zlibStream(kRtf)), "长度字段过大"},
         BadStored{"LengthBeyondWhatTheStreamCanHold", withLength(100000000, zlibStream(kRtf)),
                   "大于压缩数据所能容纳"},
-        BadStored{"LengthLongerThanContent", withLength(int(kRtf.size()) + 10, zlibStream(kRtf)), "与长度字段"},
-        BadStored{"LengthShorterThanContent", withLength(int(kRtf.size()) - 10, zlibStream(kRtf)), "多于长度字段"},
+        BadStored{"LengthLongerThanContent", withLength(int(kRtf.size()) + 10, zlibStream(kRtf)),
+                  "与长度字段"},
+        BadStored{"LengthShorterThanContent", withLength(int(kRtf.size()) - 10, zlibStream(kRtf)),
+                  "多于长度字段"},
         BadStored{"TruncatedStream", withLength(int(kRtf.size()), zlibStream(kRtf).chopped(8)), "不完整"},
         BadStored{"TruncatedChecksum", withLength(int(kRtf.size()), zlibStream(kRtf).chopped(2)), "不完整"},
         BadStored{"NotZlib", withLength(int(kRtf.size()), kRtf), "压缩数据无效"},

@@ -29,7 +29,8 @@ private:
 
 void TestRtfCommands::rtf2txtPrintsTheTextOfEachFile()
 {
-    const QString a = write(QStringLiteral("a.rtf"), "{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4\\par two}");
+    const QString a =
+        write(QStringLiteral("a.rtf"), "{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4\\par two}");
     const QString b = write(QStringLiteral("b.txt"), "plain 休息");
     QString out;
     QString err;
@@ -54,9 +55,10 @@ void TestRtfCommands::rtf2txtReportsFilesItCannotRead()
 
 void TestRtfCommands::roundTripSaysUnchanged()
 {
-    const QString file = write(QStringLiteral("d.rtf"), "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
-                                                        "\\f0\\qc\\b\\cf1 bold red\\par\\trowd\\cellx900\\pard\\intbl "
-                                                        "cell\\cell\\row\\pard after}");
+    const QString file =
+        write(QStringLiteral("d.rtf"), "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                                       "\\f0\\qc\\b\\cf1 bold red\\par\\trowd\\cellx900\\pard\\intbl "
+                                       "cell\\cell\\row\\pard after}");
     QString out;
     QString err;
     QTextStream o(&out);

@@ -65,17 +65,22 @@ void TestRtfCorpus::showsTheTextWordProcessorsShow_data()
     QTest::addColumn<QStringList>("snippets");
     if (!QDir(corpusDir()).exists())
         QSKIP("the RTF corpus is not beside the project");
-    auto row = [](const char* file, QStringList snippets) { QTest::newRow(file) << QString::fromUtf8(file) << snippets; };
+    auto row = [](const char* file, QStringList snippets) {
+        QTest::newRow(file) << QString::fromUtf8(file) << snippets;
+    };
     // Chinese: GBK under \ansicpg936, under \ansicpg1252 in \fcharset134 fonts, with no \ansicpg, raw bytes.
     row("textedit-zh-cp936.rtf", {"印刷情况反映：\n201-003-00155 (Multiple)", "市政府情况反映："});
-    row("msftedit-zh-cp1252-fcharset134.rtf", {"新功能", "加入“再试失败站点对传”设置", "加入代理服务器管理器"});
-    row("unknown-zh-raw-gbk-fonttbl.rtf", {"就诊时间:", "感冒清热冲剂(无糖型)", "一日前无明显诱因出现发热，咳嗽。"});
+    row("msftedit-zh-cp1252-fcharset134.rtf",
+        {"新功能", "加入“再试失败站点对传”设置", "加入代理服务器管理器"});
+    row("unknown-zh-raw-gbk-fonttbl.rtf",
+        {"就诊时间:", "感冒清热冲剂(无糖型)", "一日前无明显诱因出现发热，咳嗽。"});
     row("sas-zh-cp936-table.rtf", {"SAS 系统", "身高（英寸）", "阿尔弗雷德\n男\n14"});
     row("word-zh-cp1252-simsun-unicode.rtf", {"澳大利亚研究，2001年4期", "上海检查官论中澳人权和司法交流"});
     row("word-zh-cp936-uc2.rtf", {"测试"});
     row("wps-zh-png-table.rtf", {"测试", "1中文\n2中文"});
     row("word2003-zh-formatted-text.rtf", {"张三李四王五"});
-    row("msftedit-zh-cp936-table.rtf", {"1111111111111\n2222222222\n3333333333", "http://www.cnblogs.com/xdesigner ."});
+    row("msftedit-zh-cp936-table.rtf",
+        {"1111111111111\n2222222222\n3333333333", "http://www.cnblogs.com/xdesigner ."});
     row("riched10-cjk-double-width.rtf", {"要やフぎば要立クモフ刑香カルオ洋8宮", "ねぜ。"});
     row("outlook-big5-fromhtml-deep.rtf", {"連邦國際專利商標事務所", "Chinese Patent Application No."});
     row("textedit-big5-cp950.rtf", {"Copyright © 2004-2013 Test Project"});
@@ -85,7 +90,8 @@ void TestRtfCorpus::showsTheTextWordProcessorsShow_data()
     row("word-ja-cp932-eastasia.rtf", {"中国語は？　　你好", "韓国語は？　　안녕하세요"});
     row("textedit-ja-mac10001.rtf", {"SuperCollider 3 シンセサーバー構造", "copyright © 2002"});
     row("abiword-unicode.rtf", {"このファイルはアビワードを用いて作りました。"});
-    row("msftedit-unicode-mixed-charsets.rtf", {"Johann Strauß", "België\tRené Magritte", "中国", "Česká republika"});
+    row("msftedit-unicode-mixed-charsets.rtf",
+        {"Johann Strauß", "België\tRené Magritte", "中国", "Česká republika"});
     row("msftedit-cp1250.rtf", {"zażółć gęślą jaźń"});
     row("riched10-surrogate-emoji.rtf", {"Iñtërnâtiônàlizætiøn☃💩"});
     row("msftedit-gothic-surrogates.rtf", {"𐌲𐌿𐍄𐌹𐍃𐌺"});
@@ -112,7 +118,8 @@ void TestRtfCorpus::showsTheTextWordProcessorsShow()
     DocumentLoader::load(f.readAll(), &document);
     const QString text = document.toPlainText();
     for (const QString& snippet : snippets)
-        QVERIFY2(text.contains(snippet), qPrintable(snippet + QStringLiteral(" not in:\n") + text.left(3000)));
+        QVERIFY2(text.contains(snippet),
+                 qPrintable(snippet + QStringLiteral(" not in:\n") + text.left(3000)));
 }
 
 QTEST_MAIN(TestRtfCorpus)

@@ -96,26 +96,28 @@ void TestRtfReader::readsText_data()
     QTest::newRow("escaped symbols") << QByteArray("{\\rtf1 a\\{b\\}c\\\\d}") << QStringLiteral("a{b}c\\d");
     QTest::newRow("space after every control word")
         << QByteArray("{\\rtf1\\ansi \\b Bold\\b0  normal \\i  two}") << QStringLiteral("Bold normal  two");
-    QTest::newRow("line ends in the source are no text") << QByteArray("{\\rtf1 one\r\ntwo\n}")
-                                                        << QStringLiteral("onetwo");
-    QTest::newRow("unknown control words are ignored") << QByteArray("{\\rtf1 a\\foo b\\bar12 c\\zz-3 d}")
-                                                      << QStringLiteral("abcd");
+    QTest::newRow("line ends in the source are no text")
+        << QByteArray("{\\rtf1 one\r\ntwo\n}") << QStringLiteral("onetwo");
+    QTest::newRow("unknown control words are ignored")
+        << QByteArray("{\\rtf1 a\\foo b\\bar12 c\\zz-3 d}") << QStringLiteral("abcd");
     QTest::newRow("paragraphs") << QByteArray("{\\rtf1 one\\par two\\par}") << QStringLiteral("one\ntwo\n");
-    QTest::newRow("backslash before a line end is a paragraph") << QByteArray("{\\rtf1 one\\\ntwo}")
-                                                               << QStringLiteral("one\ntwo");
+    QTest::newRow("backslash before a line end is a paragraph")
+        << QByteArray("{\\rtf1 one\\\ntwo}") << QStringLiteral("one\ntwo");
     QTest::newRow("breaks and special characters")
-        << QByteArray("{\\rtf1 a\\line b\\tab c\\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote\\~d}")
+        << QByteArray(
+               "{\\rtf1 a\\line b\\tab c\\emdash\\endash\\bullet\\lquote\\rquote\\ldblquote\\rdblquote\\~d}")
         << QStringLiteral("a\nb\tc—–•‘’“” d");
 
     // Code pages.
-    QTest::newRow("GBK escapes under ansicpg936") << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}")
-                                                  << zhongwen;
+    QTest::newRow("GBK escapes under ansicpg936")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}") << zhongwen;
     QTest::newRow("GBK font under ansicpg1252")
-        << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0 \\'d6\\'d0\\'ce\\'c4}")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0\\fnil\\fcharset134 SimSun;}}\\f0 "
+                      "\\'d6\\'d0\\'ce\\'c4}")
         << zhongwen;
     QTest::newRow("no ansicpg reads GBK") << QByteArray("{\\rtf1\\ansi \\'d6\\'d0\\'ce\\'c4}") << zhongwen;
-    QTest::newRow("no ansicpg, a byte that cannot be GBK reads as 1252") << QByteArray("{\\rtf1 x\\'85}")
-                                                                          << QStringLiteral("x…");
+    QTest::newRow("no ansicpg, a byte that cannot be GBK reads as 1252")
+        << QByteArray("{\\rtf1 x\\'85}") << QStringLiteral("x…");
     QTest::newRow("font charset before the document code page")
         << QByteArray("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\\f0 \\'a9 2024}")
         << QStringLiteral("© 2024");
@@ -126,31 +128,34 @@ void TestRtfReader::readsText_data()
         << QByteArray("{\\rtf1\\ansi\\ansicpg936 \\'d6\xD0}") << QStringLiteral("中");
     QTest::newRow("raw 8-bit GBK bytes") << QByteArray("{\\rtf1\\ansi ") + zhongwenGbk + "}" << zhongwen;
     QTest::newRow("raw GBK font name and text")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset134 \xCB\xCE\xCC\xE5;}}\\f0 ") + zhongwenGbk + "}" << zhongwen;
-    QTest::newRow("Big5 font") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset136 MingLiU;}}\\f0 \\'a4\\'a4\\'a4\\'e5}")
-                               << zhongwen;
-    QTest::newRow("Shift-JIS font") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset128 Gothic;}}\\f0 \\'82\\'a0}")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset134 \xCB\xCE\xCC\xE5;}}\\f0 ") + zhongwenGbk + "}"
+        << zhongwen;
+    QTest::newRow("Big5 font")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset136 MingLiU;}}\\f0 \\'a4\\'a4\\'a4\\'e5}") << zhongwen;
+    QTest::newRow("Shift-JIS font") << QByteArray(
+                                           "{\\rtf1{\\fonttbl{\\f0\\fcharset128 Gothic;}}\\f0 \\'82\\'a0}")
                                     << QStringLiteral("あ");
-    QTest::newRow("Windows-1250 font") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset238 Arial;}}\\f0 \\'9a}")
-                                       << QStringLiteral("š");
+    QTest::newRow("Windows-1250 font")
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset238 Arial;}}\\f0 \\'9a}") << QStringLiteral("š");
     QTest::newRow("cpg of a font") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\cpg1251 Arial;}}\\f0 \\'c4\\'e0}")
                                    << QStringLiteral("Да");
     QTest::newRow("Symbol font") << QByteArray("{\\rtf1{\\fonttbl{\\f0\\fcharset2 Symbol;}}\\f0 a\\'b7}")
                                  << QStringLiteral("α•");
-    QTest::newRow("code page nobody knows reads as GBK") << QByteArray("{\\rtf1\\ansi\\ansicpg12345 \\'d6\\'d0}")
-                                                         << QStringLiteral("中");
+    QTest::newRow("code page nobody knows reads as GBK")
+        << QByteArray("{\\rtf1\\ansi\\ansicpg12345 \\'d6\\'d0}") << QStringLiteral("中");
 
     // Unicode.
-    QTest::newRow("uc1 skips one fallback character") << QByteArray("{\\rtf1\\uc1 \\u20013?\\u25991?}") << zhongwen;
-    QTest::newRow("uc2 skips a GBK fallback") << QByteArray("{\\rtf1\\uc2 \\u20013\\'d6\\'d0x}")
-                                              << QStringLiteral("中x");
+    QTest::newRow("uc1 skips one fallback character")
+        << QByteArray("{\\rtf1\\uc1 \\u20013?\\u25991?}") << zhongwen;
+    QTest::newRow("uc2 skips a GBK fallback")
+        << QByteArray("{\\rtf1\\uc2 \\u20013\\'d6\\'d0x}") << QStringLiteral("中x");
     QTest::newRow("uc0 skips nothing") << QByteArray("{\\rtf1\\uc0 \\u20013 x}") << QStringLiteral("中x");
-    QTest::newRow("negative N is a surrogate pair") << QByteArray("{\\rtf1\\uc1 \\u-10179?\\u-9047?}")
-                                                   << QStringLiteral("💩");
-    QTest::newRow("uc belongs to its group") << QByteArray("{\\rtf1\\uc1 {\\uc2 \\u20013\\'d6\\'d0}\\u25991?}")
-                                             << zhongwen;
-    QTest::newRow("skipping stops at the group end") << QByteArray("{\\rtf1\\uc2 {\\u20013}x}")
-                                                     << QStringLiteral("中x");
+    QTest::newRow("negative N is a surrogate pair")
+        << QByteArray("{\\rtf1\\uc1 \\u-10179?\\u-9047?}") << QStringLiteral("💩");
+    QTest::newRow("uc belongs to its group")
+        << QByteArray("{\\rtf1\\uc1 {\\uc2 \\u20013\\'d6\\'d0}\\u25991?}") << zhongwen;
+    QTest::newRow("skipping stops at the group end")
+        << QByteArray("{\\rtf1\\uc2 {\\u20013}x}") << QStringLiteral("中x");
     QTest::newRow("lone surrogate") << QByteArray("{\\rtf1\\uc0 a\\u-10240 b}") << QStringLiteral("a\uFFFDb");
 
     // Destinations.
@@ -162,22 +167,24 @@ void TestRtfReader::readsText_data()
         << QStringLiteral("a");
     QTest::newRow("hidden text") << QByteArray("{\\rtf1 a{\\v hidden}b}") << QStringLiteral("ab");
     QTest::newRow("field shows its result")
-        << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}}}") << QStringLiteral("link");
-    QTest::newRow("object shows its result") << QByteArray("{\\rtf1 {\\object{\\*\\objdata 0102}{\\result shown}}}")
-                                             << QStringLiteral("shown");
+        << QByteArray("{\\rtf1 {\\field{\\*\\fldinst HYPERLINK \"http://x\"}{\\fldrslt link}}}")
+        << QStringLiteral("link");
+    QTest::newRow("object shows its result")
+        << QByteArray("{\\rtf1 {\\object{\\*\\objdata 0102}{\\result shown}}}") << QStringLiteral("shown");
     QTest::newRow("text box of a shape")
         << QByteArray("{\\rtf1 {\\shp{\\*\\shpinst{\\sp{\\sn x}{\\sv 1}}\\par{\\shptxt box}}{\\shprslt }}}")
         << QStringLiteral("box");
-    QTest::newRow("upr shows its unicode part") << QByteArray("{\\rtf1 {\\upr{ansi}{\\*\\ud{uni}}}}")
-                                                << QStringLiteral("uni");
-    QTest::newRow("binary data outside pictures") << QByteArray("{\\rtf1 a\\bin3 {}\\b}") << QStringLiteral("ab");
+    QTest::newRow("upr shows its unicode part")
+        << QByteArray("{\\rtf1 {\\upr{ansi}{\\*\\ud{uni}}}}") << QStringLiteral("uni");
+    QTest::newRow("binary data outside pictures")
+        << QByteArray("{\\rtf1 a\\bin3 {}\\b}") << QStringLiteral("ab");
     QTest::newRow("text after the final brace") << QByteArray("{\\rtf1 a}b") << QStringLiteral("ab");
-    QTest::newRow("NUL and line end after the final brace") << QByteArray("{\\rtf1 a}\r\n", 11) + '\0'
-                                                            << QStringLiteral("a");
+    QTest::newRow("NUL and line end after the final brace")
+        << QByteArray("{\\rtf1 a}\r\n", 11) + '\0' << QStringLiteral("a");
     QTest::newRow("list marker that is no bullet stays text")
         << QByteArray("{\\rtf1 {\\listtext Step A:\\tab}\\ls1 go}") << QStringLiteral("Step A:\tgo");
-    QTest::newRow("marker of a plain paragraph stays text") << QByteArray("{\\rtf1 {\\pntext 1.\\tab}go}")
-                                                            << QStringLiteral("1.\tgo");
+    QTest::newRow("marker of a plain paragraph stays text")
+        << QByteArray("{\\rtf1 {\\pntext 1.\\tab}go}") << QStringLiteral("1.\tgo");
 }
 
 void TestRtfReader::readsText()
@@ -198,30 +205,34 @@ void TestRtfReader::survivesBadInput_data()
     QTest::newRow("cut in a control word") << QByteArray("{\\rtf1 a\\pa") << QStringLiteral("a");
     QTest::newRow("cut after a backslash") << QByteArray("{\\rtf1 a\\") << QStringLiteral("a");
     QTest::newRow("cut in a hex escape") << QByteArray("{\\rtf1 a\\'d") << QStringLiteral("a");
-    QTest::newRow("cut in a Unicode fallback") << QByteArray("{\\rtf1\\uc2 a\\u20013\\'d6") << QStringLiteral("a中");
+    QTest::newRow("cut in a Unicode fallback")
+        << QByteArray("{\\rtf1\\uc2 a\\u20013\\'d6") << QStringLiteral("a中");
     QTest::newRow("invalid hex escapes") << QByteArray("{\\rtf1 a\\'zzb\\'4}") << QStringLiteral("azzb");
     QTest::newRow("huge bin length") << QByteArray("{\\rtf1 a\\bin2000000000 xyz}") << QStringLiteral("a");
-    QTest::newRow("huge bin length in a skipped group") << QByteArray("{\\rtf1 a{\\*\\x\\bin99999999999 x}")
-                                                        << QStringLiteral("a");
+    QTest::newRow("huge bin length in a skipped group")
+        << QByteArray("{\\rtf1 a{\\*\\x\\bin99999999999 x}") << QStringLiteral("a");
     QTest::newRow("negative bin length") << QByteArray("{\\rtf1 a\\bin-5 b}") << QStringLiteral("ab");
     QTest::newRow("bin without a length") << QByteArray("{\\rtf1 a\\bin b}") << QStringLiteral("ab");
-    QTest::newRow("huge parameters") << QByteArray("{\\rtf1 \\fs99999999999999 a\\u99999999 b\\li-999999999 c}")
+    QTest::newRow("huge parameters") << QByteArray(
+                                            "{\\rtf1 \\fs99999999999999 a\\u99999999 b\\li-999999999 c}")
                                      << QStringLiteral("a\uFFFDc");
-    QTest::newRow("unknown code page") << QByteArray("{\\rtf1\\ansicpg-7{\\fonttbl{\\f0\\cpg99999 X;}}\\f0 \\'d6\\'d0}")
-                                       << QStringLiteral("中");
-    QTest::newRow("control characters") << QByteArray("{\\rtf1\\uc0 a\x01\x1f\\u0 \\u8233 b\\u65532 c}")
-                                        << QStringLiteral("a\nb\uFFFDc");
+    QTest::newRow("unknown code page")
+        << QByteArray("{\\rtf1\\ansicpg-7{\\fonttbl{\\f0\\cpg99999 X;}}\\f0 \\'d6\\'d0}")
+        << QStringLiteral("中");
+    QTest::newRow("control characters")
+        << QByteArray("{\\rtf1\\uc0 a\x01\x1f\\u0 \\u8233 b\\u65532 c}") << QStringLiteral("a\nb\uFFFDc");
     const int depth = 100000;
-    QTest::newRow("nesting 100,000 deep") << QByteArray("{\\rtf1 ") + QByteArray(depth, '{') + "deep"
-                                                 + QByteArray(depth, '}') + "}"
-                                          << QStringLiteral("deep");
-    QTest::newRow("nesting 100,000 deep, never closed") << QByteArray("{\\rtf1 ") + QByteArray(depth, '{') + "deep"
-                                                        << QStringLiteral("deep");
-    QTest::newRow("100,000 skipped groups deep") << QByteArray("{\\rtf1 a{\\*\\x") + QByteArray(depth, '{')
-                                                          + QByteArray(depth, '}') + "}b}"
-                                                 << QStringLiteral("ab");
+    QTest::newRow("nesting 100,000 deep")
+        << QByteArray("{\\rtf1 ") + QByteArray(depth, '{') + "deep" + QByteArray(depth, '}') + "}"
+        << QStringLiteral("deep");
+    QTest::newRow("nesting 100,000 deep, never closed")
+        << QByteArray("{\\rtf1 ") + QByteArray(depth, '{') + "deep" << QStringLiteral("deep");
+    QTest::newRow("100,000 skipped groups deep")
+        << QByteArray("{\\rtf1 a{\\*\\x") + QByteArray(depth, '{') + QByteArray(depth, '}') + "}b}"
+        << QStringLiteral("ab");
     QTest::newRow("row definitions that disagree with the cells")
-        << QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl a\\cell\\row\\trowd\\cellx1000\\pard\\intbl b\\cell"
+        << QByteArray("{\\rtf1\\trowd\\cellx1000\\cellx2000\\pard\\intbl "
+                      "a\\cell\\row\\trowd\\cellx1000\\pard\\intbl b\\cell"
                       "\\row\\pard c}")
         << QStringLiteral("\na\nb\nc");
     QTest::newRow("cells beyond any sense")
@@ -247,11 +258,13 @@ void TestRtfReader::readsFormatting_data()
     QTest::newRow("character formats")
         << QByteArray("{\\rtf1\\deff1{\\fonttbl{\\f0\\fnil\\fcharset134 \\'cb\\'ce\\'cc\\'e5;}{\\f1 Arial;}}"
                       "{\\colortbl;\\red255\\green0\\blue0;\\red0\\green0\\blue255;}"
-                      "\\f0\\fs21 a\\f1\\fs40\\b\\i\\ul\\strike\\cf1\\highlight2 b\\plain c\\super d\\sub e\\nosupersub f"
+                      "\\f0\\fs21 a\\f1\\fs40\\b\\i\\ul\\strike\\cf1\\highlight2 b\\plain c\\super d\\sub "
+                      "e\\nosupersub f"
                       "\\ulnone\\b0\\i0\\cf0\\cb2 g}")
         << QStringList{kPara,
                        QStringLiteral("  text {宋体 10.5pt} \"a\""),
-                       QStringLiteral("  text {Arial 20.0pt bold italic underline strike fg=#ff0000 bg=#0000ff} \"b\""),
+                       QStringLiteral(
+                           "  text {Arial 20.0pt bold italic underline strike fg=#ff0000 bg=#0000ff} \"b\""),
                        QStringLiteral("  text {Arial 12.0pt} \"c\""),
                        QStringLiteral("  text {Arial 12.0pt super} \"d\""),
                        QStringLiteral("  text {Arial 12.0pt sub} \"e\""),
@@ -259,39 +272,41 @@ void TestRtfReader::readsFormatting_data()
                        QStringLiteral("  text {Arial 12.0pt bg=#0000ff} \"g\"")};
     QTest::newRow("formatting belongs to its group")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 a{\\b b{\\i c}}d}")
-        << QStringList{kPara,
-                       QStringLiteral("  text {Arial 12.0pt} \"a\""),
+        << QStringList{kPara, QStringLiteral("  text {Arial 12.0pt} \"a\""),
                        QStringLiteral("  text {Arial 12.0pt bold} \"b\""),
                        QStringLiteral("  text {Arial 12.0pt bold italic} \"c\""),
                        QStringLiteral("  text {Arial 12.0pt} \"d\"")};
     QTest::newRow("paragraph formats")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\pard\\qc\\li300\\ri150\\fi-150\\sb60\\sa90\\sl360\\slmult1 a"
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 "
+                      "Arial;}}\\f0\\pard\\qc\\li300\\ri150\\fi-150\\sb60\\sa90\\sl360\\slmult1 a"
                       "\\par\\pard\\qr\\sl300 b\\par\\pard\\qj\\sl-300 c}")
-        << QStringList{QStringLiteral("para align=center left=20.0 right=10.0 first=-10.0 before=4.0 after=6.0 "
-                                      "line=1/150.0"),
-                       QStringLiteral("  text {Arial 12.0pt} \"a\""),
-                       QStringLiteral("para align=right left=0.0 right=0.0 first=0.0 before=0.0 after=0.0 "
-                                      "line=3/20.0"),
-                       QStringLiteral("  text {Arial 12.0pt} \"b\""),
-                       QStringLiteral("para align=justify left=0.0 right=0.0 first=0.0 before=0.0 after=0.0 "
-                                      "line=2/20.0"),
-                       QStringLiteral("  text {Arial 12.0pt} \"c\"")};
+        << QStringList{
+               QStringLiteral("para align=center left=20.0 right=10.0 first=-10.0 before=4.0 after=6.0 "
+                              "line=1/150.0"),
+               QStringLiteral("  text {Arial 12.0pt} \"a\""),
+               QStringLiteral("para align=right left=0.0 right=0.0 first=0.0 before=0.0 after=0.0 "
+                              "line=3/20.0"),
+               QStringLiteral("  text {Arial 12.0pt} \"b\""),
+               QStringLiteral("para align=justify left=0.0 right=0.0 first=0.0 before=0.0 after=0.0 "
+                              "line=2/20.0"),
+               QStringLiteral("  text {Arial 12.0pt} \"c\"")};
     QTest::newRow("hyperlink")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 see {\\field{\\*\\fldinst{HYPERLINK "
                       "\"..\\\\\\\\doc.rtf\"}}{\\fldrslt{\\ul here}}} now}")
-        << QStringList{kPara,
-                       QStringLiteral("  text {Arial 12.0pt} \"see \""),
+        << QStringList{kPara, QStringLiteral("  text {Arial 12.0pt} \"see \""),
                        QStringLiteral("  text {Arial 12.0pt underline link=..\\doc.rtf} \"here\""),
                        QStringLiteral("  text {Arial 12.0pt} \" now\"")};
     QTest::newRow("hyperlink with control characters and a bookmark")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst HYPERLINK \"a\x01\\'04b\"}{\\fldrslt x}}"
+        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 {\\field{\\*\\fldinst HYPERLINK "
+                      "\"a\x01\\'04b\"}{\\fldrslt x}}"
                       "{\\field{\\*\\fldinst HYPERLINK \\\\l \"mark\"}{\\fldrslt y}}}")
-        << QStringList{kPara,
-                       QStringLiteral("  text {Arial 12.0pt link=ab} \"x\""),
+        << QStringList{kPara, QStringLiteral("  text {Arial 12.0pt link=ab} \"x\""),
                        QStringLiteral("  text {Arial 12.0pt link=#mark} \"y\"")};
     QTest::newRow("table")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\trowd\\cellx1500\\cellx3000\\pard\\intbl a\\cell b\\cell"
-                      "\\row\\trowd\\cellx1500\\cellx3000\\pard\\intbl c\\par d\\cell\\cell\\row\\pard after}")
+        << QByteArray(
+               "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\trowd\\cellx1500\\cellx3000\\pard\\intbl a\\cell "
+               "b\\cell"
+               "\\row\\trowd\\cellx1500\\cellx3000\\pard\\intbl c\\par d\\cell\\cell\\row\\pard after}")
         << QStringList{QStringLiteral("para before table"),
                        QStringLiteral("table 2x2"),
                        QStringLiteral("  cell 0,0 span 1x1"),
@@ -310,9 +325,10 @@ void TestRtfReader::readsFormatting_data()
                        kPara,
                        QStringLiteral("  text {Arial 12.0pt} \"after\"")};
     QTest::newRow("nested table")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\trowd\\cellx3000\\pard\\intbl outer\\par"
-                      "\\pard\\intbl\\itap2 x\\nestcell y\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000"
-                      "\\nestrow}{\\nonesttables\\par}\\pard\\intbl end\\cell\\row}")
+        << QByteArray(
+               "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\trowd\\cellx3000\\pard\\intbl outer\\par"
+               "\\pard\\intbl\\itap2 x\\nestcell y\\nestcell{\\*\\nesttableprops\\trowd\\cellx1000\\cellx2000"
+               "\\nestrow}{\\nonesttables\\par}\\pard\\intbl end\\cell\\row}")
         << QStringList{QStringLiteral("para before table"),
                        QStringLiteral("table 1x1"),
                        QStringLiteral("  cell 0,0 span 1x1"),
@@ -331,27 +347,30 @@ void TestRtfReader::readsFormatting_data()
                        kPara};
     QTest::newRow("document ends after a table")
         << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 \\pard\\intbl\\qc a\\cell\\row\\pard\\qr}")
-        << QStringList{QStringLiteral("para before table"),
-                       QStringLiteral("table 1x1"),
-                       QStringLiteral("  cell 0,0 span 1x1"),
-                       QStringLiteral("    para align=center left=0.0 right=0.0 first=0.0 before=0.0 after=0.0"),
-                       QStringLiteral("      text {Arial 12.0pt} \"a\""),
-                       QStringLiteral("para align=right left=0.0 right=0.0 first=0.0 before=0.0 after=0.0")};
+        << QStringList{
+               QStringLiteral("para before table"),
+               QStringLiteral("table 1x1"),
+               QStringLiteral("  cell 0,0 span 1x1"),
+               QStringLiteral("    para align=center left=0.0 right=0.0 first=0.0 before=0.0 after=0.0"),
+               QStringLiteral("      text {Arial 12.0pt} \"a\""),
+               QStringLiteral("para align=right left=0.0 right=0.0 first=0.0 before=0.0 after=0.0")};
     QTest::newRow("bullets and numbers")
-        << QByteArray("{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0 "
-                      "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}\\fi-360\\li1200 one\\par"
-                      "{\\pntext\\f1\\'b7\\tab}two\\par\\pard "
-                      "{\\listtext 1.\\tab}\\ls2\\li720 first\\par{\\listtext 2.\\tab}second\\par\\pard plain}")
-        << QStringList{QStringLiteral("para align=left left=40.0 right=0.0 first=0.0 before=0.0 after=0.0 list=-1/1"),
-                       QStringLiteral("  text {Arial 12.0pt} \"one\""),
-                       QStringLiteral("para align=left left=40.0 right=0.0 first=0.0 before=0.0 after=0.0 list=-1/1"),
-                       QStringLiteral("  text {Arial 12.0pt} \"two\""),
-                       QStringLiteral("para align=left left=8.0 right=0.0 first=0.0 before=0.0 after=0.0 list=-4/1"),
-                       QStringLiteral("  text {Arial 12.0pt} \"first\""),
-                       QStringLiteral("para align=left left=8.0 right=0.0 first=0.0 before=0.0 after=0.0 list=-4/1"),
-                       QStringLiteral("  text {Arial 12.0pt} \"second\""),
-                       kPara,
-                       QStringLiteral("  text {Arial 12.0pt} \"plain\"")};
+        << QByteArray(
+               "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Symbol;}}\\f0 "
+               "{\\pntext\\f1\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf1{\\pntxtb\\'b7}}\\fi-360\\li1200 one\\par"
+               "{\\pntext\\f1\\'b7\\tab}two\\par\\pard "
+               "{\\listtext 1.\\tab}\\ls2\\li720 first\\par{\\listtext 2.\\tab}second\\par\\pard plain}")
+        << QStringList{
+               QStringLiteral("para align=left left=40.0 right=0.0 first=0.0 before=0.0 after=0.0 list=-1/1"),
+               QStringLiteral("  text {Arial 12.0pt} \"one\""),
+               QStringLiteral("para align=left left=40.0 right=0.0 first=0.0 before=0.0 after=0.0 list=-1/1"),
+               QStringLiteral("  text {Arial 12.0pt} \"two\""),
+               QStringLiteral("para align=left left=8.0 right=0.0 first=0.0 before=0.0 after=0.0 list=-4/1"),
+               QStringLiteral("  text {Arial 12.0pt} \"first\""),
+               QStringLiteral("para align=left left=8.0 right=0.0 first=0.0 before=0.0 after=0.0 list=-4/1"),
+               QStringLiteral("  text {Arial 12.0pt} \"second\""),
+               kPara,
+               QStringLiteral("  text {Arial 12.0pt} \"plain\"")};
 }
 
 void TestRtfReader::readsFormatting()
@@ -365,9 +384,9 @@ void TestRtfReader::readsPngAndJpegBlipsAsTheirBytes()
 {
     const QByteArray png = encoded(redGreenImage(), "PNG");
     const QByteArray jpeg = encoded(redGreenImage(), "JPEG");
-    const QByteArray rtf = "{\\rtf1 {\\pict\\pngblip\\picw3\\pich2\\picwgoal600\\pichgoal300\\picscalex50\n"
-        + png.toHex() + "}{\\pict\\jpegblip " + jpeg.toHex(' ') + "}{\\pict\\pngblip\\bin"
-        + QByteArray::number(png.size()) + " " + png + "}}";
+    const QByteArray rtf = "{\\rtf1 {\\pict\\pngblip\\picw3\\pich2\\picwgoal600\\pichgoal300\\picscalex50\n" +
+                           png.toHex() + "}{\\pict\\jpegblip " + jpeg.toHex(' ') + "}{\\pict\\pngblip\\bin" +
+                           QByteArray::number(png.size()) + " " + png + "}}";
     QTextDocument document;
     RtfReader::read(rtf, &document);
     const QList<QTextImageFormat> images = imagesOf(document);
@@ -390,7 +409,8 @@ void TestRtfReader::readsMetafilesAsPlaceholderKeepingTheirBytes()
     const QList<QTextImageFormat> images = imagesOf(document);
     QCOMPARE(images.size(), 2);
     QCOMPARE(images[0].intProperty(RtfImageFormat::MetafileType), int(RtfImageFormat::Wmf));
-    QCOMPARE(images[0].property(RtfImageFormat::MetafileData).toByteArray(), QByteArray::fromHex("01000900000300"));
+    QCOMPARE(images[0].property(RtfImageFormat::MetafileData).toByteArray(),
+             QByteArray::fromHex("01000900000300"));
     QCOMPARE(images[0].intProperty(RtfImageFormat::MetafileMapMode), 8);
     QCOMPARE(images[0].property(RtfImageFormat::MetafileExtent).toSize(), QSize(2540, 1270));
     QCOMPARE(QSizeF(images[0].width(), images[0].height()), QSizeF(96, 48));
@@ -405,15 +425,17 @@ void TestRtfReader::readsMetafilesAsPlaceholderKeepingTheirBytes()
 void TestRtfReader::readsDeviceIndependentBitmaps()
 {
     // BITMAPINFOHEADER of a 2 x 1 24-bit bitmap, then one row: blue, red (BGR), padded to 8 bytes.
-    const QByteArray dib = QByteArray::fromHex("28000000020000000100000001001800000000000800000000000000000000000000"
-                                               "000000000000")
-        + QByteArray::fromHex("ff00000000ff0000");
+    const QByteArray dib =
+        QByteArray::fromHex("28000000020000000100000001001800000000000800000000000000000000000000"
+                            "000000000000") +
+        QByteArray::fromHex("ff00000000ff0000");
     const QByteArray rtf = "{\\rtf1 {\\pict\\dibitmap0\\picw2\\pich1 " + dib.toHex() + "}}";
     QTextDocument document;
     RtfReader::read(rtf, &document);
     const QList<QTextImageFormat> images = imagesOf(document);
     QCOMPARE(images.size(), 1);
-    const QImage image = document.resource(QTextDocument::ImageResource, QUrl(images[0].name())).value<QImage>();
+    const QImage image =
+        document.resource(QTextDocument::ImageResource, QUrl(images[0].name())).value<QImage>();
     QCOMPARE(image.size(), QSize(2, 1));
     QCOMPARE(QColor(image.pixel(0, 0)), QColor(Qt::blue));
     QCOMPARE(QColor(image.pixel(1, 0)), QColor(Qt::red));
@@ -421,7 +443,8 @@ void TestRtfReader::readsDeviceIndependentBitmaps()
     // A header claiming 10,485,761 x 1 pixels is not believed: a placeholder stands in.
     QByteArray lying = dib;
     lying.replace(4, 4, QByteArray::fromHex("0100a000"));
-    const QByteArray rtfLying = "{\\rtf1 {\\pict\\dibitmap0\\picwgoal300\\pichgoal300 " + lying.toHex() + "}}";
+    const QByteArray rtfLying =
+        "{\\rtf1 {\\pict\\dibitmap0\\picwgoal300\\pichgoal300 " + lying.toHex() + "}}";
     RtfReader::read(rtfLying, &document);
     const QList<QTextImageFormat> placeholders = imagesOf(document);
     QCOMPARE(placeholders.size(), 1);
@@ -436,10 +459,11 @@ void TestRtfReader::showsOnlyThePictureWordProcessorsShow()
     // Word writes a picture twice: as a blip for current readers and as a
     // metafile for old ones; an object shows its result; shape properties
     // and object data are not shown.
-    const QByteArray rtf = "{\\rtf1 {\\*\\shppict{\\pict\\pngblip " + png
-        + "}}{\\nonshppict{\\pict\\wmetafile8 0100}}"
-          "{\\object\\objemb{\\*\\objclass Paint}{\\*\\objdata 0102}{\\result{\\pict\\pngblip "
-        + png + "}}}{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png + "}}}}}}";
+    const QByteArray rtf =
+        "{\\rtf1 {\\*\\shppict{\\pict\\pngblip " + png +
+        "}}{\\nonshppict{\\pict\\wmetafile8 0100}}"
+        "{\\object\\objemb{\\*\\objclass Paint}{\\*\\objdata 0102}{\\result{\\pict\\pngblip " +
+        png + "}}}{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv {\\pict\\pngblip " + png + "}}}}}}";
     QTextDocument document;
     RtfReader::read(rtf, &document);
     const QList<QTextImageFormat> images = imagesOf(document);
@@ -452,7 +476,8 @@ void TestRtfReader::cutPictureDataStillLoads()
 {
     const QByteArray png = encoded(redGreenImage(), "PNG").toHex();
     QTextDocument document;
-    const QByteArray cut = "{\\rtf1 before{\\pict\\pngblip\\picwgoal300\\pichgoal300 " + png.left(png.size() / 2 + 1);
+    const QByteArray cut =
+        "{\\rtf1 before{\\pict\\pngblip\\picwgoal300\\pichgoal300 " + png.left(png.size() / 2 + 1);
     RtfReader::read(cut, &document);
     QCOMPARE(document.toPlainText().remove(QChar::ObjectReplacementCharacter), QStringLiteral("before"));
     QCOMPARE(imagesOf(document).size(), 1);

@@ -75,8 +75,8 @@ void buildRichDocument(QTextDocument& document)
     QTextCharFormat sub = plain;
     sub.setVerticalAlignment(QTextCharFormat::AlignSubScript);
     c.insertText(QStringLiteral("i"), sub);
-    c.insertText(QString(QChar::LineSeparator) + QStringLiteral("next line ") + QChar(QChar::Nbsp)
-                     + QStringLiteral("€ ꙮ 😀 ０"),
+    c.insertText(QString(QChar::LineSeparator) + QStringLiteral("next line ") + QChar(QChar::Nbsp) +
+                     QStringLiteral("€ ꙮ 😀 ０"),
                  plain);
     QTextCharFormat link = plain;
     link.setAnchor(true);
@@ -179,6 +179,7 @@ private slots:
     void writesTheChineseHeaderAndFontTable();
     void writesCharacters_data();
     void writesCharacters();
+    void keepsUnicodeSkippingRightAroundLinks();
     void writesAnEmptyDocument();
 };
 
@@ -210,8 +211,9 @@ void TestRtfWriter::keepsPngAndJpegBytesAndWritesOtherImagesAsPng()
     const QByteArray png = encoded(testImage(5, 4), "PNG");
     const QByteArray jpeg = encoded(testImage(8, 8), "JPEG");
     // A 1 x 1 red GIF: Qt reads GIF but does not write it.
-    const QByteArray gif = QByteArray::fromHex("47494638396101000100800000ff000000000021f90400000000002c0000000001000100"
-                                               "0002024401003b");
+    const QByteArray gif =
+        QByteArray::fromHex("47494638396101000100800000ff000000000021f90400000000002c0000000001000100"
+                            "0002024401003b");
     insertImage(document, c, QStringLiteral("png"), png);
     insertImage(document, c, QStringLiteral("jpeg"), jpeg);
     insertImage(document, c, QStringLiteral("image"), testImage(3, 3));
@@ -219,14 +221,17 @@ void TestRtfWriter::keepsPngAndJpegBytesAndWritesOtherImagesAsPng()
     insertImage(document, c, QStringLiteral("broken"), QByteArray("GIF89a broken"), 10, 10);
     insertImage(document, c, QStringLiteral("missing"), QVariant());
     const QByteArray rtf = RtfWriter::write(&document);
-    QVERIFY(rtf.contains(QByteArray("\\pngblip\\picw5\\pich4\\picwgoal75\\pichgoal60\r\n" + png.left(64).toHex())));
-    QVERIFY(rtf.contains(QByteArray("\\jpegblip\\picw8\\pich8\\picwgoal120\\pichgoal120\r\n" + jpeg.left(64).toHex())));
+    QVERIFY(rtf.contains(
+        QByteArray("\\pngblip\\picw5\\pich4\\picwgoal75\\pichgoal60\r\n" + png.left(64).toHex())));
+    QVERIFY(rtf.contains(
+        QByteArray("\\jpegblip\\picw8\\pich8\\picwgoal120\\pichgoal120\r\n" + jpeg.left(64).toHex())));
     QCOMPARE(rtf.count("\\pngblip"), 4);
 
     QTextDocument back;
     RtfReader::read(rtf, &back);
     auto resourceOf = [&](int index) {
-        return back.resource(QTextDocument::ImageResource, QUrl(onlyImageNamed(back, index).name())).toByteArray();
+        return back.resource(QTextDocument::ImageResource, QUrl(onlyImageNamed(back, index).name()))
+            .toByteArray();
     };
     QCOMPARE(resourceOf(0), png);
     QCOMPARE(resourceOf(1), jpeg);
@@ -236,7 +241,7 @@ void TestRtfWriter::keepsPngAndJpegBytesAndWritesOtherImagesAsPng()
     QCOMPARE(fromGif.size(), QSize(1, 1));
     QCOMPARE(QColor(fromGif.pixel(0, 0)), QColor(Qt::red));
     QCOMPARE(resourceOf(4), QByteArray("GIF89a broken")); // undecodable bytes are kept as they are
-    QVERIFY(onlyImageNamed(back, 5).name().isEmpty()); // a picture with nothing behind it is left out
+    QVERIFY(onlyImageNamed(back, 5).name().isEmpty());    // a picture with nothing behind it is left out
 }
 
 void TestRtfWriter::writesTheChineseHeaderAndFontTable()
@@ -255,13 +260,15 @@ void TestRtfWriter::writesCharacters_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("GBK character") << QStringLiteral("中") << QByteArray("\\uc2\\u20013\\'d6\\'d0");
-    QTest::newRow("GBK with trail byte below 0x80") << QStringLiteral("丂") << QByteArray("\\uc2\\u19970\\'81\\'40");
+    QTest::newRow("GBK with trail byte below 0x80")
+        << QStringLiteral("丂") << QByteArray("\\uc2\\u19970\\'81\\'40");
     QTest::newRow("above 0x7FFF is negative") << QStringLiteral("０") << QByteArray("\\uc2\\u-240\\'a3\\'b0");
     QTest::newRow("no GBK form") << QStringLiteral("ꙮ") << QByteArray("\\u-22930?");
     QTest::newRow("surrogate pair") << QStringLiteral("😀") << QByteArray("\\u-10179?\\u-8704?");
     QTest::newRow("euro sign is one GBK byte") << QStringLiteral("€") << QByteArray("\\u8364\\'80");
     QTest::newRow("RTF specials") << QStringLiteral("{a}\\") << QByteArray("\\{a\\}\\\\");
-    QTest::newRow("optional and no-break hyphens") << QStringLiteral("a\u00ADb\u2011c") << QByteArray(" a\\-b\\_c");
+    QTest::newRow("optional and no-break hyphens")
+        << QStringLiteral("a\u00ADb\u2011c") << QByteArray(" a\\-b\\_c");
     QTest::newRow("tab, line break, no-break space")
         << QStringLiteral("a\tb") + QChar(QChar::LineSeparator) + QChar(QChar::Nbsp)
         << QByteArray(" a\\tab b\\line\\~");
@@ -278,6 +285,25 @@ void TestRtfWriter::writesCharacters()
     QTextDocument back;
     RtfReader::read(rtf, &back);
     QCOMPARE(back.toPlainText(), document.toPlainText());
+}
+
+void TestRtfWriter::keepsUnicodeSkippingRightAroundLinks()
+{
+    // \uc belongs to the group it is written in: a link whose address needs
+    // another count than the text around it must not confuse the reader.
+    QTextDocument document;
+    QTextCursor c(&document);
+    const QTextCharFormat plain = font(QStringLiteral("Arial"), 12);
+    c.insertText(QStringLiteral("中"), plain); // \uc2
+    QTextCharFormat link = plain;
+    link.setAnchor(true);
+    link.setAnchorHref(QStringLiteral("http://ꙮ.example/")); // \uc1 inside the instruction
+    c.insertText(QStringLiteral("ß8文"), link);
+    c.insertText(QStringLiteral("ß9"), plain);
+    QTextDocument back;
+    RtfReader::read(RtfWriter::write(&document), &back);
+    QCOMPARE(back.toPlainText(), QStringLiteral("中ß8文ß9"));
+    QVERIFY(DocumentDump::differences(&document, &back).isEmpty());
 }
 
 void TestRtfWriter::writesAnEmptyDocument()

@@ -23,7 +23,8 @@ QString number(qreal v)
 class Describer
 {
 public:
-    explicit Describer(const QTextDocument* document) : m_document(document), m_font(document->defaultFont()) {}
+    explicit Describer(const QTextDocument* document) : m_document(document), m_font(document->defaultFont())
+    {}
 
     QStringList run()
     {
@@ -77,11 +78,10 @@ private:
         }
         QString line = indent + QStringLiteral("para");
         const Qt::Alignment align = f.alignment() & Qt::AlignHorizontal_Mask;
-        line += QStringLiteral(" align=")
-            + (align & Qt::AlignRight     ? QStringLiteral("right")
-                   : align & Qt::AlignHCenter ? QStringLiteral("center")
-                   : align & Qt::AlignJustify ? QStringLiteral("justify")
-                                              : QStringLiteral("left"));
+        line += QStringLiteral(" align=") + (align & Qt::AlignRight     ? QStringLiteral("right")
+                                             : align & Qt::AlignHCenter ? QStringLiteral("center")
+                                             : align & Qt::AlignJustify ? QStringLiteral("justify")
+                                                                        : QStringLiteral("left"));
         line += QStringLiteral(" left=") + number(f.leftMargin() + f.indent() * m_document->indentWidth());
         line += QStringLiteral(" right=") + number(f.rightMargin());
         line += QStringLiteral(" first=") + number(b.textList() ? 0.0 : f.textIndent());
@@ -96,8 +96,8 @@ private:
         QString runText;
         auto flush = [&] {
             if (!runText.isEmpty())
-                m_lines << indent + QStringLiteral("  text {") + runFormat + QStringLiteral("} \"") + runText
-                        + QLatin1Char('"');
+                m_lines << indent + QStringLiteral("  text {") + runFormat + QStringLiteral("} \"") +
+                               runText + QLatin1Char('"');
             runText.clear();
         };
         for (auto it = b.begin(); !it.atEnd(); ++it) {
@@ -124,14 +124,16 @@ private:
         const QStringList families = f.fontFamilies().toStringList();
         if (!families.isEmpty() && !families.first().isEmpty())
             family = families.first();
-        else if (f.hasProperty(QTextFormat::FontFamily) && !f.stringProperty(QTextFormat::FontFamily).isEmpty())
+        else if (f.hasProperty(QTextFormat::FontFamily) &&
+                 !f.stringProperty(QTextFormat::FontFamily).isEmpty())
             family = f.stringProperty(QTextFormat::FontFamily);
         else
             family = m_font.family();
         qreal size = f.fontPointSize();
         if (size <= 0)
-            size = f.hasProperty(QTextFormat::FontPixelSize) ? f.intProperty(QTextFormat::FontPixelSize) * 0.75
-                                                             : m_font.pointSizeF();
+            size = f.hasProperty(QTextFormat::FontPixelSize)
+                       ? f.intProperty(QTextFormat::FontPixelSize) * 0.75
+                       : m_font.pointSizeF();
         QString s = family + QLatin1Char(' ') + number(size) + QStringLiteral("pt");
         if (f.fontWeight() >= QFont::DemiBold)
             s += QStringLiteral(" bold");
@@ -159,8 +161,9 @@ private:
         const int metafile = f.intProperty(RtfImageFormat::MetafileType);
         if (metafile != 0) {
             const QByteArray data = f.property(RtfImageFormat::MetafileData).toByteArray();
-            return number(f.width()) + QLatin1Char('x') + number(f.height()) + QStringLiteral(" metafile %1 ").arg(metafile)
-                + QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex());
+            return number(f.width()) + QLatin1Char('x') + number(f.height()) +
+                   QStringLiteral(" metafile %1 ").arg(metafile) +
+                   QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha1).toHex());
         }
         const QVariant resource = m_document->resource(QTextDocument::ImageResource, QUrl(f.name()));
         QImage picture;
@@ -186,9 +189,11 @@ private:
         picture = picture.convertToFormat(QImage::Format_ARGB32);
         QCryptographicHash hash(QCryptographicHash::Sha1);
         for (int y = 0; y < picture.height(); ++y)
-            hash.addData(QByteArrayView(reinterpret_cast<const char*>(picture.constScanLine(y)), picture.width() * 4));
-        return number(w) + QLatin1Char('x') + number(h) + QStringLiteral(" pixels %1x%2 ").arg(picture.width()).arg(picture.height())
-            + QString::fromLatin1(hash.result().toHex());
+            hash.addData(
+                QByteArrayView(reinterpret_cast<const char*>(picture.constScanLine(y)), picture.width() * 4));
+        return number(w) + QLatin1Char('x') + number(h) +
+               QStringLiteral(" pixels %1x%2 ").arg(picture.width()).arg(picture.height()) +
+               QString::fromLatin1(hash.result().toHex());
     }
 
     const QTextDocument* m_document;
@@ -203,7 +208,8 @@ QStringList DocumentDump::describe(const QTextDocument* document)
     return Describer(document).run();
 }
 
-QStringList DocumentDump::differences(const QTextDocument* expected, const QTextDocument* actual, int maxDifferences)
+QStringList DocumentDump::differences(const QTextDocument* expected, const QTextDocument* actual,
+                                      int maxDifferences)
 {
     const QStringList a = describe(expected);
     const QStringList b = describe(actual);

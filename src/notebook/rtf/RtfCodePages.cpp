@@ -5,6 +5,7 @@
 namespace {
 
 // Adobe Symbol encoding, bytes 0x20..0xFF.
+// clang-format off
 constexpr char16_t kSymbolTable[224] = {
     0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B, // 20
     0x0028, 0x0029, 0x2217, 0x002B, 0x002C, 0x2212, 0x002E, 0x002F,
@@ -35,6 +36,7 @@ constexpr char16_t kSymbolTable[224] = {
     0xF8FF, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F, // F0
     0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0xF8FF,
 };
+// clang-format on
 
 // Structurally valid GBK (code page 936) bytes?
 bool isGbk(QByteArrayView bytes)
@@ -57,23 +59,38 @@ bool isGbk(QByteArrayView bytes)
 QByteArray decoderName(int codePage)
 {
     switch (codePage) {
-    case 936: return "GBK";
-    case 54936: return "GB18030";
+    case 936:
+        return "GBK";
+    case 54936:
+        return "GB18030";
     case 20936:
-    case 10008: return "GB2312";
-    case 950: return "windows-950";
-    case 10002: return "Big5";
+    case 10008:
+        return "GB2312";
+    case 950:
+        return "windows-950";
+    case 10002:
+        return "Big5";
     case 932:
-    case 10001: return "windows-31j";
-    case 949: return "windows-949";
-    case 10003: return "EUC-KR";
-    case 10000: return "macintosh";
-    case 10006: return "x-mac-greek";
-    case 10007: return "x-mac-cyrillic";
-    case 10029: return "x-mac-centraleurroman";
-    case 65001: return "UTF-8";
-    case 20127: return "US-ASCII";
-    default: break;
+    case 10001:
+        return "windows-31j";
+    case 949:
+        return "windows-949";
+    case 10003:
+        return "EUC-KR";
+    case 10000:
+        return "macintosh";
+    case 10006:
+        return "x-mac-greek";
+    case 10007:
+        return "x-mac-cyrillic";
+    case 10029:
+        return "x-mac-centraleurroman";
+    case 65001:
+        return "UTF-8";
+    case 20127:
+        return "US-ASCII";
+    default:
+        break;
     }
     if (codePage >= 28591 && codePage <= 28606)
         return "ISO-8859-" + QByteArray::number(codePage - 28590);
@@ -86,41 +103,25 @@ QByteArray decoderName(int codePage)
 
 int RtfCodePages::codePageForCharset(int charset)
 {
-    switch (charset) {
-    case 0: return 1252;
-    case 2: return kSymbol;
-    case 77: return 10000;
-    case 78: return 10001;
-    case 79: return 10003;
-    case 80: return 10008;
-    case 81: return 10002;
-    case 83: return 10005;
-    case 84: return 10004;
-    case 85: return 10006;
-    case 86: return 10081;
-    case 87: return 10021;
-    case 88: return 10029;
-    case 89: return 10007;
-    case 128: return 932;
-    case 129: return 949;
-    case 130: return 1361;
-    case 134: return 936;
-    case 136: return 950;
-    case 161: return 1253;
-    case 162: return 1254;
-    case 163: return 1258;
-    case 177: return 1255;
-    case 178:
-    case 179:
-    case 180: return 1256;
-    case 186: return 1257;
-    case 204: return 1251;
-    case 222: return 874;
-    case 238: return 1250;
-    case 254: return 437;
-    case 255: return 850;
-    default: return kNone;
+    struct Entry
+    {
+        int charset;
+        int codePage;
+    };
+    // clang-format off
+    static constexpr Entry kCharsets[] = {
+        {0, 1252}, {2, kSymbol}, {77, 10000}, {78, 10001}, {79, 10003}, {80, 10008}, {81, 10002},
+        {83, 10005}, {84, 10004}, {85, 10006}, {86, 10081}, {87, 10021}, {88, 10029}, {89, 10007},
+        {128, 932}, {129, 949}, {130, 1361}, {134, 936}, {136, 950}, {161, 1253}, {162, 1254},
+        {163, 1258}, {177, 1255}, {178, 1256}, {179, 1256}, {180, 1256}, {186, 1257}, {204, 1251},
+        {222, 874}, {238, 1250}, {254, 437}, {255, 850},
+    };
+    // clang-format on
+    for (const Entry& e : kCharsets) {
+        if (e.charset == charset)
+            return e.codePage;
     }
+    return kNone;
 }
 
 char16_t RtfCodePages::symbolToUnicode(unsigned char byte)
@@ -169,7 +170,8 @@ QString RtfCodePages::decodeChineseDefault(QByteArrayView bytes)
             ++i;
             continue;
         }
-        const bool pair = b != 0xFF && i + 1 < n && data[i + 1] >= 0x40 && data[i + 1] != 0x7F && data[i + 1] != 0xFF;
+        const bool pair =
+            b != 0xFF && i + 1 < n && data[i + 1] >= 0x40 && data[i + 1] != 0x7F && data[i + 1] != 0xFF;
         if (pair) {
             i += 2;
             continue;

@@ -14,8 +14,8 @@ class RtfCodePages
 public:
     // Pseudo code pages. Zero means "none named here, ask the next level".
     static constexpr int kNone = 0;
-    static constexpr int kSymbol = -2;      // the Symbol font's own encoding
-    static constexpr int kPrivateUse = -3;  // other symbol fonts: byte b shows as U+F000 + b
+    static constexpr int kSymbol = -2;     // the Symbol font's own encoding
+    static constexpr int kPrivateUse = -3; // other symbol fonts: byte b shows as U+F000 + b
     static constexpr int kChineseDefault = 936;
 
     // The code page a \fcharsetN selects, kNone for the default charset and

@@ -15,8 +15,7 @@ constexpr qreal kTwipsPerPixel = 15.0;
 
 } // namespace
 
-RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument* document)
-    : m_cursor(document)
+RtfDocumentBuilder::RtfDocumentBuilder(QTextDocument* document) : m_cursor(document)
 {
     m_cursor.beginEditBlock();
 }
@@ -35,7 +34,8 @@ void RtfDocumentBuilder::insertText(const QString& text, const QTextCharFormat& 
     m_hasContentParagraph = true;
 }
 
-void RtfDocumentBuilder::insertImage(const QTextImageFormat& format, int depth, const QTextBlockFormat& paragraph)
+void RtfDocumentBuilder::insertImage(const QTextImageFormat& format, int depth,
+                                     const QTextBlockFormat& paragraph)
 {
     syncTables(depth, true);
     m_cursor.insertImage(format);
@@ -82,7 +82,8 @@ void RtfDocumentBuilder::endRow(int depth, const QList<int>& cellEdges)
         for (int c = 0; c < t.table->columns(); ++c) {
             if (c < cellEdges.size()) {
                 const int edge = cellEdges.at(c);
-                widths.append(QTextLength(QTextLength::FixedLength, qBound(1, edge - left, 50000) / kTwipsPerPixel));
+                widths.append(
+                    QTextLength(QTextLength::FixedLength, qBound(1, edge - left, 50000) / kTwipsPerPixel));
                 left = edge;
             } else {
                 widths.append(QTextLength());

@@ -33,7 +33,8 @@ public:
     // paragraph is the format of the paragraph the content belongs to; it is
     // applied when a table starts right after the content, since that
     // paragraph then never sees its own end.
-    void insertText(const QString& text, const QTextCharFormat& format, int depth, const QTextBlockFormat& paragraph);
+    void insertText(const QString& text, const QTextCharFormat& format, int depth,
+                    const QTextBlockFormat& paragraph);
     void insertImage(const QTextImageFormat& format, int depth, const QTextBlockFormat& paragraph);
     void endParagraph(const QTextBlockFormat& format, const ListStyle& list, int depth);
     // \cell or \nestcell: ends the paragraph and the cell of the table at depth.

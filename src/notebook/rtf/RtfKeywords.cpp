@@ -13,6 +13,7 @@ struct Entry
     RtfKeyword keyword;
 };
 
+// clang-format off
 #define KW(name) {#name, K::name}
 
 const Entry kEntries[] = {
@@ -58,6 +59,7 @@ const std::string_view kSkipped[] = {
     "oleclsid", "password", "pgdsc", "defchp", "defpap", "passwordhash",
     "ftnalt", "aftnalt", "objalias", "objsect", "objtime",
 };
+// clang-format on
 
 const std::unordered_map<std::string_view, RtfKeyword>& table()
 {

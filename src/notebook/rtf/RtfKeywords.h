@@ -4,6 +4,7 @@
 
 // The control words the reader acts on. Destinations whose content is never
 // shown share one value (SkipDestination); every other word is Unknown.
+// clang-format off
 enum class RtfKeyword : unsigned char {
     Unknown,
     SkipDestination,
@@ -29,5 +30,6 @@ enum class RtfKeyword : unsigned char {
     pngblip, jpegblip, emfblip, wmetafile, dibitmap, wbitmap, macpict, pmmetafile,
     picw, pich, picwgoal, pichgoal, picscalex, picscaley, wbmbitspixel, wbmplanes, wbmwidthbytes,
 };
+// clang-format on
 
 RtfKeyword lookupRtfKeyword(QByteArrayView word);

@@ -2,7 +2,6 @@
 
 #include "RtfImageFormat.h"
 
-#include <QHashFunctions>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -17,19 +16,6 @@ using K = RtfKeyword;
 
 // Groups deeper than this keep the state of the group at the cap.
 constexpr size_t kMaxGroupDepth = 16384;
-constexpr qreal kTwipsPerPixel = 15.0;
-constexpr int kMaxTwips = 31680; // 22 inches
-constexpr int kMaxCellEdges = 256;
-
-int clampTwips(int value)
-{
-    return qBound(-kMaxTwips, value, kMaxTwips);
-}
-
-bool isOn(const RtfToken& token)
-{
-    return !token.hasParam || token.param != 0;
-}
 
 constexpr std::array<signed char, 256> makeHexTable()
 {
@@ -55,7 +41,8 @@ void sanitize(QString& text)
     qsizetype i = 0;
     for (; i < n; ++i) {
         const char16_t c = in[i].unicode();
-        if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c == 0x2029 || c == 0xFFFC || c == 0xFDD0 || c == 0xFDD1)
+        if (c < 0x20 || (c >= 0xD800 && c <= 0xDFFF) || c == 0x2029 || c == 0xFFFC || c == 0xFDD0 ||
+            c == 0xFDD1)
             break;
     }
     if (i == n)
@@ -95,9 +82,9 @@ qint8 classifyMarker(const QString& marker)
     s = s.trimmed();
     if (s.size() == 1) {
         const char16_t c = s.at(0).unicode();
-        if (c == 0x2022 || c == 0x00B7 || c == 0x25CF || c == 0x25AA || c == 0x25A0 || c == 0x25E6
-            || c == 0x2013 || c == 0x2014 || c == '-' || c == '*' || c == 'o' || c == 0x2219
-            || (c >= 0xF020 && c <= 0xF0FF))
+        if (c == 0x2022 || c == 0x00B7 || c == 0x25CF || c == 0x25AA || c == 0x25A0 || c == 0x25E6 ||
+            c == 0x2013 || c == 0x2014 || c == '-' || c == '*' || c == 'o' || c == 0x2219 ||
+            (c >= 0xF020 && c <= 0xF0FF))
             return qint8(QTextListFormat::ListDisc);
         return 0;
     }
@@ -117,7 +104,8 @@ qint8 classifyMarker(const QString& marker)
 QString hyperlinkTarget(const QString& instruction)
 {
     static const QRegularExpression re(
-        QStringLiteral("^\\s*HYPERLINK\\s+(?:\\\\[a-km-z]\\s+)*(?:(\\\\l)\\s+)?(?:\"((?:[^\"\\\\]|\\\\.)*)\"|(\\S+))"),
+        QStringLiteral(
+            "^\\s*HYPERLINK\\s+(?:\\\\[a-km-z]\\s+)*(?:(\\\\l)\\s+)?(?:\"((?:[^\"\\\\]|\\\\.)*)\"|(\\S+))"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = re.match(instruction);
     if (!m.hasMatch())
@@ -129,8 +117,8 @@ QString hyperlinkTarget(const QString& instruction)
         // Inside quotes a field code writes \\ for a backslash and \" for a quote.
         const QString quoted = m.captured(2);
         for (qsizetype i = 0; i < quoted.size(); ++i) {
-            if (quoted[i] == QLatin1Char('\\') && i + 1 < quoted.size()
-                && (quoted[i + 1] == QLatin1Char('\\') || quoted[i + 1] == QLatin1Char('"')))
+            if (quoted[i] == QLatin1Char('\\') && i + 1 < quoted.size() &&
+                (quoted[i + 1] == QLatin1Char('\\') || quoted[i + 1] == QLatin1Char('"')))
                 ++i;
             target += quoted[i];
         }
@@ -144,24 +132,6 @@ QString hyperlinkTarget(const QString& instruction)
 std::atomic<quint64> g_imageCounter{0};
 
 } // namespace
-
-size_t qHash(const RtfParser::CharProps& p, size_t seed) noexcept
-{
-    return qHashMulti(seed, p.font, p.halfPoints, p.foreground, p.background, p.link, p.vertical, p.bold,
-                      p.italic, p.underline, p.strike, p.hidden);
-}
-
-size_t qHash(const RtfParser::ParaProps& p, size_t seed) noexcept
-{
-    return qHashMulti(seed, p.left, p.right, p.first, p.before, p.after, p.lineSpacing, p.itap, p.listId,
-                      p.listLevel, p.align, p.pnStyle, p.lineMultiple, p.inTable);
-}
-
-int RtfParser::ParaProps::depth() const
-{
-    return inTable ? qMax(1, itap) : qMax(0, itap);
-}
-
 // ---------------------------------------------------------------------------
 
 void RtfParser::PendingText::addBytes(QByteArrayView data, int cp, RtfCodePages& pages)
@@ -491,424 +461,6 @@ bool RtfParser::onDestinationWord(RtfKeyword keyword, bool starred)
     return true;
 }
 
-void RtfParser::onTextWord(RtfKeyword keyword, const RtfToken& token)
-{
-    State& s = top();
-    CharProps& c = s.chr;
-    ParaProps& p = s.para;
-    const int n = token.param;
-    switch (keyword) {
-    // document
-    case K::ansicpg:
-        if (token.hasParam && n > 0) {
-            m_documentCodePage = n;
-            invalidateCaches();
-        }
-        break;
-    case K::mac:
-        if (m_documentCodePage == RtfCodePages::kNone)
-            m_documentCodePage = 10000;
-        break;
-    case K::pc:
-        if (m_documentCodePage == RtfCodePages::kNone)
-            m_documentCodePage = 437;
-        break;
-    case K::pca:
-        if (m_documentCodePage == RtfCodePages::kNone)
-            m_documentCodePage = 850;
-        break;
-    case K::deff:
-        if (token.hasParam) {
-            m_defaultFont = n;
-            invalidateCaches();
-        }
-        break;
-    case K::uc:
-        s.uc = static_cast<unsigned char>(qBound(0, n, 16));
-        break;
-    case K::u:
-        if (token.hasParam)
-            onUnicode(n);
-        break;
-    // character formatting
-    case K::plain: {
-        const int link = c.link;
-        c = CharProps();
-        c.link = link;
-        break;
-    }
-    case K::f:
-        if (token.hasParam)
-            c.font = n;
-        break;
-    case K::fs:
-        c.halfPoints = (token.hasParam && n > 0) ? qMin(n, 3276) : 24;
-        break;
-    case K::b:
-        c.bold = isOn(token);
-        break;
-    case K::i:
-        c.italic = isOn(token);
-        break;
-    case K::ul:
-        c.underline = isOn(token);
-        break;
-    case K::ulnone:
-        c.underline = false;
-        break;
-    case K::strike:
-    case K::striked:
-        c.strike = isOn(token);
-        break;
-    case K::cf:
-        c.foreground = token.hasParam ? n : -1;
-        break;
-    case K::cb:
-    case K::highlight:
-    case K::chcbpat:
-        c.background = token.hasParam ? n : -1;
-        break;
-    case K::super:
-        c.vertical = 1;
-        break;
-    case K::sub:
-        c.vertical = -1;
-        break;
-    case K::nosupersub:
-        c.vertical = 0;
-        break;
-    case K::up:
-        c.vertical = isOn(token) ? 1 : 0;
-        break;
-    case K::dn:
-        c.vertical = isOn(token) ? -1 : 0;
-        break;
-    case K::v:
-        c.hidden = isOn(token);
-        break;
-    // paragraph formatting
-    case K::pard:
-        p = ParaProps();
-        break;
-    case K::ql:
-        p.align = 0;
-        break;
-    case K::qr:
-        p.align = 1;
-        break;
-    case K::qc:
-        p.align = 2;
-        break;
-    case K::qj:
-    case K::qd:
-        p.align = 3;
-        break;
-    case K::li:
-    case K::lin:
-        p.left = clampTwips(n);
-        break;
-    case K::ri:
-    case K::rin:
-        p.right = clampTwips(n);
-        break;
-    case K::fi:
-        p.first = clampTwips(n);
-        break;
-    case K::sb:
-        p.before = qBound(0, n, kMaxTwips);
-        break;
-    case K::sa:
-        p.after = qBound(0, n, kMaxTwips);
-        break;
-    case K::sl:
-        p.lineSpacing = clampTwips(n);
-        break;
-    case K::slmult:
-        p.lineMultiple = isOn(token);
-        break;
-    case K::intbl:
-        p.inTable = isOn(token);
-        break;
-    case K::itap:
-        p.itap = qBound(0, n, 64);
-        break;
-    case K::ls:
-        p.listId = qMax(0, n);
-        break;
-    case K::ilvl:
-        p.listLevel = qBound(0, n, 8);
-        break;
-    // breaks and special characters
-    case K::par:
-    case K::sect:
-    case K::page:
-        if (s.dest == Dest::Body)
-            endParagraph();
-        break;
-    case K::line:
-        addChar(QChar::LineSeparator);
-        break;
-    case K::tab:
-        addChar(u'\t');
-        break;
-    case K::emdash:
-        addChar(0x2014);
-        break;
-    case K::endash:
-        addChar(0x2013);
-        break;
-    case K::emspace:
-        addChar(0x2003);
-        break;
-    case K::enspace:
-        addChar(0x2002);
-        break;
-    case K::qmspace:
-        addChar(0x2005);
-        break;
-    case K::bullet:
-        addChar(0x2022);
-        break;
-    case K::lquote:
-        addChar(0x2018);
-        break;
-    case K::rquote:
-        addChar(0x2019);
-        break;
-    case K::ldblquote:
-        addChar(0x201C);
-        break;
-    case K::rdblquote:
-        addChar(0x201D);
-        break;
-    case K::zwj:
-        addChar(0x200D);
-        break;
-    case K::zwnj:
-        addChar(0x200C);
-        break;
-    case K::ltrmark:
-        addChar(0x200E);
-        break;
-    case K::rtlmark:
-        addChar(0x200F);
-        break;
-    default:
-        if (s.dest == Dest::Body)
-            onTableWord(keyword, token);
-        break;
-    }
-}
-
-bool RtfParser::onTableWord(RtfKeyword keyword, const RtfToken& token)
-{
-    switch (keyword) {
-    case K::trowd:
-        m_cellEdges.clear();
-        m_builder.setColumnHint(1);
-        return true;
-    case K::cellx:
-        if (m_cellEdges.size() < kMaxCellEdges) {
-            m_cellEdges.append(qBound(0, token.param, 200000));
-            m_builder.setColumnHint(int(m_cellEdges.size()));
-        }
-        return true;
-    case K::cell:
-        if (top().dest == Dest::Body)
-            endCell(1);
-        return true;
-    case K::nestcell:
-        if (top().dest == Dest::Body)
-            endCell(qMax(2, top().para.depth()));
-        return true;
-    case K::row:
-        endRow(1);
-        return true;
-    case K::nestrow:
-        endRow(qMax(2, top().para.depth()));
-        return true;
-    default:
-        return false;
-    }
-}
-
-void RtfParser::onFontTableWord(RtfKeyword keyword, const RtfToken& token)
-{
-    switch (keyword) {
-    case K::f:
-        if (!token.hasParam)
-            break;
-        finishFontName();
-        m_fontBeingDefined = token.param;
-        m_fonts.insert(token.param, Font());
-        m_fontNameDone = false;
-        break;
-    case K::fcharset:
-        if (m_fonts.contains(m_fontBeingDefined))
-            m_fonts[m_fontBeingDefined].charset = token.param;
-        break;
-    case K::cpg:
-        if (m_fonts.contains(m_fontBeingDefined))
-            m_fonts[m_fontBeingDefined].codePage = token.param;
-        break;
-    case K::u:
-        if (token.hasParam)
-            onUnicode(token.param);
-        break;
-    case K::uc:
-        top().uc = static_cast<unsigned char>(qBound(0, token.param, 16));
-        break;
-    default:
-        break;
-    }
-}
-
-void RtfParser::onColorTableWord(RtfKeyword keyword, const RtfToken& token)
-{
-    const int v = qBound(0, token.param, 255);
-    switch (keyword) {
-    case K::red:
-        m_red = v;
-        break;
-    case K::green:
-        m_green = v;
-        break;
-    case K::blue:
-        m_blue = v;
-        break;
-    default:
-        break;
-    }
-}
-
-void RtfParser::onPictureWord(RtfKeyword keyword, const RtfToken& token)
-{
-    RtfPicture& p = m_picture;
-    const int n = qBound(0, token.param, 1000000);
-    switch (keyword) {
-    case K::pngblip:
-        p.kind = RtfPicture::Kind::Png;
-        break;
-    case K::jpegblip:
-        p.kind = RtfPicture::Kind::Jpeg;
-        break;
-    case K::emfblip:
-        p.kind = RtfPicture::Kind::Emf;
-        break;
-    case K::wmetafile:
-        p.kind = RtfPicture::Kind::Wmf;
-        p.mapMode = n;
-        break;
-    case K::dibitmap:
-        p.kind = RtfPicture::Kind::Dib;
-        break;
-    case K::wbitmap:
-        p.kind = RtfPicture::Kind::Wbitmap;
-        break;
-    case K::macpict:
-        p.kind = RtfPicture::Kind::MacPict;
-        break;
-    case K::pmmetafile:
-        p.kind = RtfPicture::Kind::Os2Metafile;
-        p.mapMode = n;
-        break;
-    case K::picw:
-        p.width = n;
-        break;
-    case K::pich:
-        p.height = n;
-        break;
-    case K::picwgoal:
-        p.goalWidth = n;
-        break;
-    case K::pichgoal:
-        p.goalHeight = n;
-        break;
-    case K::picscalex:
-        p.scaleX = n;
-        break;
-    case K::picscaley:
-        p.scaleY = n;
-        break;
-    case K::wbmbitspixel:
-        p.bitsPerPixel = n;
-        break;
-    case K::wbmplanes:
-        p.planes = n;
-        break;
-    case K::wbmwidthbytes:
-        p.widthBytes = n;
-        break;
-    default:
-        break;
-    }
-}
-
-void RtfParser::onListPropsWord(RtfKeyword keyword)
-{
-    if (m_listPropsOwner < 0 || m_listPropsOwner >= int(m_stack.size()))
-        return;
-    qint8& style = m_stack[size_t(m_listPropsOwner)].para.pnStyle;
-    switch (keyword) {
-    case K::pnlvlblt:
-        style = qint8(QTextListFormat::ListDisc);
-        break;
-    case K::pnlvlbody:
-        if (style == 0)
-            style = qint8(QTextListFormat::ListDecimal);
-        break;
-    case K::pndec:
-        style = qint8(QTextListFormat::ListDecimal);
-        break;
-    case K::pnlcltr:
-        style = qint8(QTextListFormat::ListLowerAlpha);
-        break;
-    case K::pnucltr:
-        style = qint8(QTextListFormat::ListUpperAlpha);
-        break;
-    case K::pnlcrm:
-        style = qint8(QTextListFormat::ListLowerRoman);
-        break;
-    case K::pnucrm:
-        style = qint8(QTextListFormat::ListUpperRoman);
-        break;
-    default:
-        break;
-    }
-}
-
-void RtfParser::onSymbol(char symbol)
-{
-    switch (symbol) {
-    case '*':
-        m_starred = true;
-        return;
-    case '\\':
-    case '{':
-    case '}':
-        onBytes(QByteArrayView(&symbol, 1));
-        return;
-    case '~':
-        addChar(QChar::Nbsp);
-        return;
-    case '_':
-        addChar(0x2011);
-        return;
-    case '-':
-        addChar(0x00AD); // optional hyphen: shown only where a line breaks
-        return;
-    case '\n':
-        if (top().dest == Dest::Body)
-            endParagraph();
-        return;
-    case '\t':
-        addChar(u'\t');
-        return;
-    default:
-        return; // \: index subentry, \| formula and unknown symbols show nothing
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Text
 
@@ -1171,128 +723,4 @@ void RtfParser::finishPicture(const State& outer)
         format.setProperty(RtfImageFormat::MetafileExtent, QSize(picture.width, picture.height));
     }
     m_builder.insertImage(format, outer.para.depth(), blockFormat(outer.para));
-}
-
-// ---------------------------------------------------------------------------
-// Formats
-
-int RtfParser::codePageOf(int font)
-{
-    if (font < 0)
-        font = m_defaultFont;
-    if (font == m_cachedFont)
-        return m_cachedCodePage;
-    int cp = RtfCodePages::kNone;
-    auto it = m_fonts.constFind(font);
-    if (it != m_fonts.constEnd()) {
-        if (it->codePage > 0)
-            cp = it->codePage;
-        else if (it->charset == 2)
-            cp = it->name.compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0 ? RtfCodePages::kSymbol
-                                                                                      : RtfCodePages::kPrivateUse;
-        else if (it->charset >= 0)
-            cp = RtfCodePages::codePageForCharset(it->charset);
-    }
-    if (cp == RtfCodePages::kNone)
-        cp = m_documentCodePage;
-    if (m_fontBeingDefined == -1) {
-        m_cachedFont = font;
-        m_cachedCodePage = cp;
-    }
-    return cp;
-}
-
-void RtfParser::invalidateCaches()
-{
-    m_cachedFont = -2;
-    m_charFormats.clear();
-}
-
-QColor RtfParser::color(int index) const
-{
-    return index >= 0 && index < m_colors.size() ? m_colors.at(index) : QColor();
-}
-
-QTextCharFormat RtfParser::charFormat(const CharProps& c)
-{
-    auto it = m_charFormats.constFind(c);
-    if (it != m_charFormats.constEnd())
-        return *it;
-    QTextCharFormat f;
-    const auto font = m_fonts.constFind(c.font >= 0 ? c.font : m_defaultFont);
-    if (font != m_fonts.constEnd() && !font->name.isEmpty())
-        f.setFontFamilies(QStringList{font->name});
-    f.setFontPointSize(c.halfPoints / 2.0);
-    if (c.bold)
-        f.setFontWeight(QFont::Bold);
-    if (c.italic)
-        f.setFontItalic(true);
-    if (c.underline)
-        f.setFontUnderline(true);
-    if (c.strike)
-        f.setFontStrikeOut(true);
-    if (c.vertical != 0)
-        f.setVerticalAlignment(c.vertical > 0 ? QTextCharFormat::AlignSuperScript
-                                              : QTextCharFormat::AlignSubScript);
-    if (const QColor fg = color(c.foreground); fg.isValid())
-        f.setForeground(fg);
-    if (const QColor bg = color(c.background); bg.isValid())
-        f.setBackground(bg);
-    if (c.link >= 0 && c.link < m_links.size()) {
-        f.setAnchor(true);
-        f.setAnchorHref(m_links.at(c.link));
-    }
-    m_charFormats.insert(c, f);
-    return f;
-}
-
-QTextBlockFormat RtfParser::blockFormat(const ParaProps& props)
-{
-    // The list style of \ls paragraphs depends on their marker, so the key
-    // holds the style that was decided.
-    const RtfDocumentBuilder::ListStyle list = listStyle(props);
-    ParaProps p = props;
-    p.pnStyle = qint8(list.style == QTextListFormat::ListStyleUndefined ? 0 : list.style);
-    p.listId = 0;
-    auto it = m_blockFormats.constFind(p);
-    if (it != m_blockFormats.constEnd())
-        return *it;
-    QTextBlockFormat f;
-    switch (p.align) {
-    case 1: f.setAlignment(Qt::AlignRight); break;
-    case 2: f.setAlignment(Qt::AlignHCenter); break;
-    case 3: f.setAlignment(Qt::AlignJustify); break;
-    default: break;
-    }
-    if (list.style != QTextListFormat::ListStyleUndefined) {
-        // The list's own indent holds the marker; the rest is margin.
-        f.setLeftMargin(qMax(0.0, p.left / kTwipsPerPixel - list.indent * m_document->indentWidth()));
-    } else {
-        f.setLeftMargin(p.left / kTwipsPerPixel);
-        f.setTextIndent(p.first / kTwipsPerPixel);
-    }
-    f.setRightMargin(p.right / kTwipsPerPixel);
-    f.setTopMargin(p.before / kTwipsPerPixel);
-    f.setBottomMargin(p.after / kTwipsPerPixel);
-    if (p.lineSpacing != 0) {
-        if (p.lineMultiple && p.lineSpacing > 0)
-            f.setLineHeight(p.lineSpacing * 100.0 / 240.0, QTextBlockFormat::ProportionalHeight);
-        else if (!p.lineMultiple && p.lineSpacing > 0)
-            f.setLineHeight(p.lineSpacing / kTwipsPerPixel, QTextBlockFormat::MinimumHeight);
-        else if (!p.lineMultiple)
-            f.setLineHeight(-p.lineSpacing / kTwipsPerPixel, QTextBlockFormat::FixedHeight);
-    }
-    m_blockFormats.insert(p, f);
-    return f;
-}
-
-RtfDocumentBuilder::ListStyle RtfParser::listStyle(const ParaProps& p) const
-{
-    RtfDocumentBuilder::ListStyle list;
-    const qint8 style = p.pnStyle != 0 ? p.pnStyle : (p.listId > 0 ? m_paragraphListStyle : qint8(0));
-    if (style != 0) {
-        list.style = static_cast<QTextListFormat::Style>(style);
-        list.indent = p.listLevel + 1;
-    }
-    return list;
 }

@@ -68,7 +68,7 @@ public:
 
 private:
     enum class Dest : unsigned char {
-        Body,       // shown text
+        Body, // shown text
         FontTable,
         ColorTable,
         Picture,
@@ -162,8 +162,8 @@ private:
     RtfCodePages m_codePages;
 
     std::vector<State> m_stack;
-    int m_extraDepth = 0;  // groups nested beyond the cap: read as if their braces were absent
-    int m_ucSkip = 0;      // fallback characters of the last \uN still to skip
+    int m_extraDepth = 0; // groups nested beyond the cap: read as if their braces were absent
+    int m_ucSkip = 0;     // fallback characters of the last \uN still to skip
     bool m_starred = false;
 
     int m_documentCodePage = RtfCodePages::kNone;

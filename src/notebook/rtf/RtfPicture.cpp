@@ -36,8 +36,8 @@ QSize encodedImageSize(const QByteArray& data)
 
 bool isSensibleSize(qint64 width, qint64 height)
 {
-    return width > 0 && height > 0 && width <= kMaxDecodedSide && height <= kMaxDecodedSide
-        && width * height <= qint64(kMaxDecodedSide) * 4096;
+    return width > 0 && height > 0 && width <= kMaxDecodedSide && height <= kMaxDecodedSide &&
+           width * height <= qint64(kMaxDecodedSide) * 4096;
 }
 
 // Decodes only pictures of a sensible size: a header may claim any size.
@@ -110,11 +110,20 @@ RtfPicture::Image RtfPicture::toImage() const
     image.displaySize = displaySize(QSize());
     image.resource = placeholder(image.displaySize);
     switch (kind) {
-    case Kind::Wmf: image.metafileKind = RtfImageFormat::Wmf; break;
-    case Kind::Emf: image.metafileKind = RtfImageFormat::Emf; break;
-    case Kind::MacPict: image.metafileKind = RtfImageFormat::MacPict; break;
-    case Kind::Os2Metafile: image.metafileKind = RtfImageFormat::Os2Metafile; break;
-    default: break;
+    case Kind::Wmf:
+        image.metafileKind = RtfImageFormat::Wmf;
+        break;
+    case Kind::Emf:
+        image.metafileKind = RtfImageFormat::Emf;
+        break;
+    case Kind::MacPict:
+        image.metafileKind = RtfImageFormat::MacPict;
+        break;
+    case Kind::Os2Metafile:
+        image.metafileKind = RtfImageFormat::Os2Metafile;
+        break;
+    default:
+        break;
     }
     return image;
 }
@@ -144,8 +153,10 @@ QImage RtfPicture::decodeDib() const
     const quint32 headerSize = qFromLittleEndian<quint32>(d);
     if (headerSize < 12 || headerSize > quint32(bytes.size()))
         return {};
-    const qint64 width = headerSize >= 40 ? qAbs(qint64(qFromLittleEndian<qint32>(d + 4))) : qFromLittleEndian<quint16>(d + 4);
-    const qint64 height = headerSize >= 40 ? qAbs(qint64(qFromLittleEndian<qint32>(d + 8))) : qFromLittleEndian<quint16>(d + 6);
+    const qint64 width =
+        headerSize >= 40 ? qAbs(qint64(qFromLittleEndian<qint32>(d + 4))) : qFromLittleEndian<quint16>(d + 4);
+    const qint64 height =
+        headerSize >= 40 ? qAbs(qint64(qFromLittleEndian<qint32>(d + 8))) : qFromLittleEndian<quint16>(d + 6);
     if (!isSensibleSize(width, height))
         return {};
     quint32 paletteBytes = 0;

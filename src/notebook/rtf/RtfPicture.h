@@ -12,11 +12,11 @@ public:
     enum class Kind { Unknown, Png, Jpeg, Emf, Wmf, Dib, Wbitmap, MacPict, Os2Metafile };
 
     Kind kind = Kind::Unknown;
-    int width = 0;        // \picw: pixels for bitmaps, 0.01 mm for metafiles
-    int height = 0;       // \pich
-    int goalWidth = 0;    // \picwgoal, twips
-    int goalHeight = 0;   // \pichgoal, twips
-    int scaleX = 100;     // \picscalex, percent
+    int width = 0;      // \picw: pixels for bitmaps, 0.01 mm for metafiles
+    int height = 0;     // \pich
+    int goalWidth = 0;  // \picwgoal, twips
+    int goalHeight = 0; // \pichgoal, twips
+    int scaleX = 100;   // \picscalex, percent
     int scaleY = 100;
     int mapMode = 0;      // \wmetafileN
     int bitsPerPixel = 1; // \wbmbitspixel
@@ -26,8 +26,8 @@ public:
 
     struct Image
     {
-        QVariant resource;   // encoded PNG/JPEG/GIF bytes as read, or a QImage
-        QSizeF displaySize;  // pixels at 96 per inch
+        QVariant resource;    // encoded PNG/JPEG/GIF bytes as read, or a QImage
+        QSizeF displaySize;   // pixels at 96 per inch
         int metafileKind = 0; // RtfImageFormat::MetafileKind when the resource is a placeholder
     };
 

@@ -44,10 +44,7 @@ constexpr qint64 kParamLimit = 2'000'000'000;
 
 } // namespace
 
-RtfTokenizer::RtfTokenizer(QByteArrayView data)
-    : m_pos(data.data()), m_end(data.data() + data.size())
-{
-}
+RtfTokenizer::RtfTokenizer(QByteArrayView data) : m_pos(data.data()), m_end(data.data() + data.size()) {}
 
 RtfToken RtfTokenizer::next()
 {

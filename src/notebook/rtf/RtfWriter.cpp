@@ -34,8 +34,8 @@ bool isCjkFamily(const QString& family)
         if (c.unicode() >= 0x80)
             return true;
     }
-    static const char* const kNames[] = {"simsun", "simhei", "yahei", "kaiti", "fangsong", "dengxian",
-                                         "cjk", "ming", "song", "uming", "ukai", "wenquanyi", "stxihei"};
+    static const char* const kNames[] = {"simsun", "simhei", "yahei", "kaiti", "fangsong",  "dengxian", "cjk",
+                                         "ming",   "song",   "uming", "ukai",  "wenquanyi", "stxihei"};
     const QString lower = family.toLower();
     for (const char* name : kNames) {
         if (lower.contains(QLatin1String(name)))
@@ -97,8 +97,7 @@ public:
     void append(const char* text) { append(QByteArrayView(text)); }
     void append(const char* bytes, qsizetype n) { append(QByteArrayView(bytes, n)); }
     void append(const QByteArray& bytes) { append(QByteArrayView(bytes)); }
-    template <typename A, typename B>
-    void append(const QStringBuilder<A, B>& built)
+    template <typename A, typename B> void append(const QStringBuilder<A, B>& built)
     {
         append(QByteArray(built));
     }
@@ -129,8 +128,7 @@ class Writer
 public:
     explicit Writer(const QTextDocument* document)
         : m_document(document), m_defaultFont(document->defaultFont())
-    {
-    }
+    {}
 
     QByteArray run();
 
@@ -201,9 +199,9 @@ QByteArray Writer::run()
     // Fonts and colours first: the header lists them before the body uses them.
     fontIndex(m_defaultFont.family());
     for (QTextBlock b = m_document->begin(); b.isValid(); b = b.next()) {
-        if (QTextList* list = b.textList(); list && list->format().style() >= QTextListFormat::ListSquare
-                                            && list->format().style() <= QTextListFormat::ListDisc
-                                            && m_symbolFont < 0) {
+        if (QTextList* list = b.textList(); list && list->format().style() >= QTextListFormat::ListSquare &&
+                                            list->format().style() <= QTextListFormat::ListDisc &&
+                                            m_symbolFont < 0) {
             m_symbolFont = int(m_fonts.size());
             m_fonts.append(QStringLiteral("Symbol"));
         }
@@ -244,8 +242,8 @@ void Writer::writeHeader()
     }
     m_out.append("}\r\n{\\colortbl ;");
     for (const QColor& c : m_colors) {
-        m_out.append("\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue"
-                     + QByteArray::number(c.blue()) + ';');
+        m_out.append("\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) +
+                     "\\blue" + QByteArray::number(c.blue()) + ';');
     }
     m_out.append("}\r\n{\\*\\generator Quillmesa " QUILLMESA_VERSION ";}\\viewkind4\\uc1\r\n");
     m_delimit = false;
@@ -313,9 +311,10 @@ void Writer::writeTable(QTextTable* table, int depth)
             edge += widths[c].rawValue() * kTextWidthTwips / 100.0;
         else
             edge += share;
-        rowDef += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10"
-                  "\\cellx"
-                  + QByteArray::number(qMin(qRound(edge), 200000));
+        rowDef += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdr"
+                  "s\\brdrw10"
+                  "\\cellx" +
+                  QByteArray::number(qMin(qRound(edge), 200000));
     }
     const QByteArrayView cellEnd = depth == 1 ? QByteArrayView("cell") : QByteArrayView("nestcell");
     for (int r = 0; r < rows; ++r) {
@@ -372,13 +371,16 @@ void Writer::writeBlock(const QTextBlock& block, int depth, QByteArrayView termi
                 ucAtStart = m_uc;
                 // A target inside the document is a bookmark: HYPERLINK \l "name".
                 const bool bookmark = link.startsWith(QLatin1Char('#'));
-                m_out.append(bookmark ? "{\\field{\\*\\fldinst{HYPERLINK \\\\l \"" : "{\\field{\\*\\fldinst{HYPERLINK \"");
+                m_out.append(bookmark ? "{\\field{\\*\\fldinst{HYPERLINK \\\\l \""
+                                      : "{\\field{\\*\\fldinst{HYPERLINK \"");
                 // Field codes escape backslashes and quotes with a backslash.
                 QString quoted = bookmark ? link.mid(1) : link;
-                quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('"'), QLatin1String("\\\""));
+                quoted.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+                    .replace(QLatin1Char('"'), QLatin1String("\\\""));
                 m_delimit = false;
                 writeText(quoted);
                 m_out.append("\"}}{\\fldrslt{");
+                m_uc = ucAtStart; // a \uc in the instruction ended with its group
                 m_delimit = false;
             }
         }
@@ -472,21 +474,31 @@ void Writer::writeParagraphProperties(const QTextBlock& block, int depth)
 void Writer::writeListMarker(const QTextBlock& block, QTextList* list)
 {
     const QTextListFormat::Style style = list->format().style();
-    const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle
-        || style == QTextListFormat::ListSquare;
+    const bool bullet = style == QTextListFormat::ListDisc || style == QTextListFormat::ListCircle ||
+                        style == QTextListFormat::ListSquare;
     if (bullet) {
         const QByteArray f = QByteArray::number(m_symbolFont);
-        m_out.append("{\\pntext\\f" + f + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + f + "\\pnindent0{\\pntxtb\\'b7}}");
+        m_out.append("{\\pntext\\f" + f + "\\'b7\\tab}{\\*\\pn\\pnlvlblt\\pnf" + f +
+                     "\\pnindent0{\\pntxtb\\'b7}}");
         m_delimit = false;
         return;
     }
     QByteArray kind = "\\pndec";
     switch (style) {
-    case QTextListFormat::ListLowerAlpha: kind = "\\pnlcltr"; break;
-    case QTextListFormat::ListUpperAlpha: kind = "\\pnucltr"; break;
-    case QTextListFormat::ListLowerRoman: kind = "\\pnlcrm"; break;
-    case QTextListFormat::ListUpperRoman: kind = "\\pnucrm"; break;
-    default: break;
+    case QTextListFormat::ListLowerAlpha:
+        kind = "\\pnlcltr";
+        break;
+    case QTextListFormat::ListUpperAlpha:
+        kind = "\\pnucltr";
+        break;
+    case QTextListFormat::ListLowerRoman:
+        kind = "\\pnlcrm";
+        break;
+    case QTextListFormat::ListUpperRoman:
+        kind = "\\pnucrm";
+        break;
+    default:
+        break;
     }
     m_out.append("{\\pntext\\f0 ");
     m_delimit = false;
@@ -528,8 +540,8 @@ void Writer::writeText(QStringView text)
         if (c >= 0x20 && c < 0x7F && c != '\\' && c != '{' && c != '}') {
             // A run of plain ASCII goes out in one piece.
             qsizetype end = i + 1;
-            while (end < n && s[end].unicode() >= 0x20 && s[end].unicode() < 0x7F && s[end] != QLatin1Char('\\')
-                   && s[end] != QLatin1Char('{') && s[end] != QLatin1Char('}'))
+            while (end < n && s[end].unicode() >= 0x20 && s[end].unicode() < 0x7F &&
+                   s[end] != QLatin1Char('\\') && s[end] != QLatin1Char('{') && s[end] != QLatin1Char('}'))
                 ++end;
             if (m_delimit) {
                 m_out.append(' ');
@@ -603,7 +615,7 @@ void Writer::unicodeChar(char32_t ucs)
         static const char kHex[] = "0123456789abcdef";
         if (gbk > 0xFF) {
             const char bytes[8] = {'\\', '\'', kHex[(gbk >> 12) & 15], kHex[(gbk >> 8) & 15],
-                                   '\\', '\'', kHex[(gbk >> 4) & 15], kHex[gbk & 15]};
+                                   '\\', '\'', kHex[(gbk >> 4) & 15],  kHex[gbk & 15]};
             m_out.append(bytes, 8);
         } else if (gbk >= 0x80) {
             const char bytes[4] = {'\\', '\'', kHex[(gbk >> 4) & 15], kHex[gbk & 15]};
@@ -631,10 +643,18 @@ void Writer::writeImage(const QTextImageFormat& f)
         data = f.property(RtfImageFormat::MetafileData).toByteArray();
         const int mode = f.intProperty(RtfImageFormat::MetafileMapMode);
         switch (metafile) {
-        case RtfImageFormat::Wmf: kind = "\\wmetafile" + QByteArray::number(mode > 0 ? mode : 8); break;
-        case RtfImageFormat::Emf: kind = "\\emfblip"; break;
-        case RtfImageFormat::MacPict: kind = "\\macpict"; break;
-        default: kind = "\\pmmetafile" + QByteArray::number(mode); break;
+        case RtfImageFormat::Wmf:
+            kind = "\\wmetafile" + QByteArray::number(mode > 0 ? mode : 8);
+            break;
+        case RtfImageFormat::Emf:
+            kind = "\\emfblip";
+            break;
+        case RtfImageFormat::MacPict:
+            kind = "\\macpict";
+            break;
+        default:
+            kind = "\\pmmetafile" + QByteArray::number(mode);
+            break;
         }
         natural = f.property(RtfImageFormat::MetafileExtent).toSize();
     } else {
@@ -688,11 +708,12 @@ void Writer::writeImage(const QTextImageFormat& f)
     m_out.append("{\\pict");
     m_out.append(kind);
     if (natural.isValid()) {
-        m_out.append("\\picw" + QByteArray::number(natural.width()) + "\\pich" + QByteArray::number(natural.height()));
+        m_out.append("\\picw" + QByteArray::number(natural.width()) + "\\pich" +
+                     QByteArray::number(natural.height()));
     }
     if (w > 0 && h > 0) {
-        m_out.append("\\picwgoal" + QByteArray::number(qMax(1, qRound(w * kTwipsPerPixel))) + "\\pichgoal"
-                     + QByteArray::number(qMax(1, qRound(h * kTwipsPerPixel))));
+        m_out.append("\\picwgoal" + QByteArray::number(qMax(1, qRound(w * kTwipsPerPixel))) + "\\pichgoal" +
+                     QByteArray::number(qMax(1, qRound(h * kTwipsPerPixel))));
     }
     m_out.append("\r\n");
     for (qsizetype i = 0; i < data.size(); i += 64) {
