@@ -92,9 +92,10 @@ liq_result* choosePalette(liq_attr* attr, liq_image* whole, const QImage& rgba)
 Quantized quantize(const QImage& bitmap)
 {
     // Opaque RGBA bytes: the picture has no transparency.
-    const QImage rgba = bitmap.hasAlphaChannel()
-                            ? bitmap.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_RGBX8888)
-                            : bitmap.convertToFormat(QImage::Format_RGBX8888);
+    const QImage rgba =
+        bitmap.hasAlphaChannel()
+            ? bitmap.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_RGBX8888)
+            : bitmap.convertToFormat(QImage::Format_RGBX8888);
     const int w = rgba.width();
     const int h = rgba.height();
     std::vector<void*> rows(size_t(h), nullptr);

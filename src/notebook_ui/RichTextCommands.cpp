@@ -2,7 +2,7 @@
 
 #include "Dialogs.h"
 #include "FindReplaceDialogs.h"
-#include "NoteModal.h"
+#include "ModalRunner.h"
 #include "NotePictures.h"
 #include "ObjectPropertiesDialog.h"
 #include "QvError.h"
@@ -376,7 +376,7 @@ void RichTextCommands::N59Click()
         kind = QStringLiteral("图元文件");
     const QSize shown = ObjectDisplaySize(re->document(), *object);
     ObjectPropertiesDialog dialog(kind, ObjectNaturalSize(re->document(), *object), shown, m_host.window);
-    if (NoteModal::Run(dialog) != QDialog::Accepted)
+    if (ModalRunner::Run(dialog) != QDialog::Accepted)
         return;
     if (dialog.ChosenSize() != shown)
         ResizeSelectedObject(re, dialog.ChosenSize());

@@ -2,8 +2,8 @@
 
 #include "DeriveTitle.h"
 #include "Dialogs.h"
+#include "ModalRunner.h"
 #include "NoteCompression.h"
-#include "NoteModal.h"
 #include "NoteSearchModel.h"
 #include "NoteTree.h"
 #include "QvError.h"
@@ -610,7 +610,7 @@ void Tf_note::e_lbDblClick()
     f_notelbxz->ClearCategoryTree();
     f_notelbxz->SelectedXh.clear();
     f_notelbxz->MovingXh = xh;
-    NoteModal::Run(*f_notelbxz);
+    ModalRunner::Run(*f_notelbxz);
     if (f_notelbxz->SelectedXh.isEmpty())
         return;
     const qint64 parent = f_notelbxz->SelectedXh.toLongLong();

@@ -1,7 +1,7 @@
 #include "Dialogs.h"
 #include "DocumentLoader.h"
+#include "ModalRunner.h"
 #include "NoteCompression.h"
-#include "NoteModal.h"
 #include "NoteSearchModel.h"
 #include "NoteStore.h"
 #include "NoteTestHome.h"
@@ -515,7 +515,7 @@ void TestNoteWindow::moveRefusesTheNodeAndItsDescendants()
     QVERIFY(b.open());
     b.click(b.node({0, 0})); // 2024
     int step = 0;
-    NoteModal::Scoped runner([&](QDialog& d) {
+    ModalRunner::Scoped runner([&](QDialog& d) {
         auto* c = qobject_cast<Tf_notelbxz*>(&d);
         if (!c)
             return int(QDialog::Rejected);
@@ -564,7 +564,7 @@ void TestNoteWindow::moveFromTheSearchTab()
     b.w->e_cx->setText(QStringLiteral("一月"));
     b.w->BitBtn1Click();
     QCOMPARE(b.w->ShownXh(), 3);
-    NoteModal::Scoped runner([&](QDialog& d) {
+    ModalRunner::Scoped runner([&](QDialog& d) {
         auto* c = qobject_cast<Tf_notelbxz*>(&d);
         c->FormShow();
         c->tree->setCurrentIndex(c->Tree()->model()->index(1, 0)); // 生活

@@ -2,7 +2,7 @@
 #include "FindReplaceDialogs.h"
 #include "GifAnimator.h"
 #include "GifFiles.h"
-#include "NoteModal.h"
+#include "ModalRunner.h"
 #include "ObjectOpener.h"
 #include "ObjectPropertiesDialog.h"
 #include "RecordingDialogs.h"
@@ -672,7 +672,7 @@ void TestRichText::objectProperties()
     InsertBitmapObject(h.re, picture(100, 50, Qt::gray));
     QVERIFY(h.selectObject());
     int runs = 0;
-    NoteModal::Scoped runner([&](QDialog& d) {
+    ModalRunner::Scoped runner([&](QDialog& d) {
         ++runs;
         auto* p = qobject_cast<ObjectPropertiesDialog*>(&d);
         if (!p)
