@@ -230,7 +230,7 @@ void Tf_main::BuildMenu()
         {N27, &Tf_main::N27Click}, {N19, &Tf_main::N19Click}, {N25, &Tf_main::N25Click},
         {N26, &Tf_main::N26Click}, {N16, &Tf_main::N16Click}, {N1, &Tf_main::N1Click},
         {N18, &Tf_main::N18Click}, {N20, &Tf_main::N20Click}, {N29, &Tf_main::N29Click},
-        {N31, &Tf_main::N31Click},
+        {N31, &Tf_main::N31Click}, {N30, &Tf_main::N30Click},
     };
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);

@@ -110,6 +110,7 @@ public:
     void N20Click(); // start-up reminders
     void N29Click(); // bookmarks
     void N31Click(); // phone book
+    void N30Click(); // notebook
 
 signals:
     void closed();

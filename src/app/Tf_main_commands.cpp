@@ -13,6 +13,7 @@
 #include "Tf_cktmd.h"
 #include "Tf_login.h"
 #include "Tf_main.h"
+#include "Tf_note.h"
 #include "Tf_tel.h"
 #include "Tf_wzsz.h"
 #include "Tf_yl.h"
@@ -327,6 +328,19 @@ void Tf_main::N31Click()
 {
     try {
         Tf_tel w;
+        ModalRunner::Run(w);
+    } catch (const QvError& e) {
+        Ui::warning(e.message(), this);
+    }
+    StayOnTopAgain();
+}
+
+void Tf_main::N30Click()
+{
+    if (!LoggedIn)
+        return;
+    try {
+        Tf_note w;
         ModalRunner::Run(w);
     } catch (const QvError& e) {
         Ui::warning(e.message(), this);
