@@ -682,8 +682,11 @@ void RtfParser::pushColor()
 void RtfParser::addPictureHex(QByteArrayView data)
 {
     QByteArray& out = m_picture.bytes;
-    if (out.capacity() - out.size() < data.size() / 2 + 1)
-        out.reserve(qMax(out.size() + data.size() / 2 + 1, out.capacity() * 2));
+    const qsizetype at = out.size();
+    if (out.capacity() - at < data.size() / 2 + 1)
+        out.reserve(qMax(at + data.size() / 2 + 1, out.capacity() * 2));
+    out.resize(at + data.size() / 2 + 1);
+    char* dst = out.data() + at;
     int high = m_hexHigh;
     for (char ch : data) {
         const int v = kHex[static_cast<unsigned char>(ch)];
@@ -692,10 +695,11 @@ void RtfParser::addPictureHex(QByteArrayView data)
         if (high < 0) {
             high = v;
         } else {
-            out.append(char(high * 16 + v));
+            *dst++ = char(high * 16 + v);
             high = -1;
         }
     }
+    out.truncate(dst - out.data());
     m_hexHigh = high;
 }
 
