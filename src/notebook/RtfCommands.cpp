@@ -22,11 +22,12 @@ bool readFile(const QString& name, QByteArray& data, QTextStream& err)
 }
 
 // The document's text as a reader sees it: paragraphs and table cells on
-// lines of their own, no object characters for pictures.
+// lines of their own, no object characters for pictures, no optional hyphens.
 QString plainText(const QTextDocument& document)
 {
     QString text = document.toPlainText();
     text.remove(QChar::ObjectReplacementCharacter);
+    text.remove(QChar(QChar::SoftHyphen));
     return text;
 }
 

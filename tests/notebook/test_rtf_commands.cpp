@@ -30,7 +30,7 @@ private:
 void TestRtfCommands::rtf2txtPrintsTheTextOfEachFile()
 {
     const QString a =
-        write(QStringLiteral("a.rtf"), "{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4\\par two}");
+        write(QStringLiteral("a.rtf"), "{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4\\par t\\-wo{\\pict\\wmetafile8 0100}}");
     const QString b = write(QStringLiteral("b.txt"), "plain 休息");
     QString out;
     QString err;

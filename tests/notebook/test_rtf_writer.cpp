@@ -180,6 +180,7 @@ private slots:
     void writesCharacters_data();
     void writesCharacters();
     void keepsUnicodeSkippingRightAroundLinks();
+    void keepsAdjacentTablesApart();
     void writesAnEmptyDocument();
 };
 
@@ -304,6 +305,24 @@ void TestRtfWriter::keepsUnicodeSkippingRightAroundLinks()
     RtfReader::read(RtfWriter::write(&document), &back);
     QCOMPARE(back.toPlainText(), QStringLiteral("中ß8文ß9"));
     QVERIFY(DocumentDump::differences(&document, &back).isEmpty());
+}
+
+void TestRtfWriter::keepsAdjacentTablesApart()
+{
+    QTextDocument document;
+    QTextCursor c(&document);
+    QTextTable* first = c.insertTable(1, 2);
+    first->cellAt(0, 0).firstCursorPosition().insertText(QStringLiteral("a"));
+    c = first->lastCursorPosition();
+    c.movePosition(QTextCursor::NextBlock);
+    QTextTable* second = c.insertTable(2, 1); // right after the first: one empty block between
+    second->cellAt(1, 0).firstCursorPosition().insertText(QStringLiteral("b"));
+    QTextDocument back;
+    RtfReader::read(RtfWriter::write(&document), &back);
+    const QStringList lines = DocumentDump::describe(&back);
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^table "))),
+             QStringList({QStringLiteral("table 1x2"), QStringLiteral("table 2x1")}));
+    QCOMPARE(back.toPlainText().remove(QLatin1Char('\n')), QStringLiteral("ab"));
 }
 
 void TestRtfWriter::writesAnEmptyDocument()
