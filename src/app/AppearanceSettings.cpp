@@ -12,10 +12,7 @@ const QString Section = QStringLiteral("myclock");
 
 QString AppearanceSettings::FileName()
 {
-    QString dir = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (dir.isEmpty() || !QDir::isAbsolutePath(dir))
-        dir = QDir::homePath() + QStringLiteral("/.config");
-    return dir + QStringLiteral("/Quillmesa.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quillmesa.ini");
 }
 
 QString AppearanceSettings::DefaultBackupPath()

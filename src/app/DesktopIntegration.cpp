@@ -9,14 +9,6 @@
 namespace DesktopIntegration {
 
 namespace {
-QString configDir()
-{
-    QString dir = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (dir.isEmpty() || !QDir::isAbsolutePath(dir))
-        dir = QDir::homePath() + QStringLiteral("/.config");
-    return dir;
-}
-
 // Exec= quoting of the desktop entry format: the program path in double
 // quotes with ", `, $ and \ escaped.
 QString quotedExec(const QString& program)
@@ -57,7 +49,8 @@ QString write(const QString& file, const QString& text, bool executable)
 
 QString AutostartFile()
 {
-    return configDir() + QStringLiteral("/autostart/qvdesktop.desktop");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/autostart/qvdesktop.desktop");
 }
 
 QString ShortcutFile()
