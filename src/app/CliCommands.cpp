@@ -4,6 +4,7 @@
 #include "LocalDb.h"
 #include "LunarCommand.h"
 #include "QvError.h"
+#include "RtfCommands.h"
 #include "Schema.h"
 #include "Scramble.h"
 #include "Tdm.h"
@@ -22,6 +23,8 @@ void usage(QTextStream& out)
            "  --version           print the version\n"
            "  info                program home, database file, schema version and row counts\n"
            "  lunar [DATE...]     yyyy-MM-dd<TAB>lunar date, for each DATE or each line of standard input\n"
+           "  rtf2txt FILE...     the plain text of each RTF file (UTF-8)\n"
+           "  rtf-roundtrip FILE  read, write and read again; exit 0 when nothing changed\n"
            "\n"
            "--home DIR uses DIR as the program home instead of the usual one.\n";
 }
@@ -81,6 +84,20 @@ int Run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
         return Info(out, err);
     if (cmd == QLatin1String("lunar"))
         return RunLunar(rest, in, out, err);
+    if (cmd == QLatin1String("rtf2txt")) {
+        if (rest.isEmpty()) {
+            err << "usage: quillmesa rtf2txt FILE...\n";
+            return 2;
+        }
+        return RunRtf2Txt(rest, out, err);
+    }
+    if (cmd == QLatin1String("rtf-roundtrip")) {
+        if (rest.size() != 1) {
+            err << "usage: quillmesa rtf-roundtrip FILE\n";
+            return 2;
+        }
+        return RunRtfRoundtrip(rest[0], out, err);
+    }
     err << "quillmesa: unknown command '" << cmd << "'\n";
     usage(err);
     return 2;

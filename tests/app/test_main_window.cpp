@@ -332,6 +332,21 @@ private slots:
         QVERIFY2(out.contains(QStringLiteral("rows gzrzlb:\t2")), qPrintable(out));
         QVERIFY2(out.contains(programHome), qPrintable(out));
 
+        // The RTF and lunar commands.
+        QFile rtf(tmp.path() + QStringLiteral("/a.rtf"));
+        QVERIFY(rtf.open(QIODevice::WriteOnly));
+        rtf.write("{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4}");
+        rtf.close();
+        QProcess cli;
+        cli.setProcessEnvironment(env);
+        cli.start(QStringLiteral(QUILLMESA_PATH), {QStringLiteral("rtf2txt"), rtf.fileName()});
+        QVERIFY(cli.waitForFinished(20000));
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()).trimmed(), QStringLiteral("中文"));
+        cli.start(QStringLiteral(QUILLMESA_PATH), {QStringLiteral("lunar"), QStringLiteral("2023-01-22")});
+        QVERIFY(cli.waitForFinished(20000));
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), QStringLiteral("2023-01-22\t2023年正月初一\n"));
+
         first.terminate();
         QVERIFY(first.waitForFinished(20000));
     }
