@@ -323,6 +323,13 @@ void TestRtfWriter::keepsAdjacentTablesApart()
     QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^table "))),
              QStringList({QStringLiteral("table 1x2"), QStringLiteral("table 2x1")}));
     QCOMPARE(back.toPlainText().remove(QLatin1Char('\n')), QStringLiteral("ab"));
+
+    // With text between them the tables stay apart anyway, and nothing is added.
+    c = first->lastCursorPosition();
+    c.movePosition(QTextCursor::NextBlock);
+    c.insertText(QStringLiteral("between"));
+    RtfReader::read(RtfWriter::write(&document), &back);
+    QVERIFY(DocumentDump::differences(&document, &back).isEmpty());
 }
 
 void TestRtfWriter::writesAnEmptyDocument()

@@ -278,10 +278,10 @@ void Writer::writeChildren(const std::vector<Child>& children, int depth, QByteA
             continue;
         }
         const bool last = i + 1 == children.size();
-        const bool afterTable = i > 0 && children[i - 1].table;
         // A block before a table holds the table's start; the table ends it.
-        // Between two tables the block must end, or RTF makes one table of them.
-        const bool beforeTable = !last && children[i + 1].table && !afterTable;
+        // An empty block between two tables must end, or RTF makes one table of them.
+        const bool betweenTables = i > 0 && children[i - 1].table && child.block.length() <= 1;
+        const bool beforeTable = !last && children[i + 1].table && !betweenTables;
         QByteArrayView terminator = beforeTable ? QByteArrayView() : (last ? cellEnd : QByteArrayView("par"));
         writeBlock(child.block, depth, terminator, beforeTable);
     }
