@@ -8,14 +8,17 @@
 # times per file (default 5) and the median of the wall and CPU (user+system)
 # seconds is shown.
 set -eu
+here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-build/release}
 runs=${2:-5}
-bench="$build/bench/notebook/rtf2txt_bench"
+bench="$(cd "$build" 2>/dev/null && pwd)/bench/notebook/rtf2txt_bench"
 command -v unrtf >/dev/null || { echo "unrtf is not installed (apt-get install unrtf)" >&2; exit 1; }
 [ -x "$bench" ] || { echo "$bench not found: build the target rtf2txt_bench in a release build" >&2; exit 1; }
 export QT_QPA_PLATFORM=offscreen
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
+# unrtf writes the pictures it meets into the current folder: keep them in ours.
+cd "$dir"
 "$bench" --generate "$dir"
 
 # median of the numbers on stdin
@@ -46,7 +49,7 @@ for f in "$dir"/*.rtf; do
         printf "%-14s %8d | %9.2fs %9.2fs | %9.2fs %9.2fs | %7.1fx %7.1fx\n", n, s, uw, uc, ow, oc, rw, rc }'
 done
 
-corpus="$(dirname "$0")/../../../shared/rtf-corpus/files"
+corpus="$here/../../../shared/rtf-corpus/files"
 if [ -d "$corpus" ]; then
     # One process per file, as above; the totals over all files.
     : > "$dir/unrtf.times"
