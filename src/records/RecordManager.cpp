@@ -196,3 +196,17 @@ void RecordManager::N3Click()
         }
     });
 }
+
+void RecordManager::DeleteCurrentEntry()
+{
+    Guarded([this] {
+        const int row = CurrentRow();
+        if (row < 0)
+            return;
+        if (!Ui::confirm(QStringLiteral("确实要删除?\r\n") + List().TextAt(row, store().info().nameField), this))
+            return;
+        store().DeleteEntry(List().XhAt(row));
+        List().Refresh();
+        SetCurrentRow(row);
+    });
+}

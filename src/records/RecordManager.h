@@ -67,6 +67,9 @@ protected:
     RecordManager(std::unique_ptr<RecordStore> store, QWidget* parent);
 
     RecordStore& store() const { return *m_store; }
+    // The entry list's delete command, the same in both books: asks with the
+    // entry's name, deletes it and keeps the list on the same row.
+    void DeleteCurrentEntry();
     virtual CategoryChooser* CreateChooser() = 0;
     // Runs a command and shows a failure of the database to the user.
     template <typename F> void Guarded(F&& command);

@@ -116,16 +116,7 @@ void Tf_tel::N7Click()
 
 void Tf_tel::N8Click()
 {
-    Guarded([this] {
-        const int row = CurrentRow();
-        if (row < 0)
-            return;
-        if (!Ui::confirm(QStringLiteral("确实要删除?\r\n") + List().TextAt(row, QStringLiteral("nm")), this))
-            return;
-        Store().DeleteEntry(List().XhAt(row));
-        List().Refresh();
-        SetCurrentRow(row);
-    });
+    DeleteCurrentEntry();
 }
 
 void Tf_tel::DBGrid1DblClick()

@@ -100,16 +100,7 @@ void Tf_wzsz::N7Click()
 
 void Tf_wzsz::N8Click()
 {
-    Guarded([this] {
-        const int row = CurrentRow();
-        if (row < 0)
-            return;
-        if (!Ui::confirm(QStringLiteral("确实要删除?\r\n") + List().TextAt(row, QStringLiteral("bt")), this))
-            return;
-        Store().DeleteEntry(List().XhAt(row));
-        List().Refresh();
-        SetCurrentRow(row);
-    });
+    DeleteCurrentEntry();
 }
 
 void Tf_wzsz::N9Click()
