@@ -1,7 +1,7 @@
-// Any bytes as a stored note must decompress or raise QvError; any bytes as
+// Any bytes as a stored note must decompress or raise UserError; any bytes as
 // note content must come back unchanged through the stored form.
 #include "NoteCompression.h"
-#include "QvError.h"
+#include "UserError.h"
 
 #include <QBuffer>
 #include <QtEndian>
@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     try {
-        const QByteArray content = DecompressString(bytes);
+        const QByteArray content = decompressString(bytes);
         if (content.size() != qFromLittleEndian<qint32>(bytes.constData()))
             abort();
-    } catch (const QvError&) {
+    } catch (const UserError&) {
     }
     QBuffer source;
     source.setData(bytes);
@@ -24,10 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QBuffer back;
     stored.open(QIODevice::ReadWrite);
     back.open(QIODevice::ReadWrite);
-    CompressStream(source, stored);
+    compressStream(source, stored);
     if (stored.pos() != 0)
         abort();
-    DecompressStream(stored, back);
+    decompressStream(stored, back);
     if (back.data() != bytes || back.pos() != 0)
         abort();
     return 0;

@@ -1,9 +1,9 @@
 // Opening the clock's right-click menu: the first time (the menu and its
 // style are laid out) and later times. Run it on a real display or under
 // Xvfb (bench/app/menu.sh does that).
-#include "Tdm.h"
+#include "DataModule.h"
 #include "TestHome.h"
-#include "Tf_main.h"
+#include "ClockWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -13,11 +13,11 @@
 #include <vector>
 
 namespace {
-double openOnce(Tf_main& w)
+double openOnce(ClockWindow& w)
 {
     QElapsedTimer t;
     t.start();
-    w.PopupAt(QPoint(100, 100));
+    w.popupAt(QPoint(100, 100));
     // Until the menu has been painted.
     while (!w.PopupMenu1->isVisible())
         QApplication::processEvents();
@@ -34,11 +34,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
     TestHome home;
-    Tdm::EnsureFirstRun();
-    Tdm data;
-    data.Connect();
+    DataModule::ensureFirstRun();
+    DataModule data;
+    data.connect();
     dm = &data;
-    Tf_main w;
+    ClockWindow w;
     w.show();
     QApplication::processEvents();
     const double first = openOnce(w);

@@ -1,7 +1,7 @@
 // Costs of the clock at the main window's size (137 px, anti-aliased):
 // one tick, one tick with its copy to the screen, and a rebuild of the face.
 
-#include "QvClock.h"
+#include "AnalogClock.h"
 #include "TimeSource.h"
 
 #include <QApplication>
@@ -10,13 +10,13 @@
 
 namespace {
 
-void setUpMainWindowClock(TQvClock& clock, bool withPicture)
+void setUpMainWindowClock(AnalogClock& clock, bool withPicture)
 {
     clock.resize(137, 137);
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(13);
     clock.setFont(font);
-    clock.setUseGdi(true);
+    clock.setAntialiased(true);
     if (withPicture) {
         QImage picture(400, 300, QImage::Format_RGB32);
         for (int y = 0; y < picture.height(); ++y)
@@ -29,11 +29,11 @@ void setUpMainWindowClock(TQvClock& clock, bool withPicture)
 void BM_Tick(benchmark::State& state)
 {
     TimeSource::Fixed at(QDateTime(QDate(2024, 3, 15), QTime(10, 8, 37)));
-    TQvClock clock;
+    AnalogClock clock;
     setUpMainWindowClock(clock, state.range(0) != 0);
-    clock.StartTicking(); // ticks below are driven by the loop, not by the timer
+    clock.startTicking(); // ticks below are driven by the loop, not by the timer
     for (auto _ : state) {
-        clock.DrawHands();
+        clock.drawHands();
         at.advanceSeconds(1);
     }
 }
@@ -43,13 +43,13 @@ BENCHMARK(BM_Tick)->Arg(0)->Arg(1)->ArgName("picture")->Unit(benchmark::kMicrose
 void BM_TickToScreen(benchmark::State& state)
 {
     TimeSource::Fixed at(QDateTime(QDate(2024, 3, 15), QTime(10, 8, 37)));
-    TQvClock clock;
+    AnalogClock clock;
     setUpMainWindowClock(clock, true);
     clock.show();
     QApplication::processEvents();
-    clock.StartTicking(); // ticks below are driven by the loop, not by the timer
+    clock.startTicking(); // ticks below are driven by the loop, not by the timer
     for (auto _ : state) {
-        clock.DrawHands();
+        clock.drawHands();
         clock.repaint();
         at.advanceSeconds(1);
     }
@@ -59,11 +59,11 @@ BENCHMARK(BM_TickToScreen)->Unit(benchmark::kMicrosecond);
 // A stopped clock rebuilds its face: background, twelve marks, four numerals.
 void BM_FaceRebuild(benchmark::State& state)
 {
-    TQvClock clock;
+    AnalogClock clock;
     setUpMainWindowClock(clock, state.range(0) != 0);
-    clock.Paint();
+    clock.paint();
     for (auto _ : state)
-        clock.Paint();
+        clock.paint();
 }
 BENCHMARK(BM_FaceRebuild)->Arg(0)->Arg(1)->ArgName("picture")->Unit(benchmark::kMicrosecond);
 

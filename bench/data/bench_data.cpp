@@ -1,7 +1,7 @@
 // First-run set-up of the database: settings file and a database with every
 // table, index and the built-in categories.
-#include "Tdm.h"
-#include "qvsoft2.h"
+#include "DataModule.h"
+#include "ProgramHome.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -12,11 +12,11 @@ static void BM_FirstRunSetup(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        SetExeDir(dir.path());
+        setProgramHome(dir.path());
         state.ResumeTiming();
-        Tdm::EnsureFirstRun();
+        DataModule::ensureFirstRun();
         state.PauseTiming();
-        SetExeDir(QString());
+        setProgramHome(QString());
         state.ResumeTiming();
     }
 }
@@ -27,14 +27,14 @@ static void BM_FirstRunSetupAndConnect(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir dir;
-        SetExeDir(dir.path());
+        setProgramHome(dir.path());
         state.ResumeTiming();
-        Tdm::EnsureFirstRun();
-        Tdm d;
-        d.Connect();
+        DataModule::ensureFirstRun();
+        DataModule d;
+        d.connect();
         state.PauseTiming();
-        d.Disconnect();
-        SetExeDir(QString());
+        d.disconnect();
+        setProgramHome(QString());
         state.ResumeTiming();
     }
 }

@@ -64,7 +64,7 @@ void decompressNote(benchmark::State& state)
 {
     const QByteArray stored = NoteCompression::compress(BenchDocuments::textHeavyRtf());
     for (auto _ : state)
-        benchmark::DoNotOptimize(DecompressString(stored).size());
+        benchmark::DoNotOptimize(decompressString(stored).size());
 }
 BENCHMARK(decompressNote)->Unit(benchmark::kMillisecond);
 

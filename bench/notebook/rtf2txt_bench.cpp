@@ -62,8 +62,8 @@ int main(int argc, char** argv)
     if (roundtrip) {
         int rc = 0;
         for (const QString& file : args)
-            rc = qMax(rc, RunRtfRoundtrip(file, quiet ? discard : out, err));
+            rc = qMax(rc, runRtfRoundtrip(file, quiet ? discard : out, err));
         return rc;
     }
-    return RunRtf2Txt(args, quiet ? discard : out, err);
+    return runRtf2Txt(args, quiet ? discard : out, err);
 }

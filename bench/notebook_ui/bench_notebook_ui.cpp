@@ -7,9 +7,9 @@
 #include "RichEdit.h"
 #include "RichTextCommands.h"
 #include "RtfWriter.h"
-#include "Tdm.h"
-#include "Tf_note.h"
-#include "qvsoft2.h"
+#include "DataModule.h"
+#include "NotebookWindow.h"
+#include "ProgramHome.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -27,12 +27,12 @@ namespace {
 struct Home
 {
     QTemporaryDir dir;
-    Tdm d;
+    DataModule d;
     Home()
     {
-        SetExeDir(dir.path());
-        Tdm::EnsureFirstRun();
-        d.Connect();
+        setProgramHome(dir.path());
+        DataModule::ensureFirstRun();
+        d.connect();
         dm = &d;
     }
 };
@@ -92,10 +92,10 @@ QImage photo(int w, int h)
 static void BM_OpenNotebook20000Nodes(benchmark::State& state)
 {
     Home& h = home();
-    h.d.db.exec(QStringLiteral("delete from note"));
+    h.d.local.exec(QStringLiteral("delete from note"));
     {
-        Transaction t(h.d.db);
-        Statement insert(h.d.db,
+        Transaction t(h.d.local);
+        Statement insert(h.d.local,
                          QStringLiteral("insert into note (xh, nm, lb, jllx, bz) values (?, ?, ?, 0, ?)"));
         const QByteArray small = NoteCompression::compress(rtfOfSize(2000));
         qint64 id = 0;
@@ -113,13 +113,13 @@ static void BM_OpenNotebook20000Nodes(benchmark::State& state)
         t.commit();
     }
     for (auto _ : state) {
-        auto* w = new Tf_note(nullptr, &h.d.db);
+        auto* w = new NotebookWindow(nullptr, &h.d.local);
         w->show();
         w->Timer1Timer(); // the deferred start, run at once
         QApplication::processEvents();
-        benchmark::DoNotOptimize(w->ShownXh());
+        benchmark::DoNotOptimize(w->shownXh());
         state.PauseTiming();
-        if (w->Tree()->model()->rowCount() != 1000 || w->ShownXh() != 1)
+        if (w->noteTree()->model()->rowCount() != 1000 || w->shownXh() != 1)
             state.SkipWithError("window not usable");
         delete w;
         state.ResumeTiming();
@@ -130,25 +130,25 @@ BENCHMARK(BM_OpenNotebook20000Nodes)->Unit(benchmark::kMillisecond);
 namespace {
 struct OneMegabyteNote
 {
-    Tf_note* w = nullptr;
+    NotebookWindow* w = nullptr;
     QModelIndex big;
     QModelIndex empty;
     OneMegabyteNote()
     {
         Home& h = home();
-        h.d.db.exec(QStringLiteral("delete from note"));
-        NoteStore store(h.d.db);
-        const qint64 bigId = store.InsertNode(QStringLiteral("大记事"), 0);
-        store.InsertNode(QStringLiteral("空记事"), 0);
-        store.SetStoredContent(bigId, NoteCompression::compress(rtfOfSize(1 << 20)));
-        w = new Tf_note(nullptr, &h.d.db);
+        h.d.local.exec(QStringLiteral("delete from note"));
+        NoteStore store(h.d.local);
+        const qint64 bigId = store.insertNode(QStringLiteral("大记事"), 0);
+        store.insertNode(QStringLiteral("空记事"), 0);
+        store.setStoredContent(bigId, NoteCompression::compress(rtfOfSize(1 << 20)));
+        w = new NotebookWindow(nullptr, &h.d.local);
         w->resize(1024, 700);
         w->show();
         w->Timer1Timer();
         w->resize(1024, 700);
         QApplication::processEvents();
-        big = w->Tree()->model()->index(0, 0);
-        empty = w->Tree()->model()->index(1, 0);
+        big = w->noteTree()->model()->index(0, 0);
+        empty = w->noteTree()->model()->index(1, 0);
     }
     ~OneMegabyteNote() { delete w; }
     // The click, and the editor's first screen painted. The layout of the
@@ -180,7 +180,7 @@ static void BM_ShowNote1MB(benchmark::State& state)
         OneMegabyteNote::settle();
         state.ResumeTiming();
     }
-    if (n.w->ShownXh() != 1)
+    if (n.w->shownXh() != 1)
         state.SkipWithError("note not shown");
 }
 BENCHMARK(BM_ShowNote1MB)->Unit(benchmark::kMillisecond);
@@ -217,7 +217,7 @@ static void BM_BitmapToGifPicture1024x768(benchmark::State& state)
 {
     const QImage picture = photo(1024, 768);
     for (auto _ : state)
-        benchmark::DoNotOptimize(BitmapToGifPicture(picture));
+        benchmark::DoNotOptimize(bitmapToGifPicture(picture));
 }
 BENCHMARK(BM_BitmapToGifPicture1024x768)->Unit(benchmark::kMillisecond);
 

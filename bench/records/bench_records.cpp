@@ -3,11 +3,11 @@
 // search over 50,000 people. Runs offscreen.
 #include "LocalDb.h"
 #include "RecordStore.h"
-#include "Tdm.h"
+#include "DataModule.h"
 #include "TelStore.h"
-#include "Tf_tel.h"
-#include "Tf_wzsz.h"
-#include "qvsoft2.h"
+#include "PhoneBookManager.h"
+#include "BookmarkManager.h"
+#include "ProgramHome.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -18,20 +18,20 @@
 
 namespace {
 
-constexpr int Categories = 5000;
+constexpr int categories = 5000;
 constexpr int MaxDepth = 8;
 constexpr int Entries = 50000;
 
 struct BigBooks
 {
     QTemporaryDir dir;
-    Tdm data;
+    DataModule data;
 
     BigBooks()
     {
-        SetExeDir(dir.path());
-        Tdm::EnsureFirstRun();
-        data.Connect();
+        setProgramHome(dir.path());
+        DataModule::ensureFirstRun();
+        data.connect();
         dm = &data;
         fill(QStringLiteral("url"));
         fill(QStringLiteral("tel"));
@@ -43,15 +43,15 @@ struct BigBooks
     void fill(const QString& table)
     {
         std::mt19937 rng(20261209);
-        LocalDb& db = data.db;
+        LocalDb& db = data.local;
         Transaction t(db);
         const bool tel = table == QLatin1String("tel");
         const QString name = tel ? QStringLiteral("nm") : QStringLiteral("bt");
-        std::vector<int> depth(Categories + 1, 0);
+        std::vector<int> depth(categories + 1, 0);
         {
             Statement st(db,
                          QStringLiteral("insert into %1(xh,%2,lb,jllx) values(?,?,?,0)").arg(table, name));
-            for (int i = 1; i <= Categories; ++i) {
+            for (int i = 1; i <= categories; ++i) {
                 int parent = 0;
                 if (i > 20) {
                     parent = int(rng() % unsigned(i - 1)) + 1;
@@ -68,12 +68,12 @@ struct BigBooks
             Statement st(db, QStringLiteral("insert into tel(xh,nm,qq,email,tel,url,bz,jllx,lb)"
                                             " values(?,?,?,?,?,?,?,1,?)"));
             for (int i = 1; i <= Entries; ++i) {
-                const int lb = rng() % 10 == 0 ? 0 : int(rng() % Categories) + 1;
+                const int lb = rng() % 10 == 0 ? 0 : int(rng() % categories) + 1;
                 const QString phone = QStringLiteral("1%1%2")
                                           .arg(30 + rng() % 60)
                                           .arg(rng() % 100000000, 8, 10, QLatin1Char('0'));
                 st.reset();
-                st.bindAll({Categories + i, QStringLiteral("联系人%1").arg(i),
+                st.bindAll({categories + i, QStringLiteral("联系人%1").arg(i),
                             QString::number(10000 + rng() % 9000000),
                             QStringLiteral("user%1@example.com").arg(i), phone,
                             QStringLiteral("http://home.example.com/%1").arg(i),
@@ -83,9 +83,9 @@ struct BigBooks
         } else {
             Statement st(db, QStringLiteral("insert into url(xh,bt,bz,url,jllx,lb) values(?,?,?,?,1,?)"));
             for (int i = 1; i <= Entries; ++i) {
-                const int lb = rng() % 10 == 0 ? 0 : int(rng() % Categories) + 1;
+                const int lb = rng() % 10 == 0 ? 0 : int(rng() % categories) + 1;
                 st.reset();
-                st.bindAll({Categories + i, QStringLiteral("网站%1").arg(i), QStringLiteral("备注%1").arg(i),
+                st.bindAll({categories + i, QStringLiteral("网站%1").arg(i), QStringLiteral("备注%1").arg(i),
                             QStringLiteral("http://www.example%1.com/").arg(i), lb});
                 st.step();
             }
@@ -108,7 +108,7 @@ template <typename Window> void openManager(benchmark::State& state)
         auto w = std::make_unique<Window>();
         w->show();
         QCoreApplication::processEvents();
-        benchmark::DoNotOptimize(w->List().RecordCount());
+        benchmark::DoNotOptimize(w->list().recordCount());
         state.PauseTiming();
         w.reset();
         QCoreApplication::processEvents();
@@ -118,13 +118,13 @@ template <typename Window> void openManager(benchmark::State& state)
 
 void BM_OpenBookmarkManager(benchmark::State& state)
 {
-    openManager<Tf_wzsz>(state);
+    openManager<BookmarkManager>(state);
 }
 BENCHMARK(BM_OpenBookmarkManager)->Unit(benchmark::kMillisecond);
 
 void BM_OpenPhoneManager(benchmark::State& state)
 {
-    openManager<Tf_tel>(state);
+    openManager<PhoneBookManager>(state);
 }
 BENCHMARK(BM_OpenPhoneManager)->Unit(benchmark::kMillisecond);
 
@@ -132,7 +132,7 @@ BENCHMARK(BM_OpenPhoneManager)->Unit(benchmark::kMillisecond);
 void phoneSearch(benchmark::State& state, const QString& text)
 {
     books();
-    Tf_tel w;
+    PhoneBookManager w;
     w.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
@@ -140,7 +140,7 @@ void phoneSearch(benchmark::State& state, const QString& text)
         w.BitBtn1Click();
         QCoreApplication::processEvents();
     }
-    state.counters["rows"] = w.List().RecordCount();
+    state.counters["rows"] = w.list().recordCount();
 }
 BENCHMARK_CAPTURE(phoneSearch, 138, QStringLiteral("138"))->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(phoneSearch, rare, QStringLiteral("联系人4711"))->Unit(benchmark::kMillisecond);
@@ -150,9 +150,9 @@ BENCHMARK_CAPTURE(phoneSearch, empty, QString())->Unit(benchmark::kMillisecond);
 // The store's part of the search alone: the ids of the matching people.
 void BM_PhoneSearchIds(benchmark::State& state)
 {
-    TelStore store(books().data.db);
+    TelStore store(books().data.local);
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.EntryIds(EntryFilter::search(QStringLiteral("138"))));
+        benchmark::DoNotOptimize(store.entryIds(EntryFilter::search(QStringLiteral("138"))));
 }
 BENCHMARK(BM_PhoneSearchIds)->Unit(benchmark::kMillisecond);
 
@@ -171,7 +171,7 @@ void loadChildren(Statement& st, LocalDb& db, qint64 parent, int* count)
 }
 void BM_TreeOneQueryPerNode(benchmark::State& state)
 {
-    LocalDb& db = books().data.db;
+    LocalDb& db = books().data.local;
     Statement st(db, QStringLiteral("select xh, bt from url where jllx=0 and lb=?"));
     for (auto _ : state) {
         int count = 0;
@@ -183,9 +183,9 @@ BENCHMARK(BM_TreeOneQueryPerNode)->Unit(benchmark::kMillisecond);
 
 void BM_TreeOneQuery(benchmark::State& state)
 {
-    RecordStore store(books().data.db, Book::Bookmarks);
+    RecordStore store(books().data.local, Book::Bookmarks);
     for (auto _ : state)
-        benchmark::DoNotOptimize(store.Categories());
+        benchmark::DoNotOptimize(store.categories());
 }
 BENCHMARK(BM_TreeOneQuery)->Unit(benchmark::kMillisecond);
 

@@ -3,10 +3,10 @@
 #include "Alarms.h"
 #include "Query.h"
 #include "ReminderLists.h"
-#include "Tdm.h"
+#include "DataModule.h"
 #include "TimeSource.h"
-#include "qvStringGridModel.h"
-#include "qvsoft2.h"
+#include "StringGridModel.h"
+#include "ProgramHome.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -18,17 +18,17 @@ constexpr int Rows = 1000;
 struct Home
 {
     QTemporaryDir dir;
-    Tdm d;
+    DataModule d;
     Home()
     {
-        SetExeDir(dir.path());
-        Tdm::EnsureFirstRun();
-        d.Connect();
+        setProgramHome(dir.path());
+        DataModule::ensureFirstRun();
+        d.connect();
     }
     ~Home()
     {
-        d.Disconnect();
-        SetExeDir(QString());
+        d.disconnect();
+        setProgramHome(QString());
     }
 };
 
@@ -53,14 +53,14 @@ Alarms::Actions silent()
 static void BM_AlarmCheck_1000(benchmark::State& state)
 {
     Home h;
-    fillAlarms(h.d.db);
+    fillAlarms(h.d.local);
     TimeSource::Fixed at(QDateTime(QDate(2026, 12, 9), QTime(23, 59, 10)));
-    Query qry(h.d.db);
+    Query qry(h.d.local);
     QStringList fired;
     const Alarms::Actions actions = silent();
-    Alarms::Check(qry, fired, actions);
+    Alarms::check(qry, fired, actions);
     for (auto _ : state)
-        benchmark::DoNotOptimize(Alarms::Check(qry, fired, actions));
+        benchmark::DoNotOptimize(Alarms::check(qry, fired, actions));
 }
 BENCHMARK(BM_AlarmCheck_1000)->Unit(benchmark::kMicrosecond);
 
@@ -68,14 +68,14 @@ BENCHMARK(BM_AlarmCheck_1000)->Unit(benchmark::kMicrosecond);
 static void BM_AlarmCheck_1000_ReadTable(benchmark::State& state)
 {
     Home h;
-    fillAlarms(h.d.db);
+    fillAlarms(h.d.local);
     TimeSource::Fixed at(QDateTime(QDate(2026, 12, 9), QTime(23, 59, 10)));
-    Query qry(h.d.db);
+    Query qry(h.d.local);
     QStringList fired;
     const Alarms::Actions actions = silent();
     for (auto _ : state) {
         qry.close();
-        benchmark::DoNotOptimize(Alarms::Check(qry, fired, actions));
+        benchmark::DoNotOptimize(Alarms::check(qry, fired, actions));
     }
 }
 BENCHMARK(BM_AlarmCheck_1000_ReadTable)->Unit(benchmark::kMicrosecond);
@@ -84,10 +84,10 @@ BENCHMARK(BM_AlarmCheck_1000_ReadTable)->Unit(benchmark::kMicrosecond);
 static void BM_AlarmCheck_1000_Fires(benchmark::State& state)
 {
     Home h;
-    fillAlarms(h.d.db);
+    fillAlarms(h.d.local);
     QDateTime now(QDate(2026, 12, 9), QTime(0, 0, 5));
     TimeSource::Fixed at(now);
-    Query qry(h.d.db);
+    Query qry(h.d.local);
     QStringList fired;
     const Alarms::Actions actions = silent();
     for (auto _ : state) {
@@ -96,16 +96,16 @@ static void BM_AlarmCheck_1000_Fires(benchmark::State& state)
         now = now.addSecs(60);
         at.set(now);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(Alarms::Check(qry, fired, actions));
+        benchmark::DoNotOptimize(Alarms::check(qry, fired, actions));
     }
 }
 BENCHMARK(BM_AlarmCheck_1000_Fires)->Unit(benchmark::kMicrosecond)->Iterations(500);
 
-static void fillGrid(TQVStringGridModel& g, bool alarms)
+static void fillGrid(StringGridModel& g, bool alarms)
 {
-    g.SetSum(false);
-    g.SetColCount(alarms ? ReminderLists::AlarmCol::Count : ReminderLists::ReminderCol::Count);
-    g.SetRowCount(Rows + 1);
+    g.setSum(false);
+    g.setGridColumnCount(alarms ? ReminderLists::AlarmCol::Count : ReminderLists::ReminderCol::Count);
+    g.setGridRowCount(Rows + 1);
     for (int r = 1; r <= Rows; ++r) {
         const QStringList cells =
             alarms ? QStringList{QTime(0, 0).addSecs(60 * r).toString(QStringLiteral("HH:mm:ss")),
@@ -114,40 +114,40 @@ static void fillGrid(TQVStringGridModel& g, bool alarms)
                    : QStringList{QDate(2026, 1, 1).addDays(r).toString(QStringLiteral("yyyy-MM-dd")),
                                  QStringLiteral("消息 it's %1").arg(r), QStringLiteral("每月"), QStringLiteral("启用")};
         for (int c = 0; c < cells.size(); ++c)
-            g.SetCells(c + 1, r, cells[c]);
+            g.setCell(c + 1, r, cells[c]);
     }
 }
 
 static void BM_SaveAlarmEditor_1000(benchmark::State& state)
 {
     Home h;
-    TQVStringGridModel g;
+    StringGridModel g;
     fillGrid(g, true);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReminderLists::SaveAlarms(h.d.db, g));
+        benchmark::DoNotOptimize(ReminderLists::saveAlarms(h.d.local, g));
 }
 BENCHMARK(BM_SaveAlarmEditor_1000)->Unit(benchmark::kMillisecond);
 
 static void BM_SaveReminderEditor_1000(benchmark::State& state)
 {
     Home h;
-    TQVStringGridModel g;
+    StringGridModel g;
     fillGrid(g, false);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReminderLists::SaveReminders(h.d.db, g));
+        benchmark::DoNotOptimize(ReminderLists::saveReminders(h.d.local, g));
 }
 BENCHMARK(BM_SaveReminderEditor_1000)->Unit(benchmark::kMillisecond);
 
 static void BM_LoadAlarmEditor_1000(benchmark::State& state)
 {
     Home h;
-    fillAlarms(h.d.db);
+    fillAlarms(h.d.local);
     for (auto _ : state) {
-        TQVStringGridModel g;
-        g.SetColCount(ReminderLists::AlarmCol::Count);
-        g.SetRowCount(13);
-        ReminderLists::LoadAlarms(h.d.db, g);
-        benchmark::DoNotOptimize(g.RowCount());
+        StringGridModel g;
+        g.setGridColumnCount(ReminderLists::AlarmCol::Count);
+        g.setGridRowCount(13);
+        ReminderLists::loadAlarms(h.d.local, g);
+        benchmark::DoNotOptimize(g.gridRowCount());
     }
 }
 BENCHMARK(BM_LoadAlarmEditor_1000)->Unit(benchmark::kMillisecond);

@@ -10,22 +10,22 @@ namespace {
 const QString Section = QStringLiteral("myclock");
 }
 
-QString AppearanceSettings::FileName()
+QString AppearanceSettings::fileName()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quillmesa.ini");
 }
 
-QString AppearanceSettings::DefaultBackupPath()
+QString AppearanceSettings::defaultBackupPath()
 {
     return QDir::homePath() + QLatin1Char('/');
 }
 
-QString AppearanceSettings::ColorText(const QColor& c)
+QString AppearanceSettings::colorText(const QColor& c)
 {
     return QString::number(c.red() + c.green() * 256 + c.blue() * 65536);
 }
 
-std::optional<QColor> AppearanceSettings::ColorFromText(const QString& text, bool* bad)
+std::optional<QColor> AppearanceSettings::colorFromText(const QString& text, bool* bad)
 {
     if (bad)
         *bad = false;
@@ -42,7 +42,7 @@ std::optional<QColor> AppearanceSettings::ColorFromText(const QString& text, boo
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));
 }
 
-int AppearanceSettings::AlphaFromTmd(int tmd)
+int AppearanceSettings::alphaFromTmd(int tmd)
 {
     // (100 - tmd) / 100 x 255 in whole numbers, so that halves are exact and go to the even neighbour.
     const int n = (100 - tmd) * 255;
@@ -51,13 +51,13 @@ int AppearanceSettings::AlphaFromTmd(int tmd)
     return q + ((r > 50 || (r == 50 && q % 2 == 1)) ? 1 : 0);
 }
 
-AppearanceSettings::Values AppearanceSettings::Read()
+AppearanceSettings::Values AppearanceSettings::read()
 {
-    IniFile ini(FileName());
+    IniFile ini(fileName());
     Values v;
     auto color = [&](const QString& key, std::optional<QColor>& out) {
         bool bad = false;
-        out = ColorFromText(ini.readString(Section, key), &bad);
+        out = colorFromText(ini.readString(Section, key), &bad);
         if (bad)
             v.ignoredKeys << key;
     };
@@ -73,29 +73,29 @@ AppearanceSettings::Values AppearanceSettings::Read()
     color(QStringLiteral("表盘刻度边框颜色"), v.markOutlineColor);
     color(QStringLiteral("字体颜色"), v.fontColor);
     v.tmd = qBound(0, ini.readInteger(Section, QStringLiteral("tmd"), 0), 80);
-    v.backupPath = ini.readString(Section, QStringLiteral("buckup"), DefaultBackupPath());
+    v.backupPath = ini.readString(Section, QStringLiteral("buckup"), defaultBackupPath());
     return v;
 }
 
-int AppearanceSettings::ReadTmd()
+int AppearanceSettings::readTmd()
 {
-    IniFile ini(FileName());
+    IniFile ini(fileName());
     return qBound(0, ini.readInteger(Section, QStringLiteral("tmd"), 0), 80);
 }
 
-void AppearanceSettings::WriteString(const QString& key, const QString& value)
+void AppearanceSettings::writeString(const QString& key, const QString& value)
 {
-    IniFile ini(FileName());
+    IniFile ini(fileName());
     ini.writeString(Section, key, value);
 }
 
-void AppearanceSettings::WriteColor(const QString& key, const QColor& c)
+void AppearanceSettings::writeColor(const QString& key, const QColor& c)
 {
-    WriteString(key, ColorText(c));
+    writeString(key, colorText(c));
 }
 
-bool AppearanceSettings::Delete()
+bool AppearanceSettings::deleteFile()
 {
-    QFile::remove(FileName());
-    return !QFile::exists(FileName());
+    QFile::remove(fileName());
+    return !QFile::exists(fileName());
 }

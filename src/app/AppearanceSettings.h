@@ -26,20 +26,20 @@ public:
         QStringList ignoredKeys;                // colour keys that held no whole number
     };
 
-    static QString FileName();
+    static QString fileName();
     // Reads every key in the program's order; a missing file gives the defaults.
-    static Values Read();
+    static Values read();
 
-    static void WriteString(const QString& key, const QString& value);
-    static void WriteColor(const QString& key, const QColor& c);
-    static int ReadTmd();
+    static void writeString(const QString& key, const QString& value);
+    static void writeColor(const QString& key, const QColor& c);
+    static int readTmd();
     // Deletes the file; true when it is gone.
-    static bool Delete();
+    static bool deleteFile();
 
     // Colours are stored as the decimal number red + green*256 + blue*65536.
-    static QString ColorText(const QColor& c);
-    static std::optional<QColor> ColorFromText(const QString& text, bool* bad = nullptr);
+    static QString colorText(const QColor& c);
+    static std::optional<QColor> colorFromText(const QString& text, bool* bad = nullptr);
     // Transparency 0..80 to the window's alpha, rounded half to even: 0 -> 255, 50 -> 128, 80 -> 51.
-    static int AlphaFromTmd(int tmd);
-    static QString DefaultBackupPath();
+    static int alphaFromTmd(int tmd);
+    static QString defaultBackupPath();
 };

@@ -3,12 +3,12 @@
 #include "IniFile.h"
 #include "LocalDb.h"
 #include "LunarCommand.h"
-#include "QvError.h"
+#include "UserError.h"
 #include "RtfCommands.h"
 #include "Schema.h"
 #include "Scramble.h"
-#include "Tdm.h"
-#include "qvsoft2.h"
+#include "DataModule.h"
+#include "ProgramHome.h"
 
 #include <QFileInfo>
 
@@ -30,44 +30,44 @@ void usage(QTextStream& out)
 }
 } // namespace
 
-int Info(QTextStream& out, QTextStream& err)
+int info(QTextStream& out, QTextStream& err)
 {
-    out << "program home:\t" << ExeDir() << '\n';
-    const QString settings = Tdm::SettingsFileName();
+    out << "program home:\t" << programHome() << '\n';
+    const QString settings = DataModule::settingsFileName();
     out << "settings file:\t" << settings << '\n';
     if (!QFileInfo::exists(settings)) {
         err << "quillmesa: the program has not been started here yet (no settings file)\n";
         return 1;
     }
-    Tdm d;
-    d.dbBeforeConnect();
-    out << "database file:\t" << d.DatabaseFile() << '\n';
-    out << "encrypted:\t" << (d.DatabasePassword.isEmpty() ? "no" : "yes") << '\n';
+    DataModule d;
+    d.readSettings();
+    out << "database file:\t" << d.databaseFile() << '\n';
+    out << "encrypted:\t" << (d.databasePassword.isEmpty() ? "no" : "yes") << '\n';
     LocalDb db;
     try {
-        db.open(d.DatabaseFile(), d.DatabasePassword, LocalDb::OpenMode::ReadOnly);
+        db.open(d.databaseFile(), d.databasePassword, LocalDb::OpenMode::ReadOnly);
         out << "schema version:\t" << Schema::version(db) << '\n';
         for (int i = 0; i < Schema::tableCount(); ++i) {
             const QString table = QString::fromUtf8(Schema::tableNames()[i]);
             out << "rows " << table << ":\t";
             try {
                 out << db.scalar(QStringLiteral("select count(*) from \"%1\"").arg(table)).toLongLong() << '\n';
-            } catch (const QvError&) {
+            } catch (const UserError&) {
                 out << "(missing)\n";
             }
         }
-    } catch (const QvError& e) {
+    } catch (const UserError& e) {
         err << "quillmesa: cannot open the database: " << e.message() << '\n';
         return 1;
     }
     return 0;
 }
 
-int Run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStream& err)
+int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStream& err)
 {
     QStringList args = argsIn;
     if (args.size() >= 2 && args[0] == QLatin1String("--home")) {
-        SetExeDir(args[1]);
+        setProgramHome(args[1]);
         args = args.mid(2);
     }
     if (args.isEmpty() || args[0] == QLatin1String("--help") || args[0] == QLatin1String("help")) {
@@ -81,22 +81,22 @@ int Run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
         return 0;
     }
     if (cmd == QLatin1String("info"))
-        return Info(out, err);
+        return info(out, err);
     if (cmd == QLatin1String("lunar"))
-        return RunLunar(rest, in, out, err);
+        return runLunar(rest, in, out, err);
     if (cmd == QLatin1String("rtf2txt")) {
         if (rest.isEmpty()) {
             err << "usage: quillmesa rtf2txt FILE...\n";
             return 2;
         }
-        return RunRtf2Txt(rest, out, err);
+        return runRtf2Txt(rest, out, err);
     }
     if (cmd == QLatin1String("rtf-roundtrip")) {
         if (rest.size() != 1) {
             err << "usage: quillmesa rtf-roundtrip FILE\n";
             return 2;
         }
-        return RunRtfRoundtrip(rest[0], out, err);
+        return runRtfRoundtrip(rest[0], out, err);
     }
     err << "quillmesa: unknown command '" << cmd << "'\n";
     usage(err);

@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QRadialGradient>
 
-QImage DefaultPicture(int size)
+QImage defaultPicture(int size)
 {
     QImage img(size, size, QImage::Format_RGB32);
     img.fill(QColor(0xF4, 0xF1, 0xE8));

@@ -4,4 +4,4 @@
 
 // The built-in background of the clock face, drawn at the given size: a soft
 // ivory dial with a blue-grey rim, so the marks and hands read well over any desktop.
-QImage DefaultPicture(int size);
+QImage defaultPicture(int size);

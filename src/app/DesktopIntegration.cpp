@@ -47,13 +47,13 @@ QString write(const QString& file, const QString& text, bool executable)
 }
 } // namespace
 
-QString AutostartFile()
+QString autostartFile()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
            QStringLiteral("/autostart/qvdesktop.desktop");
 }
 
-QString ShortcutFile()
+QString shortcutFile()
 {
     QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty())
@@ -61,16 +61,16 @@ QString ShortcutFile()
     return desktop + QStringLiteral("/岫禾桌面.desktop");
 }
 
-QString WriteAutostart(const QString& program)
+QString writeAutostart(const QString& program)
 {
-    return write(AutostartFile(), entry(program, QString()), false);
+    return write(autostartFile(), entry(program, QString()), false);
 }
 
-QString CreateShortcut(const QString& program, const QString& workingDir)
+QString createShortcut(const QString& program, const QString& workingDir)
 {
-    if (QFileInfo::exists(ShortcutFile()))
+    if (QFileInfo::exists(shortcutFile()))
         return {};
-    return write(ShortcutFile(), entry(program, workingDir), true);
+    return write(shortcutFile(), entry(program, workingDir), true);
 }
 
 } // namespace DesktopIntegration

@@ -15,7 +15,7 @@ xcb_atom_t atom(xcb_connection_t* c, const char* name)
 }
 } // namespace
 
-void KeepOutOfTaskbar(QWidget* window)
+void keepOutOfTaskbar(QWidget* window)
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection())

@@ -6,4 +6,4 @@ class QWidget;
 // the utility type, which some panels still list; on X11 the window also
 // gets the _NET_WM_STATE_SKIP_TASKBAR and _NET_WM_STATE_SKIP_PAGER states.
 // Call before the window is first shown; elsewhere it does nothing.
-void KeepOutOfTaskbar(QWidget* window);
+void keepOutOfTaskbar(QWidget* window);

@@ -2,11 +2,10 @@
 
 #include "Dialogs.h"
 #include "NoTaskbar.h"
-#include "QvError.h"
+#include "UserError.h"
 #include "SingleInstance.h"
-#include "Tdm.h"
-#include "Tf_main.h"
-#include "qvsoft2.h"
+#include "DataModule.h"
+#include "ClockWindow.h"
 
 #include <QApplication>
 #include <QFont>
@@ -26,7 +25,7 @@ void onTerminate(int)
 
 // The end of a desktop session sends SIGTERM: close the window as the user
 // would (its state is saved), without the exit question.
-void closeOnTerminate(Tf_main* window)
+void closeOnTerminate(ClockWindow* window)
 {
     if (g_signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) != 0)
         return;
@@ -47,7 +46,7 @@ void closeOnTerminate(Tf_main* window)
 
 namespace ProgramEntry {
 
-int Run()
+int run()
 {
     SingleInstance instance;
     if (!instance.acquired())
@@ -61,29 +60,29 @@ int Run()
 
     QString firstRunError;
     try {
-        Tdm::EnsureFirstRun();
-    } catch (const QvError& e) {
+        DataModule::ensureFirstRun();
+    } catch (const UserError& e) {
         firstRunError = e.message();
     }
 
-    auto* window = new Tf_main;
+    auto* window = new ClockWindow;
     f_main = window;
 
-    Tdm data;
+    DataModule data;
     dm = &data;
     try {
-        data.Disconnect();
+        data.disconnect();
         if (!firstRunError.isEmpty())
-            throw QvError(firstRunError);
-        data.Connect();
-    } catch (const QvError& e) {
+            throw UserError(firstRunError);
+        data.connect();
+    } catch (const UserError& e) {
         // The window still shows; its start-up step finds no connection and ends the program.
         Ui::info(QStringLiteral("数据库连接失败!\r") + e.message());
     }
 
     closeOnTerminate(window);
-    QObject::connect(window, &Tf_main::closed, qApp, &QApplication::quit, Qt::QueuedConnection);
-    KeepOutOfTaskbar(window);
+    QObject::connect(window, &ClockWindow::closed, qApp, &QApplication::quit, Qt::QueuedConnection);
+    keepOutOfTaskbar(window);
     window->show();
     const int rc = QApplication::exec();
     delete window;

@@ -4,5 +4,5 @@
 // first-run set-up, the clock window, the data module and its connection,
 // the message loop, and the orderly end. Returns the exit code.
 namespace ProgramEntry {
-int Run();
+int run();
 }

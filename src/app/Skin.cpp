@@ -17,7 +17,7 @@ QPushButton { padding: 4px 14px; }
 )";
 } // namespace
 
-void SetActive(bool on)
+void setActive(bool on)
 {
     if (on == g_active)
         return;
@@ -26,7 +26,7 @@ void SetActive(bool on)
         app->setStyleSheet(on ? QString::fromUtf8(StyleSheet) : QString());
 }
 
-bool Active()
+bool active()
 {
     return g_active;
 }

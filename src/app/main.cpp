@@ -1,16 +1,16 @@
 // qvdesktop: the clock window and everything reached from its menu.
 
 #include "ProgramEntry.h"
-#include "qvsoft2.h"
+#include "DateTexts.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
-    InitProcessFormats();
+    initProcessFormats();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qvdesktop"));
     QApplication::setOrganizationName(QStringLiteral("qvsoft"));
     QApplication::setQuitOnLastWindowClosed(false);
-    return ProgramEntry::Run();
+    return ProgramEntry::run();
 }

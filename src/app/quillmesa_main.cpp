@@ -13,7 +13,7 @@ int main(int argc, char* argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
     QTextStream in(stdin);
-    const int rc = Cli::Run(QCoreApplication::arguments().mid(1), in, out, err);
+    const int rc = Cli::run(QCoreApplication::arguments().mid(1), in, out, err);
     out.flush();
     err.flush();
     return rc;

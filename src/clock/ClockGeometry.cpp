@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-int RoundHalfEven(double value)
+int roundHalfEven(double value)
 {
     const double lower = std::floor(value);
     const double fraction = value - lower;
@@ -38,14 +38,14 @@ ClockGeometry::ClockGeometry(int width) : m_width(width)
 
 QPoint ClockGeometry::centrePoint() const
 {
-    return QPoint(RoundHalfEven(centre()), RoundHalfEven(centre()));
+    return QPoint(roundHalfEven(centre()), roundHalfEven(centre()));
 }
 
 QPoint ClockGeometry::pointAt(double length, double angleDegrees) const
 {
     const double a = toRadians(angleDegrees);
-    return QPoint(RoundHalfEven(snap(centre() + length * std::cos(a))),
-                  RoundHalfEven(snap(centre() - length * std::sin(a))));
+    return QPoint(roundHalfEven(snap(centre() + length * std::cos(a))),
+                  roundHalfEven(snap(centre() - length * std::sin(a))));
 }
 
 std::array<QPoint, 4> ClockGeometry::markCorners(int hour) const
@@ -69,8 +69,8 @@ QPoint ClockGeometry::numeralTopLeft(int hour, double textWidth, double textHeig
 {
     const double a = toRadians(markAngle(hour));
     const double l = radius() - 24;
-    return QPoint(RoundHalfEven(snap(centre() + l * std::cos(a) - textWidth / 2)),
-                  RoundHalfEven(snap(centre() - l * std::sin(a) - textHeight / 2)));
+    return QPoint(roundHalfEven(snap(centre() + l * std::cos(a) - textWidth / 2)),
+                  roundHalfEven(snap(centre() - l * std::sin(a) - textHeight / 2)));
 }
 
 double ClockGeometry::hourHandAngle(int hour, int minute, int second)

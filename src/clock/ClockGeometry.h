@@ -12,7 +12,7 @@
 // to the nearest integer, ties to even.
 
 // Nearest integer, an exact half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
-int RoundHalfEven(double value);
+int roundHalfEven(double value);
 
 struct HandAngles
 {

@@ -1,6 +1,6 @@
 #include "Scramble.h"
 
-#include "QvError.h"
+#include "UserError.h"
 
 #include <QRandomGenerator>
 #include <QStringDecoder>
@@ -45,9 +45,9 @@ int hexValue(QChar c)
     return -1;
 }
 
-QvError notScrambled(const QString& text)
+UserError notScrambled(const QString& text)
 {
-    return QvError(QStringLiteral("'%1' 不是有效的加密文本").arg(text));
+    return UserError(QStringLiteral("'%1' 不是有效的加密文本").arg(text));
 }
 
 // Hex pairs -> key + XORed body; an empty result when fewer than 17 bytes.
@@ -88,25 +88,25 @@ QString trimControlAndBlank(const QString& s)
 }
 } // namespace
 
-QString ScrambleText(const QString& text)
+QString scrambleText(const QString& text)
 {
     const QByteArray bytes = toBytes(text);
     return scrambleBytes(QByteArray::number(bytes.size()) + ',' + bytes);
 }
 
-QString UnscrambleText(const QString& scrambled)
+QString unscrambleText(const QString& scrambled)
 {
     const QByteArray body = unscrambleBytes(scrambled);
     const qsizetype comma = body.indexOf(',');
     return fromBytes(comma < 0 ? body : body.mid(comma + 1));
 }
 
-QString UnscrambleIniPassword(const QString& scrambled)
+QString unscrambleIniPassword(const QString& scrambled)
 {
     return trimControlAndBlank(fromBytes(unscrambleBytes(scrambled)));
 }
 
-QString ScrambleIniPassword(const QString& password)
+QString scrambleIniPassword(const QString& password)
 {
     return scrambleBytes(toBytes(password));
 }

@@ -10,14 +10,14 @@
 // written by earlier installations still decode.
 
 // Body = decimal byte length + "," + text; differs on every call.
-QString ScrambleText(const QString& text);
-// Raises QvError on text that is not scrambled text. Everything after the
+QString scrambleText(const QString& text);
+// Raises UserError on text that is not scrambled text. Everything after the
 // first comma of the decoded body is returned (the whole body when it has none).
-QString UnscrambleText(const QString& scrambled);
+QString unscrambleText(const QString& scrambled);
 
 // The database "Password" value of the program settings file: the same scheme
 // without the length prefix; the result is trimmed of blanks and control
-// characters. Raises QvError on a value that cannot be decoded.
-QString UnscrambleIniPassword(const QString& scrambled);
+// characters. Raises UserError on a value that cannot be decoded.
+QString unscrambleIniPassword(const QString& scrambled);
 // Its inverse, for set-up tools and tests (the program never writes that value).
-QString ScrambleIniPassword(const QString& password);
+QString scrambleIniPassword(const QString& password);

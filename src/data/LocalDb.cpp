@@ -1,6 +1,6 @@
 #include "LocalDb.h"
 
-#include "QvError.h"
+#include "UserError.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -41,7 +41,7 @@ LocalDb::~LocalDb()
 
 void LocalDb::raise(int rc) const
 {
-    throw QvError(engineMessage(m_db, rc));
+    throw UserError(engineMessage(m_db, rc));
 }
 
 void LocalDb::open(const QString& path, const QString& key, OpenMode mode)
@@ -56,7 +56,7 @@ void LocalDb::open(const QString& path, const QString& key, OpenMode mode)
     // A folder, or a path the engine would treat as a URI or temporary
     // database, is not a database file.
     if (path.isEmpty() || QFileInfo(path).isDir())
-        throw QvError(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
+        throw UserError(QString::fromUtf8(sqlite3_errstr(SQLITE_CANTOPEN)));
 
     sqlite3* db = nullptr;
     const QByteArray name = path.toUtf8();
@@ -64,7 +64,7 @@ void LocalDb::open(const QString& path, const QString& key, OpenMode mode)
     if (rc != SQLITE_OK) {
         const QString msg = engineMessage(db, rc);
         sqlite3_close(db);
-        throw QvError(msg);
+        throw UserError(msg);
     }
     m_db = db;
     m_path = path;
@@ -78,7 +78,7 @@ void LocalDb::open(const QString& path, const QString& key, OpenMode mode)
         // The key is only checked when the first page is read.
         exec(QStringLiteral("select count(*) from sqlite_master"));
         if (mode == OpenMode::ExistingReadWrite && sqlite3_db_readonly(m_db, "main") == 1)
-            throw QvError(QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
+            throw UserError(QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
         sqlite3_busy_timeout(m_db, 2000);
         // A page cache that holds the larger books whole, so searches over them
         // do not read the file again each time.
@@ -112,13 +112,13 @@ void LocalDb::exec(const QString& sql, const QVariantList& params)
 void LocalDb::execScript(const QString& sql)
 {
     if (!m_db)
-        throw QvError(QString::fromUtf8(sqlite3_errstr(SQLITE_MISUSE)));
+        throw UserError(QString::fromUtf8(sqlite3_errstr(SQLITE_MISUSE)));
     char* err = nullptr;
     const int rc = sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err);
     if (rc != SQLITE_OK) {
         const QString msg = err ? QString::fromUtf8(err) : QString::fromUtf8(sqlite3_errstr(rc));
         sqlite3_free(err);
-        throw QvError(msg);
+        throw UserError(msg);
     }
 }
 
@@ -156,7 +156,7 @@ QString LocalDb::lastError() const
 Statement::Statement(LocalDb& db, const QString& sql) : m_db(db)
 {
     if (!db.m_db)
-        throw QvError(QStringLiteral("数据库未连接"));
+        throw UserError(QStringLiteral("数据库未连接"));
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_prepare_v2(db.m_db, text.constData(), int(text.size()), &m_stmt, nullptr);
     if (rc != SQLITE_OK)
@@ -207,7 +207,7 @@ void Statement::bind(int index, const QVariant& v)
 void Statement::bindAll(const QVariantList& values)
 {
     if (values.size() != sqlite3_bind_parameter_count(m_stmt))
-        throw QvError(QStringLiteral("bind parameter count mismatch: %1 given, %2 expected")
+        throw UserError(QStringLiteral("bind parameter count mismatch: %1 given, %2 expected")
                           .arg(values.size())
                           .arg(sqlite3_bind_parameter_count(m_stmt)));
     for (int i = 0; i < values.size(); ++i)
@@ -223,7 +223,7 @@ bool Statement::step()
         return false;
     const QString msg = engineMessage(m_db.m_db, rc);
     sqlite3_reset(m_stmt);
-    throw QvError(msg);
+    throw UserError(msg);
 }
 
 void Statement::reset()

@@ -9,7 +9,7 @@ struct sqlite3_stmt;
 
 // The local database: one SQLite file, encrypted with SQLCipher when a
 // password is given. A thin layer over the engine's C interface; every value
-// reaches SQL as a bound parameter. Engine failures are raised as QvError
+// reaches SQL as a bound parameter. Engine failures are raised as UserError
 // carrying the engine's own message.
 class LocalDb
 {

@@ -2,7 +2,7 @@
 
 #include "LocalDb.h"
 #include "Query.h"
-#include "QvError.h"
+#include "UserError.h"
 
 #include <sodium.h>
 
@@ -13,29 +13,29 @@ void ensureSodium()
 {
     static const bool ready = sodium_init() >= 0;
     if (!ready)
-        throw QvError(QStringLiteral("libsodium init failed"));
+        throw UserError(QStringLiteral("libsodium init failed"));
 }
 } // namespace
 
-bool IsHash(const QString& stored)
+bool isHash(const QString& stored)
 {
     return stored.startsWith(QLatin1String("$argon2"));
 }
 
-QString Hash(const QString& password)
+QString hash(const QString& password)
 {
     ensureSodium();
     const QByteArray pw = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, pw.constData(), quint64(pw.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
                           crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw QvError(QStringLiteral("out of memory while hashing the password"));
+        throw UserError(QStringLiteral("out of memory while hashing the password"));
     return QString::fromLatin1(out);
 }
 
-bool Verify(const QString& stored, const QString& typed)
+bool verify(const QString& stored, const QString& typed)
 {
-    if (!IsHash(stored))
+    if (!isHash(stored))
         return stored == typed;
     ensureSodium();
     const QByteArray h = stored.toLatin1();
@@ -45,7 +45,7 @@ bool Verify(const QString& stored, const QString& typed)
 
 } // namespace LoginPassword
 
-LoginLogic::Result LoginLogic::Attempt(QString* typed, QString* error)
+LoginLogic::Result LoginLogic::attempt(QString* typed, QString* error)
 {
     *typed = typed->trimmed();
     ++m_attempts;
@@ -57,21 +57,21 @@ LoginLogic::Result LoginLogic::Attempt(QString* typed, QString* error)
         if (q.isEmpty()) {
             // The first login on an empty table sets the password.
             q.append();
-            q.setValue(QStringLiteral("password"), LoginPassword::Hash(*typed));
+            q.setValue(QStringLiteral("password"), LoginPassword::hash(*typed));
             q.post();
             return Result::Success;
         }
         q.first();
         const QString stored = q.field(QStringLiteral("password")).asString();
-        if (!LoginPassword::Verify(stored, *typed))
+        if (!LoginPassword::verify(stored, *typed))
             return Result::WrongPassword;
-        if (!LoginPassword::IsHash(stored)) {
+        if (!LoginPassword::isHash(stored)) {
             q.edit();
-            q.setValue(QStringLiteral("password"), LoginPassword::Hash(*typed));
+            q.setValue(QStringLiteral("password"), LoginPassword::hash(*typed));
             q.post();
         }
         return Result::Success;
-    } catch (const QvError& e) {
+    } catch (const UserError& e) {
         if (error)
             *error = e.message();
         return Result::DatabaseError;
@@ -80,7 +80,7 @@ LoginLogic::Result LoginLogic::Attempt(QString* typed, QString* error)
 
 namespace ChangePassword {
 
-Result Change(LocalDb& db, const QString& current, const QString& oldTyped, QString* newPassword,
+Result change(LocalDb& db, const QString& current, const QString& oldTyped, QString* newPassword,
               const QString& confirm, QString* error)
 {
     if (*newPassword != confirm)
@@ -95,10 +95,10 @@ Result Change(LocalDb& db, const QString& current, const QString& oldTyped, QStr
             q.append();
         else
             q.edit();
-        q.setValue(QStringLiteral("password"), LoginPassword::Hash(*newPassword));
+        q.setValue(QStringLiteral("password"), LoginPassword::hash(*newPassword));
         q.post();
         return Result::Success;
-    } catch (const QvError& e) {
+    } catch (const UserError& e) {
         if (error)
             *error = e.message();
         return Result::SaveFailed;

@@ -9,10 +9,10 @@ class LocalDb;
 // accepted once and then replaced by its hash.
 namespace LoginPassword {
 
-// True when the stored value is a hash written by Hash().
-bool IsHash(const QString& stored);
-QString Hash(const QString& password);
-bool Verify(const QString& stored, const QString& typed);
+// True when the stored value is a hash written by hash().
+bool isHash(const QString& stored);
+QString hash(const QString& password);
+bool verify(const QString& stored, const QString& typed);
 
 } // namespace LoginPassword
 
@@ -26,8 +26,8 @@ public:
     explicit LoginLogic(LocalDb& db) : m_db(db) {}
     // *typed is trimmed in place (the window shows the trimmed text). On a
     // database failure *error holds the engine's text.
-    Result Attempt(QString* typed, QString* error = nullptr);
-    int Attempts() const { return m_attempts; }
+    Result attempt(QString* typed, QString* error = nullptr);
+    int attempts() const { return m_attempts; }
 
 private:
     LocalDb& m_db;
@@ -39,6 +39,6 @@ namespace ChangePassword {
 enum class Result { Success, Mismatch, WrongOld, SaveFailed };
 // current: the password of the logged-in user (dm->LoginPassword).
 // newPassword is trimmed before it is stored, as the login trims what is typed.
-Result Change(LocalDb& db, const QString& current, const QString& oldTyped, QString* newPassword,
+Result change(LocalDb& db, const QString& current, const QString& oldTyped, QString* newPassword,
               const QString& confirm, QString* error = nullptr);
 } // namespace ChangePassword

@@ -1,6 +1,6 @@
 #include "Query.h"
 
-#include "QvError.h"
+#include "UserError.h"
 
 namespace {
 const QString RowIdColumn = QStringLiteral("__rowid");
@@ -110,7 +110,7 @@ void Query::openTable(const QString& table, const QString& where, const QVariant
                       const QString& orderBy)
 {
     if (!isPlainIdentifier(table))
-        throw QvError(QStringLiteral("invalid table name: ") + table);
+        throw UserError(QStringLiteral("invalid table name: ") + table);
     close();
     QString sql = QStringLiteral("select rowid as ") + RowIdColumn + QStringLiteral(", * from ") + quoted(table);
     if (!where.isEmpty())
@@ -172,11 +172,11 @@ Field Query::field(const QString& name) const
 {
     const int c = columnIndex(name);
     if (c < 0)
-        throw QvError(QStringLiteral("Field '%1' not found").arg(name));
+        throw UserError(QStringLiteral("Field '%1' not found").arg(name));
     if (m_state != State::Browse)
         return Field(m_buffer.value(c));
     if (eof())
-        throw QvError(QStringLiteral("No current record"));
+        throw UserError(QStringLiteral("No current record"));
     return Field(m_rows[size_t(m_pos)].value(c));
 }
 
@@ -188,7 +188,7 @@ qint64 Query::currentRowId() const
 void Query::append()
 {
     if (m_table.isEmpty())
-        throw QvError(QStringLiteral("the query cannot be edited"));
+        throw UserError(QStringLiteral("the query cannot be edited"));
     if (m_state != State::Browse)
         post();
     m_state = State::Insert;
@@ -199,13 +199,13 @@ void Query::append()
 void Query::edit()
 {
     if (m_table.isEmpty())
-        throw QvError(QStringLiteral("the query cannot be edited"));
+        throw UserError(QStringLiteral("the query cannot be edited"));
     if (m_state == State::Edit)
         return;
     if (m_state == State::Insert)
         return; // already editing the new row
     if (eof())
-        throw QvError(QStringLiteral("No current record"));
+        throw UserError(QStringLiteral("No current record"));
     m_state = State::Edit;
     m_buffer = m_rows[size_t(m_pos)];
     m_changed.assign(size_t(m_names.size()), false);
@@ -217,7 +217,7 @@ void Query::setValue(const QString& name, const QVariant& value)
         edit();
     const int c = columnIndex(name);
     if (c <= 0) // column 0 is the row id
-        throw QvError(QStringLiteral("Field '%1' not found").arg(name));
+        throw UserError(QStringLiteral("Field '%1' not found").arg(name));
     m_buffer[c] = value;
     m_changed[size_t(c)] = true;
 }
@@ -290,14 +290,14 @@ void Query::cancel()
 void Query::deleteRow()
 {
     if (m_table.isEmpty())
-        throw QvError(QStringLiteral("the query cannot be edited"));
+        throw UserError(QStringLiteral("the query cannot be edited"));
     if (m_state == State::Insert) {
         cancel();
         return;
     }
     cancel();
     if (eof())
-        throw QvError(QStringLiteral("No current record"));
+        throw UserError(QStringLiteral("No current record"));
     m_db.exec(QStringLiteral("delete from ") + quoted(m_table) + QStringLiteral(" where rowid=?"),
               {currentRowId()});
     m_rows.erase(m_rows.begin() + m_pos);

@@ -1,36 +1,65 @@
 #include "Schema.h"
 
 #include "LocalDb.h"
-#include "QvError.h"
+#include "Tables.h"
+#include "UserError.h"
 
 #include <QStringList>
+
+#include <array>
 
 namespace Schema {
 namespace {
 
-const char* const Tables[] = {"nzsz", "bwsz",         "reg_pswd", "url",     "tel",         "note",
-                              "gzrz", "gzrzlb",       "gzrzlb2",  "gzrz_xm", "systemconfig"};
-
-// Each table as the current version lays it out. "create table if not
-// exists" lets the same text complete a partial older file.
-const char* const TableDefinitions[] = {
-    "create table if not exists nzsz (xh integer, sj text, xx text, fn text, sybj integer, xxlx integer)",
-    "create table if not exists bwsz (xh integer, rq text, xx text, xxlx integer, sybj integer)",
-    "create table if not exists reg_pswd (password text)",
-    "create table if not exists url (xh integer primary key, bt text, bz text, url text, jllx integer,"
-    " lb integer)",
-    "create table if not exists tel (xh integer primary key, nm text, bz text, url text, qq text,"
-    " email text, tel text, jllx integer, lb integer)",
-    "create table if not exists note (xh integer primary key, nm text, lb integer, jllx integer, bz blob)",
-    "create table if not exists gzrz (rq text not null, nd text, yf text, bz text, bz_text text, lb text,"
-    " lb2 text, tb integer not null default 0)",
-    "create table if not exists gzrzlb (code text, name text)",
-    "create table if not exists gzrzlb2 (lbcode text, code text, name text)",
-    "create table if not exists gzrz_xm (autoid integer primary key autoincrement, rq text, xmmc text,"
-    " gzl real, gznr text)",
-    "create table if not exists systemconfig (flag text, bm text, fz text, ip text, db text, user text,"
-    " password text, days integer, tb integer)",
+struct TableDefinition
+{
+    const char* name;
+    // The table as the current version lays it out. "create table if not
+    // exists" lets the same text complete a partial older file.
+    const char* definition;
 };
+
+const TableDefinition Definitions[] = {
+    {AlarmTable::Name,
+     "create table if not exists nzsz (xh integer, sj text, xx text, fn text, sybj integer, xxlx integer)"},
+    {StartupReminderTable::Name,
+     "create table if not exists bwsz (xh integer, rq text, xx text, xxlx integer, sybj integer)"},
+    {LoginPasswordTable::Name, "create table if not exists reg_pswd (password text)"},
+    {BookmarkTable::Name, "create table if not exists url (xh integer primary key, bt text, bz text, url text,"
+                          " jllx integer, lb integer)"},
+    {PhoneBookTable::Name, "create table if not exists tel (xh integer primary key, nm text, bz text, url text,"
+                           " qq text, email text, tel text, jllx integer, lb integer)"},
+    {NoteTable::Name,
+     "create table if not exists note (xh integer primary key, nm text, lb integer, jllx integer, bz blob)"},
+    {WorkLogTable::Name, "create table if not exists gzrz (rq text not null, nd text, yf text, bz text,"
+                         " bz_text text, lb text, lb2 text, tb integer not null default 0)"},
+    {MajorCategoryTable::Name, "create table if not exists gzrzlb (code text, name text)"},
+    {MinorCategoryTable::Name, "create table if not exists gzrzlb2 (lbcode text, code text, name text)"},
+    {ProjectItemTable::Name, "create table if not exists gzrz_xm (autoid integer primary key autoincrement,"
+                             " rq text, xmmc text, gzl real, gznr text)"},
+    {SystemConfigTable::Name, "create table if not exists systemconfig (flag text, bm text, fz text, ip text,"
+                              " db text, user text, password text, days integer, tb integer)"},
+};
+
+const char* const* names()
+{
+    static const auto list = [] {
+        std::array<const char*, std::size(Definitions)> out{};
+        for (size_t i = 0; i < out.size(); ++i)
+            out[i] = Definitions[i].name;
+        return out;
+    }();
+    return list.data();
+}
+
+QString definitionOf(const char* table)
+{
+    for (const TableDefinition& d : Definitions) {
+        if (qstrcmp(d.name, table) == 0)
+            return QString::fromUtf8(d.definition);
+    }
+    throw UserError(QStringLiteral("未知的数据表: ") + QString::fromUtf8(table));
+}
 
 const char* const Indexes[] = {
     "create unique index if not exists gzrz_rq on gzrz (rq)",
@@ -62,8 +91,8 @@ void setVersion(LocalDb& db, int v)
 
 void createTablesAndIndexes(LocalDb& db)
 {
-    for (const char* def : TableDefinitions)
-        db.execScript(QString::fromUtf8(def));
+    for (const TableDefinition& d : Definitions)
+        db.execScript(QString::fromUtf8(d.definition));
     for (const char* def : Indexes)
         db.execScript(QString::fromUtf8(def));
 }
@@ -76,7 +105,7 @@ void migrateFrom0(LocalDb& db)
     if (tableExists(db, QStringLiteral("gzrz_xm")) &&
         !columns(db, QStringLiteral("gzrz_xm")).contains(QStringLiteral("autoid"))) {
         db.execScript(QStringLiteral("alter table gzrz_xm rename to gzrz_xm_v0"));
-        db.execScript(QString::fromUtf8(TableDefinitions[9]));
+        db.execScript(definitionOf(ProjectItemTable::Name));
         db.execScript(QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr)"
                                      " select rq, xmmc, gzl, gznr from gzrz_xm_v0 order by rowid"));
         db.execScript(QStringLiteral("drop table gzrz_xm_v0"));
@@ -86,7 +115,7 @@ void migrateFrom0(LocalDb& db)
                                                     " having count(*) > 1)"))
                                .toLongLong();
         if (dup > 0)
-            throw QvError(QStringLiteral("工作日志中有重复日期的记录,数据库未升级"));
+            throw UserError(QStringLiteral("工作日志中有重复日期的记录,数据库未升级"));
     }
     createTablesAndIndexes(db);
 }
@@ -95,12 +124,12 @@ void migrateFrom0(LocalDb& db)
 
 const char* const* tableNames()
 {
-    return Tables;
+    return names();
 }
 
 int tableCount()
 {
-    return int(std::size(Tables));
+    return int(std::size(Definitions));
 }
 
 int version(LocalDb& db)
@@ -128,7 +157,7 @@ void migrate(LocalDb& db)
     if (from == CurrentVersion)
         return;
     if (from > CurrentVersion)
-        throw QvError(QStringLiteral("数据库版本(%1)高于本程序支持的版本(%2)").arg(from).arg(CurrentVersion));
+        throw UserError(QStringLiteral("数据库版本(%1)高于本程序支持的版本(%2)").arg(from).arg(CurrentVersion));
     if (from == 0 && db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'"))
                              .toLongLong() == 0) {
         create(db); // an empty file: lay it out as a new database

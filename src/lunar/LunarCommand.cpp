@@ -1,6 +1,6 @@
 #include "LunarCommand.h"
 
-#include "QvCnCalendar.h"
+#include "LunarCalendar.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -25,11 +25,11 @@ bool printOne(const QString& text, QTextStream& out, QTextStream& err)
         err << "quillmesa lunar: not a date (yyyy-MM-dd): '" << text << "'\n";
         return false;
     }
-    const QString lunar = QvCnCalendar::LunarDateText(date);
+    const QString lunar = LunarCalendar::lunarDateText(date);
     out << date.toString(QStringLiteral("yyyy-MM-dd")) << '\t' << lunar << '\n';
     if (lunar.isEmpty()) {
         err << "quillmesa lunar: " << text << " lies outside "
-            << QvCnCalendar::kFirstYear << "-01-01.." << QvCnCalendar::kLastYear << "-12-31\n";
+            << LunarCalendar::kFirstYear << "-01-01.." << LunarCalendar::kLastYear << "-12-31\n";
         return false;
     }
     return true;
@@ -37,7 +37,7 @@ bool printOne(const QString& text, QTextStream& out, QTextStream& err)
 
 } // namespace
 
-int RunLunar(const QStringList& dates, QTextStream& in, QTextStream& out, QTextStream& err)
+int runLunar(const QStringList& dates, QTextStream& in, QTextStream& out, QTextStream& err)
 {
     bool allGood = true;
     if (!dates.isEmpty()) {

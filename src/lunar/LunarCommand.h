@@ -9,4 +9,4 @@
 // table does not cover (before 1901 or after 2050), is reported on `err` and
 // the others go on; the result is then 1, else 0. A date outside the table
 // still gets its line, with an empty lunar text.
-int RunLunar(const QStringList& dates, QTextStream& in, QTextStream& out, QTextStream& err);
+int runLunar(const QStringList& dates, QTextStream& in, QTextStream& out, QTextStream& err);

@@ -1,6 +1,6 @@
 #include "NoteCompression.h"
 
-#include "QvError.h"
+#include "UserError.h"
 
 #include <QBuffer>
 #include <QFileDevice>
@@ -19,7 +19,7 @@ constexpr qint64 kMaxRatio = 1032;
 QByteArray readAllFromStart(QIODevice& device)
 {
     if (!device.isOpen() && !device.open(QIODevice::ReadOnly))
-        throw QvError(QStringLiteral("无法读取笔记内容: ") + device.errorString());
+        throw UserError(QStringLiteral("无法读取笔记内容: ") + device.errorString());
     if (!device.isSequential())
         device.seek(0);
     return device.readAll();
@@ -28,11 +28,11 @@ QByteArray readAllFromStart(QIODevice& device)
 void writeFromStart(QIODevice& device, const QByteArray& data)
 {
     if (!device.isOpen() && !device.open(QIODevice::ReadWrite))
-        throw QvError(QStringLiteral("无法写入笔记内容: ") + device.errorString());
+        throw UserError(QStringLiteral("无法写入笔记内容: ") + device.errorString());
     if (!device.isSequential())
         device.seek(0);
     if (device.write(data) != data.size())
-        throw QvError(QStringLiteral("无法写入笔记内容: ") + device.errorString());
+        throw UserError(QStringLiteral("无法写入笔记内容: ") + device.errorString());
     // Bytes an earlier, longer content left behind would corrupt the result.
     if (auto* buffer = qobject_cast<QBuffer*>(&device))
         buffer->buffer().truncate(data.size());
@@ -44,7 +44,7 @@ void writeFromStart(QIODevice& device, const QByteArray& data)
 
 [[noreturn]] void corrupt(const QString& why)
 {
-    throw QvError(QStringLiteral("笔记内容已损坏: ") + why);
+    throw UserError(QStringLiteral("笔记内容已损坏: ") + why);
 }
 
 } // namespace
@@ -52,29 +52,29 @@ void writeFromStart(QIODevice& device, const QByteArray& data)
 QByteArray NoteCompression::compress(const QByteArray& rtf)
 {
     if (rtf.size() > kMaxContentBytes)
-        throw QvError(QStringLiteral("笔记内容太大, 无法保存"));
+        throw UserError(QStringLiteral("笔记内容太大, 无法保存"));
     uLongf bound = compressBound(uLong(rtf.size()));
     QByteArray stored(qsizetype(4 + bound), Qt::Uninitialized);
     qToLittleEndian<qint32>(qint32(rtf.size()), stored.data());
     const int rc = compress2(reinterpret_cast<Bytef*>(stored.data() + 4), &bound,
                              reinterpret_cast<const Bytef*>(rtf.constData()), uLong(rtf.size()), 1);
     if (rc != Z_OK)
-        throw QvError(QStringLiteral("无法压缩笔记内容 (zlib %1)").arg(rc));
+        throw UserError(QStringLiteral("无法压缩笔记内容 (zlib %1)").arg(rc));
     stored.truncate(qsizetype(4 + bound));
     return stored;
 }
 
-void CompressStream(QIODevice& source, QIODevice& destination)
+void compressStream(QIODevice& source, QIODevice& destination)
 {
     writeFromStart(destination, NoteCompression::compress(readAllFromStart(source)));
 }
 
-void DecompressStream(QIODevice& source, QIODevice& destination)
+void decompressStream(QIODevice& source, QIODevice& destination)
 {
-    writeFromStart(destination, DecompressString(readAllFromStart(source)));
+    writeFromStart(destination, decompressString(readAllFromStart(source)));
 }
 
-QByteArray DecompressString(const QString& stored)
+QByteArray decompressString(const QString& stored)
 {
     QByteArray bytes(stored.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < stored.size(); ++i) {
@@ -83,10 +83,10 @@ QByteArray DecompressString(const QString& stored)
             corrupt(QStringLiteral("文本中含有非字节字符"));
         bytes[i] = char(c);
     }
-    return DecompressString(bytes);
+    return decompressString(bytes);
 }
 
-QByteArray DecompressString(const QByteArray& stored)
+QByteArray decompressString(const QByteArray& stored)
 {
     if (stored.isEmpty())
         corrupt(QStringLiteral("内容为空"));
@@ -103,7 +103,7 @@ QByteArray DecompressString(const QByteArray& stored)
 
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
-        throw QvError(QStringLiteral("无法解压笔记内容"));
+        throw UserError(QStringLiteral("无法解压笔记内容"));
     z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stored.constData() + 4));
     z.avail_in = uInt(streamBytes);
 

@@ -8,22 +8,22 @@ class QIODevice;
 // The notebook's stored form of a note's RTF text of L bytes: L as a signed
 // 32-bit little-endian number, then a zlib stream (RFC 1950) of the L bytes
 // compressed at level 1. Stored bytes that do not hold such content raise
-// QvError; nothing is read beyond the input and nothing larger than the
+// UserError; nothing is read beyond the input and nothing larger than the
 // content can really be is allocated.
 
 // The whole of source, from its start, becomes the stored form, written at
 // the start of destination; destination ends positioned at its start.
-void CompressStream(QIODevice& source, QIODevice& destination);
+void compressStream(QIODevice& source, QIODevice& destination);
 
 // source holds a stored form; exactly L bytes are written at the start of
 // destination, which ends positioned at its start.
-void DecompressStream(QIODevice& source, QIODevice& destination);
+void decompressStream(QIODevice& source, QIODevice& destination);
 
 // The RTF text of stored bytes.
-QByteArray DecompressString(const QByteArray& stored);
+QByteArray decompressString(const QByteArray& stored);
 
 // The same for stored bytes read as a text value of one character per byte.
-QByteArray DecompressString(const QString& stored);
+QByteArray decompressString(const QString& stored);
 
 namespace NoteCompression {
 

@@ -33,7 +33,7 @@ QString plainText(const QTextDocument& document)
 
 } // namespace
 
-int RunRtf2Txt(const QStringList& files, QTextStream& out, QTextStream& err)
+int runRtf2Txt(const QStringList& files, QTextStream& out, QTextStream& err)
 {
     int rc = 0;
     for (const QString& name : files) {
@@ -50,7 +50,7 @@ int RunRtf2Txt(const QStringList& files, QTextStream& out, QTextStream& err)
     return rc;
 }
 
-int RunRtfRoundtrip(const QString& file, QTextStream& out, QTextStream& err)
+int runRtfRoundtrip(const QString& file, QTextStream& out, QTextStream& err)
 {
     QByteArray data;
     if (!readFile(file, data, err))

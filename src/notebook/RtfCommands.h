@@ -7,10 +7,10 @@
 
 // "quillmesa rtf2txt FILE...": the plain text the reader gets from each
 // file, one after the other. Returns 0, or 1 when a file could not be read.
-int RunRtf2Txt(const QStringList& files, QTextStream& out, QTextStream& err);
+int runRtf2Txt(const QStringList& files, QTextStream& out, QTextStream& err);
 
 // "quillmesa rtf-roundtrip FILE": reads the file, writes it as RTF and reads
 // that again. Returns 0 when text, character formats, paragraphs, tables and
 // pictures came back unchanged, 1 when they differ (saying where), 2 when the
 // file could not be read.
-int RunRtfRoundtrip(const QString& file, QTextStream& out, QTextStream& err);
+int runRtfRoundtrip(const QString& file, QTextStream& out, QTextStream& err);

@@ -16,7 +16,7 @@ QString cleaned(QString line)
 
 } // namespace
 
-QString DeriveTitle(QTextDocument* document)
+QString deriveTitle(QTextDocument* document)
 {
     if (document->isEmpty())
         return QStringLiteral("新标题");

@@ -9,4 +9,4 @@ class QTextDocument;
 // width the document is laid out at. "新标题" when the text has no line at
 // all (an empty note); empty when every line is blank. Objects count as
 // nothing.
-QString DeriveTitle(QTextDocument* document);
+QString deriveTitle(QTextDocument* document);

@@ -37,11 +37,11 @@ FindDialog::FindDialog(QTextEdit* editor, QWidget* parent) : QDialog(parent), m_
     opts->addWidget(rb_down);
     grid->addLayout(opts, 3, 0, 1, 2);
 
-    connect(b_next, &QPushButton::clicked, this, &FindDialog::FindNextClick);
+    connect(b_next, &QPushButton::clicked, this, &FindDialog::findNextClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 }
 
-void FindDialog::Start(const QString& text)
+void FindDialog::start(const QString& text)
 {
     e_find->setText(text);
     show();
@@ -58,9 +58,9 @@ SearchOptions FindDialog::options() const
     return o;
 }
 
-bool FindDialog::FindNextClick()
+bool FindDialog::findNextClick()
 {
-    return FindNext(m_editor, e_find->text(), options());
+    return findNext(m_editor, e_find->text(), options());
 }
 
 ReplaceDialog::ReplaceDialog(QTextEdit* editor, QWidget* parent) : FindDialog(editor, parent)
@@ -82,22 +82,22 @@ ReplaceDialog::ReplaceDialog(QTextEdit* editor, QWidget* parent) : FindDialog(ed
         grid->removeWidget(w);
         grid->addWidget(w, 4, 2);
     }
-    connect(b_replace, &QPushButton::clicked, this, &ReplaceDialog::ReplaceClick);
-    connect(b_replaceAll, &QPushButton::clicked, this, &ReplaceDialog::ReplaceAllClick);
+    connect(b_replace, &QPushButton::clicked, this, &ReplaceDialog::replaceClick);
+    connect(b_replaceAll, &QPushButton::clicked, this, &ReplaceDialog::replaceAllClick);
 }
 
-void ReplaceDialog::Start(const QString& text, const QString& replacement)
+void ReplaceDialog::start(const QString& text, const QString& replacement)
 {
     e_replace->setText(replacement);
-    FindDialog::Start(text);
+    FindDialog::start(text);
 }
 
-bool ReplaceDialog::ReplaceClick()
+bool ReplaceDialog::replaceClick()
 {
-    return ReplaceNext(m_editor, e_find->text(), e_replace->text(), options());
+    return replaceNext(m_editor, e_find->text(), e_replace->text(), options());
 }
 
-int ReplaceDialog::ReplaceAllClick()
+int ReplaceDialog::replaceAllClick()
 {
-    return ReplaceAll(m_editor, e_find->text(), e_replace->text(), options());
+    return replaceAll(m_editor, e_find->text(), e_replace->text(), options());
 }

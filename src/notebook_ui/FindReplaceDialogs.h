@@ -20,7 +20,7 @@ public:
     FindDialog(QTextEdit* editor, QWidget* parent);
 
     // Opens (or brings forward) the dialog with the search text.
-    void Start(const QString& text);
+    void start(const QString& text);
 
     QLineEdit* e_find;
     QCheckBox* ck_case;
@@ -30,7 +30,7 @@ public:
     QPushButton* b_next;
 
 public slots:
-    bool FindNextClick();
+    bool findNextClick();
 
 protected:
     SearchOptions options() const;
@@ -45,13 +45,13 @@ class ReplaceDialog final : public FindDialog
 public:
     ReplaceDialog(QTextEdit* editor, QWidget* parent);
 
-    void Start(const QString& text, const QString& replacement);
+    void start(const QString& text, const QString& replacement);
 
     QLineEdit* e_replace;
     QPushButton* b_replace;
     QPushButton* b_replaceAll;
 
 public slots:
-    bool ReplaceClick();
-    int ReplaceAllClick();
+    bool replaceClick();
+    int replaceAllClick();
 };

@@ -12,10 +12,10 @@ GifAnimator::GifAnimator(QTextEdit* editor) : QObject(editor), m_editor(editor) 
 
 GifAnimator::~GifAnimator()
 {
-    Reset();
+    reset();
 }
 
-bool GifAnimator::Animate(const QString& name, const QByteArray& gif)
+bool GifAnimator::animate(const QString& name, const QByteArray& gif)
 {
     if (m_movies.count(name) != 0 || !gif.startsWith("GIF8"))
         return false;
@@ -47,7 +47,7 @@ void GifAnimator::showFrame(const QString& name)
     m_editor->viewport()->update();
 }
 
-void GifAnimator::AnimateDocument()
+void GifAnimator::animateDocument()
 {
     const QTextDocument* doc = m_editor->document();
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
@@ -58,12 +58,12 @@ void GifAnimator::AnimateDocument()
             const QString name = f.toImageFormat().name();
             const QVariant resource = doc->resource(QTextDocument::ImageResource, QUrl(name));
             if (resource.typeId() == QMetaType::QByteArray)
-                Animate(name, resource.toByteArray());
+                animate(name, resource.toByteArray());
         }
     }
 }
 
-void GifAnimator::Reset()
+void GifAnimator::reset()
 {
     for (auto& [name, m] : m_movies) {
         m.movie->stop();
@@ -73,13 +73,13 @@ void GifAnimator::Reset()
     m_movies.clear();
 }
 
-void GifAnimator::RestoreOriginals()
+void GifAnimator::restoreOriginals()
 {
     for (const auto& [name, m] : m_movies)
         m_editor->document()->addResource(QTextDocument::ImageResource, QUrl(name), m.bytes);
 }
 
-QByteArray GifAnimator::OriginalBytes(const QString& name) const
+QByteArray GifAnimator::originalBytes(const QString& name) const
 {
     const auto it = m_movies.find(name);
     return it == m_movies.end() ? QByteArray() : it->second.bytes;

@@ -23,19 +23,19 @@ public:
 
     // Animates the image resource `name`, whose file bytes are gif. Pictures
     // of one frame are left still. True when a movie was started.
-    bool Animate(const QString& name, const QByteArray& gif);
+    bool animate(const QString& name, const QByteArray& gif);
     // Starts a movie for every picture of the document that is a GIF of more
     // than one frame.
-    void AnimateDocument();
+    void animateDocument();
     // Stops every movie (the document is about to be replaced).
-    void Reset();
+    void reset();
     // Puts the GIF bytes back as the pictures' resources; the next frame of
     // each movie replaces them again.
-    void RestoreOriginals();
+    void restoreOriginals();
 
-    int Count() const { return int(m_movies.size()); }
-    bool IsAnimated(const QString& name) const { return m_movies.count(name) != 0; }
-    QByteArray OriginalBytes(const QString& name) const;
+    int count() const { return int(m_movies.size()); }
+    bool isAnimated(const QString& name) const { return m_movies.count(name) != 0; }
+    QByteArray originalBytes(const QString& name) const;
 
 private:
     struct Movie

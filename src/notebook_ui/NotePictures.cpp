@@ -1,7 +1,7 @@
 #include "NotePictures.h"
 
-#include "QvError.h"
-#include "qvsoft2.h"
+#include "UserError.h"
+#include "Texts.h"
 
 #include <QBuffer>
 #include <QSaveFile>
@@ -44,7 +44,7 @@ int appendToBuffer(GifFileType* gif, const GifByteType* data, int length)
 
 [[noreturn]] void gifFailed(int code)
 {
-    throw QvError(QStringLiteral("GIF图片转换失败!\r\n") + QString::fromUtf8(GifErrorString(code)));
+    throw UserError(QStringLiteral("GIF图片转换失败!\r\n") + QString::fromUtf8(GifErrorString(code)));
 }
 
 // Palette and one index per pixel, rows packed without padding.
@@ -104,7 +104,7 @@ Quantized quantize(const QImage& bitmap)
 
     std::unique_ptr<liq_attr, LiqAttrDeleter> attr(liq_attr_create());
     if (!attr)
-        throw QvError(QStringLiteral("GIF图片转换失败!"));
+        throw UserError(QStringLiteral("GIF图片转换失败!"));
     liq_set_max_colors(attr.get(), 256);
     // Speed 8 of 10 keeps a photo of a screen's size within a fraction of a
     // second; the slower settings cost seconds for little gain.
@@ -113,16 +113,16 @@ Quantized quantize(const QImage& bitmap)
     std::unique_ptr<liq_image, LiqImageDeleter> image(
         liq_image_create_rgba_rows(attr.get(), rows.data(), w, h, 0));
     if (!image)
-        throw QvError(QStringLiteral("GIF图片转换失败!"));
+        throw UserError(QStringLiteral("GIF图片转换失败!"));
     std::unique_ptr<liq_result, LiqResultDeleter> result(choosePalette(attr.get(), image.get(), rgba));
     if (!result)
-        throw QvError(QStringLiteral("GIF图片转换失败!"));
+        throw UserError(QStringLiteral("GIF图片转换失败!"));
     liq_set_dithering_level(result.get(), 1.0f); // Floyd-Steinberg
 
     Quantized q;
     q.indices.resize(size_t(w) * size_t(h));
     if (liq_write_remapped_image(result.get(), image.get(), q.indices.data(), q.indices.size()) != LIQ_OK)
-        throw QvError(QStringLiteral("GIF图片转换失败!"));
+        throw UserError(QStringLiteral("GIF图片转换失败!"));
     const liq_palette* palette = liq_get_palette(result.get());
     for (unsigned i = 0; i < palette->count; ++i)
         q.palette.push_back({palette->entries[i].r, palette->entries[i].g, palette->entries[i].b});
@@ -177,12 +177,12 @@ bool runJpeg(JpegJob* job)
 
 } // namespace
 
-QByteArray BitmapToGifPicture(const QImage& bitmap)
+QByteArray bitmapToGifPicture(const QImage& bitmap)
 {
     if (bitmap.isNull() || bitmap.width() <= 0 || bitmap.height() <= 0)
-        throw QvError(QStringLiteral("GIF图片转换失败!\r\n图片为空"));
+        throw UserError(QStringLiteral("GIF图片转换失败!\r\n图片为空"));
     if (bitmap.width() > 0xFFFF || bitmap.height() > 0xFFFF)
-        throw QvError(QStringLiteral("GIF图片转换失败!\r\n图片太大"));
+        throw UserError(QStringLiteral("GIF图片转换失败!\r\n图片太大"));
     const Quantized q = quantize(bitmap);
 
     // The colour table holds 2^n entries; the unused ones stay black.
@@ -193,7 +193,7 @@ QByteArray BitmapToGifPicture(const QImage& bitmap)
     std::copy(q.palette.begin(), q.palette.end(), table.begin());
     std::unique_ptr<ColorMapObject, GifMapDeleter> map(GifMakeMapObject(1 << bits, table.data()));
     if (!map)
-        throw QvError(QStringLiteral("GIF图片转换失败!"));
+        throw UserError(QStringLiteral("GIF图片转换失败!"));
 
     QByteArray out;
     int error = 0;
@@ -242,10 +242,10 @@ QByteArray BitmapToGifPicture(const QImage& bitmap)
     return out;
 }
 
-QByteArray EncodeJpeg(const QImage& bitmap, int quality)
+QByteArray encodeJpeg(const QImage& bitmap, int quality)
 {
     if (bitmap.isNull())
-        throw QvError(QStringLiteral("JPEG图片转换失败!\r\n图片为空"));
+        throw UserError(QStringLiteral("JPEG图片转换失败!\r\n图片为空"));
     const QImage rgb = bitmap.convertToFormat(QImage::Format_RGB888);
     JpegJob job;
     job.c.err = jpeg_std_error(&job.err.pub);
@@ -259,37 +259,37 @@ QByteArray EncodeJpeg(const QImage& bitmap, int quality)
         out = QByteArray(reinterpret_cast<const char*>(job.out), qsizetype(job.size));
     std::free(job.out);
     if (!ok)
-        throw QvError(QStringLiteral("JPEG图片转换失败!\r\n") + QString::fromLocal8Bit(job.err.message));
+        throw UserError(QStringLiteral("JPEG图片转换失败!\r\n") + QString::fromLocal8Bit(job.err.message));
     return out;
 }
 
-void WriteFileBytes(const QString& file, const QByteArray& bytes)
+void writeFileBytes(const QString& file, const QByteArray& bytes)
 {
     QSaveFile out(file);
     // Writing straight into place keeps a file that can be changed but not
     // replaced (or a name without a writable folder) from being half-written.
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw QvError(QStringLiteral("文件写入失败!\r\n") + file + QStringLiteral("\r\n") +
+        throw UserError(QStringLiteral("文件写入失败!\r\n") + file + QStringLiteral("\r\n") +
                       out.errorString());
 }
 
-void SaveBitmapFile(const QImage& bitmap, const QString& file, const QString& extension)
+void saveBitmapFile(const QImage& bitmap, const QString& file, const QString& extension)
 {
     if (extension == QLatin1String(".jpg")) {
-        WriteFileBytes(file, EncodeJpeg(bitmap, 40));
+        writeFileBytes(file, encodeJpeg(bitmap, 40));
         return;
     }
     QByteArray bmp;
     QBuffer buffer(&bmp);
     buffer.open(QIODevice::WriteOnly);
     if (bitmap.isNull() || !bitmap.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP"))
-        throw QvError(QStringLiteral("BMP图片转换失败!"));
-    WriteFileBytes(file, bmp);
+        throw UserError(QStringLiteral("BMP图片转换失败!"));
+    writeFileBytes(file, bmp);
 }
 
-QString ChosenExtension(const QString& fileName)
+QString chosenExtension(const QString& fileName)
 {
     const QString name = fileName.trimmed().toLower();
-    const int dot = LastPosText(QStringLiteral("."), name);
+    const int dot = lastPosText(QStringLiteral("."), name);
     return dot > 0 ? name.mid(dot - 1) : QString();
 }

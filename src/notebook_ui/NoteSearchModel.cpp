@@ -1,6 +1,6 @@
 #include "NoteSearchModel.h"
 
-void NoteSearchModel::Open(std::vector<NoteRow> rows)
+void NoteSearchModel::open(std::vector<NoteRow> rows)
 {
     beginResetModel();
     m_rows = std::move(rows);
@@ -8,7 +8,7 @@ void NoteSearchModel::Open(std::vector<NoteRow> rows)
     endResetModel();
 }
 
-void NoteSearchModel::Close()
+void NoteSearchModel::close()
 {
     beginResetModel();
     m_rows.clear();
@@ -16,17 +16,17 @@ void NoteSearchModel::Close()
     endResetModel();
 }
 
-void NoteSearchModel::SetName(int row, const QString& name)
+void NoteSearchModel::setName(int row, const QString& name)
 {
-    if (!HasRow(row))
+    if (!hasRow(row))
         return;
     m_rows[size_t(row)].nm = name;
     emit dataChanged(index(row, 0), index(row, 0));
 }
 
-void NoteSearchModel::SetParentNode(int row, qint64 lb)
+void NoteSearchModel::setParentNode(int row, qint64 lb)
 {
-    if (HasRow(row))
+    if (hasRow(row))
         m_rows[size_t(row)].lb = lb;
 }
 
@@ -42,7 +42,7 @@ int NoteSearchModel::columnCount(const QModelIndex& parent) const
 
 QVariant NoteSearchModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || !HasRow(index.row()) || index.column() != 0)
+    if (!index.isValid() || !hasRow(index.row()) || index.column() != 0)
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
         return m_rows[size_t(index.row())].nm;

@@ -14,14 +14,14 @@ class NoteSearchModel final : public QAbstractTableModel
 public:
     using QAbstractTableModel::QAbstractTableModel;
 
-    void Open(std::vector<NoteRow> rows);
-    void Close();
-    bool IsOpen() const { return m_open; }
+    void open(std::vector<NoteRow> rows);
+    void close();
+    bool isOpen() const { return m_open; }
 
-    const NoteRow& Row(int row) const { return m_rows.at(size_t(row)); }
-    bool HasRow(int row) const { return row >= 0 && row < int(m_rows.size()); }
-    void SetName(int row, const QString& name);
-    void SetParentNode(int row, qint64 lb);
+    const NoteRow& noteAt(int row) const { return m_rows.at(size_t(row)); }
+    bool hasRow(int row) const { return row >= 0 && row < int(m_rows.size()); }
+    void setName(int row, const QString& name);
+    void setParentNode(int row, qint64 lb);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

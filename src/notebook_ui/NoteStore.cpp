@@ -1,7 +1,8 @@
 #include "NoteStore.h"
 
+#include "LikePattern.h"
 #include "LocalDb.h"
-#include "QvError.h"
+#include "UserError.h"
 
 #include <QSet>
 
@@ -18,21 +19,9 @@ NoteRow readRow(const Statement& st)
 
 } // namespace
 
-QString NewNodeName()
+QString newNodeName()
 {
     return QStringLiteral("新节点");
-}
-
-QString EscapeLikeText(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 8);
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
-            out += QLatin1Char('\\');
-        out += c;
-    }
-    return out;
 }
 
 NoteStore::NoteStore(LocalDb& db) : m_db(db) {}
@@ -47,12 +36,12 @@ std::vector<NoteRow> NoteStore::rows(const QString& sql, const QVariantList& par
     return out;
 }
 
-qint64 NoteStore::NewId()
+qint64 NoteStore::newId()
 {
     return m_db.scalar(QStringLiteral("select max(xh) as xh from [note]")).toLongLong() + 1;
 }
 
-std::vector<NoteRow> NoteStore::Children(qint64 parent)
+std::vector<NoteRow> NoteStore::children(qint64 parent)
 {
     return rows(QStringLiteral("select xh, nm, lb from [note] where lb=? order by xh"), {parent});
 }
@@ -65,12 +54,12 @@ std::optional<NoteRow> NoteStore::Node(qint64 xh)
     return found.front();
 }
 
-bool NoteStore::HasChildRows(qint64 xh)
+bool NoteStore::hasChildRows(qint64 xh)
 {
     return !m_db.scalar(QStringLiteral("select 1 from [note] where lb=? limit 1"), {xh}).isNull();
 }
 
-QByteArray NoteStore::StoredContent(qint64 xh)
+QByteArray NoteStore::storedContent(qint64 xh)
 {
     // As a blob whatever the stored type: a value once written as text comes
     // back byte for byte.
@@ -81,16 +70,16 @@ QByteArray NoteStore::StoredContent(qint64 xh)
     return st.value(0).toByteArray();
 }
 
-qint64 NoteStore::InsertNode(const QString& name, qint64 parent)
+qint64 NoteStore::insertNode(const QString& name, qint64 parent)
 {
     Transaction t(m_db);
-    const qint64 id = NewId();
+    const qint64 id = newId();
     m_db.exec(QStringLiteral("insert into [note](xh,nm,lb,jllx) values(?,?,?,0)"), {id, name, parent});
     t.commit();
     return id;
 }
 
-std::vector<NoteRow> NoteStore::InsertMonthDays(qint64 parent, const QDate& month)
+std::vector<NoteRow> NoteStore::insertMonthDays(qint64 parent, const QDate& month)
 {
     std::vector<NoteRow> out;
     const QDate first(month.year(), month.month(), 1);
@@ -98,7 +87,7 @@ std::vector<NoteRow> NoteStore::InsertMonthDays(qint64 parent, const QDate& mont
     Statement insert(m_db, QStringLiteral("insert into [note](xh,nm,lb,jllx) values(?,?,?,0)"));
     for (int d = 1; d <= first.daysInMonth(); ++d) {
         NoteRow r;
-        r.xh = NewId();
+        r.xh = newId();
         r.nm = QStringLiteral("%1-%2-%3")
                    .arg(first.year(), 4, 10, QLatin1Char('0'))
                    .arg(first.month(), 2, 10, QLatin1Char('0'))
@@ -113,12 +102,12 @@ std::vector<NoteRow> NoteStore::InsertMonthDays(qint64 parent, const QDate& mont
     return out;
 }
 
-void NoteStore::Rename(qint64 xh, const QString& name)
+void NoteStore::rename(qint64 xh, const QString& name)
 {
     m_db.exec(QStringLiteral("update [note] set nm=? where xh=?"), {name, xh});
 }
 
-std::vector<qint64> NoteStore::SubtreeIds(qint64 xh)
+std::vector<qint64> NoteStore::subtreeIds(qint64 xh)
 {
     std::vector<qint64> out{xh};
     QSet<qint64> seen{xh};
@@ -137,10 +126,10 @@ std::vector<qint64> NoteStore::SubtreeIds(qint64 xh)
     return out;
 }
 
-int NoteStore::DeleteSubtree(qint64 xh)
+int NoteStore::deleteSubtree(qint64 xh)
 {
     Transaction t(m_db);
-    const std::vector<qint64> ids = SubtreeIds(xh);
+    const std::vector<qint64> ids = subtreeIds(xh);
     Statement del(m_db, QStringLiteral("delete from [note] where xh=?"));
     int removed = 0;
     for (const qint64 id : ids) {
@@ -153,7 +142,7 @@ int NoteStore::DeleteSubtree(qint64 xh)
     return removed;
 }
 
-bool NoteStore::IsInSubtree(qint64 candidate, qint64 root)
+bool NoteStore::isInSubtree(qint64 candidate, qint64 root)
 {
     QSet<qint64> seen;
     qint64 id = candidate;
@@ -173,21 +162,21 @@ bool NoteStore::IsInSubtree(qint64 candidate, qint64 root)
     return false;
 }
 
-QString NoteStore::MoveRefusedText()
+QString NoteStore::moveRefusedText()
 {
     return QStringLiteral("不能把节点移到它自己或它的下级节点之下!");
 }
 
-void NoteStore::MoveNode(qint64 xh, qint64 newParent)
+void NoteStore::moveNode(qint64 xh, qint64 newParent)
 {
     Transaction t(m_db);
-    if (IsInSubtree(newParent, xh))
-        throw QvError(MoveRefusedText());
+    if (isInSubtree(newParent, xh))
+        throw UserError(moveRefusedText());
     m_db.exec(QStringLiteral("update [note] set lb=? where xh=?"), {newParent, xh});
     t.commit();
 }
 
-QString NoteStore::CategoryPath(qint64 lb)
+QString NoteStore::categoryPath(qint64 lb)
 {
     QString path;
     QSet<qint64> seen;
@@ -206,40 +195,40 @@ QString NoteStore::CategoryPath(qint64 lb)
     return path;
 }
 
-QString NoteStore::PathWithSelf(qint64 xh)
+QString NoteStore::pathWithSelf(qint64 xh)
 {
     const std::optional<NoteRow> row = Node(xh);
     if (!row)
         return {};
     // The walk starts at the parent; a node that is its own parent shows once.
-    const QString parents = row->lb == xh ? QString() : CategoryPath(row->lb);
+    const QString parents = row->lb == xh ? QString() : categoryPath(row->lb);
     return parents.isEmpty() ? row->nm : parents + QLatin1Char('\\') + row->nm;
 }
 
-std::vector<NoteRow> NoteStore::SearchByName(const QString& text)
+std::vector<NoteRow> NoteStore::searchByName(const QString& text)
 {
     if (text.isEmpty())
         return {};
     return rows(
         QStringLiteral("select xh, nm, lb from [note] where 1=1 and nm like ? escape '\\' order by xh"),
-        {QVariant(QLatin1Char('%') + EscapeLikeText(text) + QLatin1Char('%'))});
+        {QVariant(containsPattern(text))});
 }
 
-QString NoteStore::SaveContent(qint64 xh, const QByteArray& stored, const std::function<QString()>& title)
+QString NoteStore::saveContent(qint64 xh, const QByteArray& stored, const std::function<QString()>& title)
 {
     Transaction t(m_db);
     const std::optional<NoteRow> row = Node(xh);
     if (!row)
-        throw QvError(QStringLiteral("记录不存在!"));
+        throw UserError(QStringLiteral("记录不存在!"));
     QString name = row->nm;
-    if (name == NewNodeName() || name.isEmpty())
+    if (name == newNodeName() || name.isEmpty())
         name = title();
     m_db.exec(QStringLiteral("update [note] set bz=?, nm=? where xh=?"), {stored, name, xh});
     t.commit();
     return name;
 }
 
-void NoteStore::SetStoredContent(qint64 xh, const QByteArray& stored)
+void NoteStore::setStoredContent(qint64 xh, const QByteArray& stored)
 {
     m_db.exec(QStringLiteral("update [note] set bz=? where xh=?"), {stored, xh});
 }

@@ -19,7 +19,7 @@ struct NoteRow
 };
 
 // The SQL of the notebook table [note]. Every value travels as a bound
-// parameter. Engine failures are raised as QvError.
+// parameter. Engine failures are raised as UserError.
 //
 // Every walk up the parent chain (category paths, the descendant test of a
 // move) ends at the top level, at a missing row, at a row already visited and
@@ -37,53 +37,53 @@ public:
     LocalDb& db() const { return m_db; }
 
     // The table's largest id plus one; 1 on an empty table.
-    qint64 NewId();
+    qint64 newId();
 
     // The rows directly under parent (0 = the top level), by id.
-    std::vector<NoteRow> Children(qint64 parent);
+    std::vector<NoteRow> children(qint64 parent);
     std::optional<NoteRow> Node(qint64 xh);
-    bool HasChildRows(qint64 xh);
+    bool hasChildRows(qint64 xh);
 
     // The stored (compressed) content of a node, byte for byte; empty for
     // none or for a missing row.
-    QByteArray StoredContent(qint64 xh);
+    QByteArray storedContent(qint64 xh);
 
     // A new node named name under parent (0 = top level); returns its id.
-    qint64 InsertNode(const QString& name, qint64 parent);
+    qint64 insertNode(const QString& name, qint64 parent);
     // One node per day of the month of `month`, named "yyyy-MM-dd", under
     // parent, in day order and in one transaction. Returns the new rows.
-    std::vector<NoteRow> InsertMonthDays(qint64 parent, const QDate& month);
-    void Rename(qint64 xh, const QString& name);
+    std::vector<NoteRow> insertMonthDays(qint64 parent, const QDate& month);
+    void rename(qint64 xh, const QString& name);
 
     // Every id of the subtree below xh, xh itself first, breadth first.
-    std::vector<qint64> SubtreeIds(qint64 xh);
+    std::vector<qint64> subtreeIds(qint64 xh);
     // Deletes the node and everything below it, loaded or not, in one
     // transaction; returns the number of rows removed.
-    int DeleteSubtree(qint64 xh);
+    int deleteSubtree(qint64 xh);
 
     // True when candidate is root itself or lies anywhere below it.
-    bool IsInSubtree(qint64 candidate, qint64 root);
+    bool isInSubtree(qint64 candidate, qint64 root);
     // Files the node under newParent. A parent that is the node itself or one
     // of its descendants is refused with MoveRefusedText.
-    void MoveNode(qint64 xh, qint64 newParent);
-    static QString MoveRefusedText();
+    void moveNode(qint64 xh, qint64 newParent);
+    static QString moveRefusedText();
 
     // The names of the ancestors of a node whose parent is lb, from the top
     // level down, joined by "\"; empty for a top-level node.
-    QString CategoryPath(qint64 lb);
+    QString categoryPath(qint64 lb);
     // The path of the node xh with its own name at the end ("工作\2024").
-    QString PathWithSelf(qint64 xh);
+    QString pathWithSelf(qint64 xh);
 
     // Rows whose name contains text (taken literally: "%", "_" and "\" match
     // themselves), by id. An empty text finds nothing.
-    std::vector<NoteRow> SearchByName(const QString& text);
+    std::vector<NoteRow> searchByName(const QString& text);
 
     // Stores the compressed content. When the stored name is "新节点" or
     // empty, the name becomes title() (asked only then). Returns the name the
     // row has afterwards.
-    QString SaveContent(qint64 xh, const QByteArray& stored, const std::function<QString()>& title);
+    QString saveContent(qint64 xh, const QByteArray& stored, const std::function<QString()>& title);
     // Writes a node's stored content unchanged (imports, tests, benchmarks).
-    void SetStoredContent(qint64 xh, const QByteArray& stored);
+    void setStoredContent(qint64 xh, const QByteArray& stored);
 
 private:
     std::vector<NoteRow> rows(const QString& sql, const QVariantList& params);
@@ -92,8 +92,5 @@ private:
 };
 
 // The name nodes get from the node commands.
-QString NewNodeName();
+QString newNodeName();
 
-// The user's text made literal inside a LIKE pattern with escape "\":
-// "\", "%" and "_" each get a "\" in front.
-QString EscapeLikeText(const QString& text);

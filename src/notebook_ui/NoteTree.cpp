@@ -19,11 +19,11 @@ QStandardItem* NoteTree::makeItem(qint64 xh, const QString& name, bool childrenL
     return item;
 }
 
-void NoteTree::LoadTopNodes()
+void NoteTree::loadTopNodes()
 {
-    if (!IsEmpty())
+    if (!isEmpty())
         return;
-    const std::vector<NoteRow> top = m_store.Children(0);
+    const std::vector<NoteRow> top = m_store.children(0);
     QList<QStandardItem*> items;
     items.reserve(qsizetype(top.size()));
     for (const NoteRow& r : top)
@@ -32,43 +32,43 @@ void NoteTree::LoadTopNodes()
     m_model->invisibleRootItem()->insertRows(0, items);
 }
 
-void NoteTree::ClearCategoryTree()
+void NoteTree::clearCategoryTree()
 {
     m_model->clear();
 }
 
-qint64 NoteTree::NodeXh(const QModelIndex& node) const
+qint64 NoteTree::nodeXh(const QModelIndex& node) const
 {
     return node.isValid() ? node.data(XhRole).toLongLong() : 0;
 }
 
-bool NoteTree::ChildrenLoaded(const QModelIndex& node) const
+bool NoteTree::childrenLoaded(const QModelIndex& node) const
 {
     return node.isValid() && node.data(ChildrenLoadedRole).toBool();
 }
 
-bool NoteTree::HasChildNodes(const QModelIndex& node) const
+bool NoteTree::hasChildNodes(const QModelIndex& node) const
 {
     return node.isValid() && m_model->rowCount(node) > 0;
 }
 
-QString NoteTree::Caption(const QModelIndex& node) const
+QString NoteTree::caption(const QModelIndex& node) const
 {
     return node.isValid() ? node.data(Qt::DisplayRole).toString() : QString();
 }
 
-void NoteTree::SetCaption(const QModelIndex& node, const QString& caption)
+void NoteTree::setCaption(const QModelIndex& node, const QString& caption)
 {
     if (QStandardItem* item = m_model->itemFromIndex(node))
         item->setText(caption);
 }
 
-bool NoteTree::LoadChildren(const QModelIndex& node)
+bool NoteTree::loadChildren(const QModelIndex& node)
 {
     QStandardItem* item = m_model->itemFromIndex(node);
     if (!item || item->data(ChildrenLoadedRole).toBool())
         return false;
-    const std::vector<NoteRow> children = m_store.Children(NodeXh(node));
+    const std::vector<NoteRow> children = m_store.children(nodeXh(node));
     QList<QStandardItem*> items;
     items.reserve(qsizetype(children.size()));
     for (const NoteRow& r : children)
@@ -79,7 +79,7 @@ bool NoteTree::LoadChildren(const QModelIndex& node)
     return true;
 }
 
-QModelIndex NoteTree::AddNode(const QModelIndex& parent, qint64 xh, const QString& name)
+QModelIndex NoteTree::addNode(const QModelIndex& parent, qint64 xh, const QString& name)
 {
     QStandardItem* owner = parent.isValid() ? m_model->itemFromIndex(parent) : m_model->invisibleRootItem();
     QStandardItem* item = makeItem(xh, name, true);
@@ -87,18 +87,18 @@ QModelIndex NoteTree::AddNode(const QModelIndex& parent, qint64 xh, const QStrin
     return item->index();
 }
 
-QModelIndex NoteTree::FindNode(qint64 xh) const
+QModelIndex NoteTree::findNode(qint64 xh) const
 {
     const QModelIndexList found =
         m_model->match(m_model->index(0, 0), XhRole, xh, 1, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? QModelIndex() : found.first();
 }
 
-QString NoteTree::PathWithSelf(const QModelIndex& node) const
+QString NoteTree::pathWithSelf(const QModelIndex& node) const
 {
     QString path;
     for (QModelIndex i = node; i.isValid(); i = i.parent())
-        path = path.isEmpty() ? Caption(i) : Caption(i) + QLatin1Char('\\') + path;
+        path = path.isEmpty() ? caption(i) : caption(i) + QLatin1Char('\\') + path;
     return path;
 }
 
@@ -109,57 +109,57 @@ NoteTree::MenuState NoteTree::PopupMenu1State(const QModelIndex& selected) const
         s.rename = true;
         s.newChild = true;
         s.monthDays = true;
-        s.remove = !HasChildNodes(selected);
+        s.remove = !hasChildNodes(selected);
     }
     return s;
 }
 
-QModelIndex NoteTree::NewTopNode()
+QModelIndex NoteTree::newTopNode()
 {
-    const qint64 id = m_store.InsertNode(NewNodeName(), 0);
-    return AddNode(QModelIndex(), id, NewNodeName());
+    const qint64 id = m_store.insertNode(newNodeName(), 0);
+    return addNode(QModelIndex(), id, newNodeName());
 }
 
-QModelIndex NoteTree::NewChild(const QModelIndex& selected)
+QModelIndex NoteTree::newChild(const QModelIndex& selected)
 {
     if (!selected.isValid())
         return {};
     // Rows already below the node come first, so that a later click does
     // not add them next to the new node a second time.
-    LoadChildren(selected);
-    const qint64 id = m_store.InsertNode(NewNodeName(), NodeXh(selected));
-    return AddNode(selected, id, NewNodeName());
+    loadChildren(selected);
+    const qint64 id = m_store.insertNode(newNodeName(), nodeXh(selected));
+    return addNode(selected, id, newNodeName());
 }
 
-bool NoteTree::Rename(const QModelIndex& selected, QWidget* owner)
+bool NoteTree::rename(const QModelIndex& selected, QWidget* owner)
 {
     if (!selected.isValid())
         return false;
     const std::optional<QString> answer = Dialogs::instance().inputBox(
-        owner, QStringLiteral("重命名"), QStringLiteral("请输入新名称"), Caption(selected));
+        owner, QStringLiteral("重命名"), QStringLiteral("请输入新名称"), caption(selected));
     if (!answer)
         return false;
     const QString name = answer->trimmed();
     if (name.isEmpty())
         return false;
-    m_store.Rename(NodeXh(selected), name);
-    SetCaption(selected, name);
+    m_store.rename(nodeXh(selected), name);
+    setCaption(selected, name);
     return true;
 }
 
-bool NoteTree::Delete(const QModelIndex& selected, QWidget* owner, QModelIndex* next)
+bool NoteTree::deleteSelected(const QModelIndex& selected, QWidget* owner, QModelIndex* next)
 {
     if (!selected.isValid())
         return false;
-    if (HasChildNodes(selected)) {
+    if (hasChildNodes(selected)) {
         Dialogs::instance().messageBox(owner, QStringLiteral("本节点下有子节点,不能删除!"),
                                        QStringLiteral("提示"), Dialogs::Buttons::Ok,
                                        Dialogs::Icon::Information);
         return false;
     }
-    if (!Ui::confirm(QStringLiteral("确实删除此节点?\r\n") + Caption(selected), owner))
+    if (!Ui::confirm(QStringLiteral("确实删除此节点?\r\n") + caption(selected), owner))
         return false;
-    m_store.DeleteSubtree(NodeXh(selected));
+    m_store.deleteSubtree(nodeXh(selected));
     const QModelIndex parent = selected.parent();
     const int row = selected.row();
     m_model->removeRow(row, parent);
@@ -175,14 +175,14 @@ bool NoteTree::Delete(const QModelIndex& selected, QWidget* owner, QModelIndex* 
     return true;
 }
 
-bool NoteTree::NewMonthDays(const QModelIndex& selected, QWidget* owner)
+bool NoteTree::newMonthDays(const QModelIndex& selected, QWidget* owner)
 {
     if (!selected.isValid())
         return false;
     if (!Ui::confirm(QStringLiteral("确实要建立本月所有节点吗?"), owner))
         return false;
-    LoadChildren(selected);
-    const std::vector<NoteRow> days = m_store.InsertMonthDays(NodeXh(selected), TimeSource::today());
+    loadChildren(selected);
+    const std::vector<NoteRow> days = m_store.insertMonthDays(nodeXh(selected), TimeSource::today());
     QStandardItem* parentItem = m_model->itemFromIndex(selected);
     QList<QStandardItem*> items;
     for (const NoteRow& r : days)

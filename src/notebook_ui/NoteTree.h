@@ -10,7 +10,7 @@ class QWidget;
 // The notebook's tree of nodes, loaded lazily: the top level first, then one
 // level below a node when it is first clicked. Each item carries the node's
 // record (TMyRec): its id and whether its children were loaded. Shared by the
-// notebook window and the chooser Tf_notelbxz. No widgets: the windows pass
+// notebook window and the chooser NoteParentChooser. No widgets: the windows pass
 // the selected node and show what comes back.
 class NoteTree final : public QObject
 {
@@ -27,28 +27,28 @@ public:
     void setNodeIcon(const QIcon& icon) { m_icon = icon; }
 
     // Adds the top-level rows (an empty tree only gets them).
-    void LoadTopNodes();
+    void loadTopNodes();
     // Empties the tree and releases its node records.
-    void ClearCategoryTree();
-    bool IsEmpty() const { return m_model->rowCount() == 0; }
+    void clearCategoryTree();
+    bool isEmpty() const { return m_model->rowCount() == 0; }
 
-    qint64 NodeXh(const QModelIndex& node) const;
-    bool ChildrenLoaded(const QModelIndex& node) const;
-    bool HasChildNodes(const QModelIndex& node) const;
-    QString Caption(const QModelIndex& node) const;
-    void SetCaption(const QModelIndex& node, const QString& caption);
+    qint64 nodeXh(const QModelIndex& node) const;
+    bool childrenLoaded(const QModelIndex& node) const;
+    bool hasChildNodes(const QModelIndex& node) const;
+    QString caption(const QModelIndex& node) const;
+    void setCaption(const QModelIndex& node, const QString& caption);
 
     // Adds the node's child rows when they were not loaded yet; true when
     // this call loaded them.
-    bool LoadChildren(const QModelIndex& node);
+    bool loadChildren(const QModelIndex& node);
     // Appends a node (its children counted as loaded) under parent, or at the
     // top level for an invalid parent.
-    QModelIndex AddNode(const QModelIndex& parent, qint64 xh, const QString& name);
+    QModelIndex addNode(const QModelIndex& parent, qint64 xh, const QString& name);
     // The loaded node with this id; invalid when it is not in the tree.
-    QModelIndex FindNode(qint64 xh) const;
+    QModelIndex findNode(qint64 xh) const;
     // The node's caption with the captions of its ancestors in front, each
     // followed by "\" ("工作\2024").
-    QString PathWithSelf(const QModelIndex& node) const;
+    QString pathWithSelf(const QModelIndex& node) const;
 
     struct MenuState
     {
@@ -62,20 +62,20 @@ public:
 
     // Node commands. Each returns the node to select afterwards (invalid:
     // nothing changed).
-    QModelIndex NewTopNode();
-    QModelIndex NewChild(const QModelIndex& selected);
+    QModelIndex newTopNode();
+    QModelIndex newChild(const QModelIndex& selected);
     // "重命名" / "请输入新名称" with the caption as default; trimmed; empty
     // cancels. True when renamed.
-    bool Rename(const QModelIndex& selected, QWidget* owner);
+    bool rename(const QModelIndex& selected, QWidget* owner);
     // Refuses a node whose children are shown ("本节点下有子节点,不能删除!"),
     // asks "确实删除此节点?", then deletes the node's whole subtree. True when
     // deleted; *next is the node to select afterwards (next sibling, else
     // previous, else the parent; invalid when the tree became empty).
-    bool Delete(const QModelIndex& selected, QWidget* owner, QModelIndex* next);
+    bool deleteSelected(const QModelIndex& selected, QWidget* owner, QModelIndex* next);
     // Asks "确实要建立本月所有节点吗?", then adds a node for every day of the
     // current month under the selected node and expands nothing itself. True
     // when the nodes were added.
-    bool NewMonthDays(const QModelIndex& selected, QWidget* owner);
+    bool newMonthDays(const QModelIndex& selected, QWidget* owner);
 
 private:
     QStandardItem* makeItem(qint64 xh, const QString& name, bool childrenLoaded) const;

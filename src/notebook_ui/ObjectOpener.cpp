@@ -11,14 +11,14 @@ ObjectOpener::Opener& current()
 }
 } // namespace
 
-bool ObjectOpener::Open(const QString& path)
+bool ObjectOpener::open(const QString& path)
 {
     if (current())
         return current()(path);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-void ObjectOpener::SetOpener(Opener opener)
+void ObjectOpener::setOpener(Opener opener)
 {
     current() = std::move(opener);
 }

@@ -7,10 +7,10 @@
 // Tests install an opener of their own so that no program starts.
 namespace ObjectOpener {
 
-bool Open(const QString& path);
+bool open(const QString& path);
 
 using Opener = std::function<bool(const QString&)>;
 // An empty opener restores the desktop's.
-void SetOpener(Opener opener);
+void setOpener(Opener opener);
 
 } // namespace ObjectOpener

@@ -44,7 +44,7 @@ ObjectPropertiesDialog::ObjectPropertiesDialog(const QString& kind, const QSize&
     connect(e_height, &QSpinBox::valueChanged, this, &ObjectPropertiesDialog::heightChanged);
 }
 
-QSize ObjectPropertiesDialog::ChosenSize() const
+QSize ObjectPropertiesDialog::chosenSize() const
 {
     return QSize(e_width->value(), e_height->value());
 }

@@ -16,7 +16,7 @@ class ObjectPropertiesDialog final : public QDialog
 public:
     ObjectPropertiesDialog(const QString& kind, const QSize& natural, const QSize& shown, QWidget* parent);
 
-    QSize ChosenSize() const;
+    QSize chosenSize() const;
 
     QLabel* l_kind;
     QLabel* l_natural;

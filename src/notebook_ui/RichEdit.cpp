@@ -17,7 +17,7 @@ RichEdit::RichEdit(QWidget* parent) : QTextEdit(parent), m_animator(new GifAnima
     setAcceptRichText(true);
 }
 
-void RichEdit::LoadContent(const QByteArray& data)
+void RichEdit::loadContent(const QByteArray& data)
 {
     QTextDocument* old = document();
     auto* doc = new QTextDocument(this);
@@ -25,24 +25,24 @@ void RichEdit::LoadContent(const QByteArray& data)
     doc->setDocumentMargin(old->documentMargin());
     doc->setDefaultTextOption(old->defaultTextOption());
     DocumentLoader::load(data, doc);
-    m_animator->Reset();
+    m_animator->reset();
     setDocument(doc); // the old document, a child of this editor, goes with it
-    m_animator->AnimateDocument();
+    m_animator->animateDocument();
 }
 
-QByteArray RichEdit::ContentRtf() const
+QByteArray RichEdit::contentRtf() const
 {
-    m_animator->RestoreOriginals();
+    m_animator->restoreOriginals();
     return RtfWriter::write(document());
 }
 
-void RichEdit::ClearContent()
+void RichEdit::clearContent()
 {
-    m_animator->Reset();
+    m_animator->reset();
     clear();
 }
 
-QString RichEdit::FileObjectAt(const QPoint& viewportPos) const
+QString RichEdit::fileObjectAt(const QPoint& viewportPos) const
 {
     const QUrl url(anchorAt(viewportPos));
     return url.isLocalFile() ? url.toLocalFile() : QString();
@@ -58,7 +58,7 @@ void RichEdit::insertFromMimeData(const QMimeData* source)
     if (source && source->hasImage()) {
         const QImage image = qvariant_cast<QImage>(source->imageData());
         if (!image.isNull()) {
-            InsertBitmapObject(this, image);
+            insertBitmapObject(this, image);
             return;
         }
     }
@@ -68,9 +68,9 @@ void RichEdit::insertFromMimeData(const QMimeData* source)
 void RichEdit::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        const QString file = FileObjectAt(event->position().toPoint());
+        const QString file = fileObjectAt(event->position().toPoint());
         if (!file.isEmpty()) {
-            ObjectOpener::Open(file);
+            ObjectOpener::open(file);
             event->accept();
             return;
         }

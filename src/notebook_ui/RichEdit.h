@@ -23,14 +23,14 @@ public:
     // are not RTF. The document is built apart from the screen and then put
     // in place, so a large note does not lay itself out line by line. The
     // undo history starts afresh.
-    void LoadContent(const QByteArray& data);
+    void loadContent(const QByteArray& data);
     // The whole content as RTF.
-    QByteArray ContentRtf() const;
-    void ClearContent();
+    QByteArray contentRtf() const;
+    void clearContent();
 
     // The file an embedded file object at this point of the viewport stands
     // for; empty when there is none.
-    QString FileObjectAt(const QPoint& viewportPos) const;
+    QString fileObjectAt(const QPoint& viewportPos) const;
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;

@@ -5,10 +5,11 @@
 #include "ModalRunner.h"
 #include "NotePictures.h"
 #include "ObjectPropertiesDialog.h"
-#include "QvError.h"
+#include "UserError.h"
 #include "RichEdit.h"
 #include "RichTextObjects.h"
-#include "qvsoft2.h"
+#include "ImageFiles.h"
+#include "ProgramHome.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -100,17 +101,17 @@ template <typename F> void RichTextCommands::guarded(F&& command)
 {
     try {
         command();
-    } catch (const QvError& e) {
+    } catch (const UserError& e) {
         Ui::warning(e.message(), m_host.window);
     }
 }
 
-QString RichTextCommands::DocumentFilter()
+QString RichTextCommands::documentFilter()
 {
     return QStringLiteral("*.rtf (*.rtf);;*.* (*)");
 }
 
-QString RichTextCommands::PictureFilter()
+QString RichTextCommands::pictureFilter()
 {
     QStringList patterns;
     const QList<QByteArray> formats = QImageReader::supportedImageFormats();
@@ -119,30 +120,30 @@ QString RichTextCommands::PictureFilter()
     return QStringLiteral("图片 (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(");;*.* (*)");
 }
 
-QString RichTextCommands::SavePictureFilter()
+QString RichTextCommands::savePictureFilter()
 {
     // The JPEG entry is the one offered first.
     return QStringLiteral("*.jpg (*.jpg);;*.bmp (*.bmp)");
 }
 
-QString RichTextCommands::TempGifFile()
+QString RichTextCommands::tempGifFile()
 {
-    return ExeDir() + QStringLiteral("qvnote_tmp.gif");
+    return programHome() + QStringLiteral("qvnote_tmp.gif");
 }
 
-void RichTextCommands::LoadContent(const QByteArray& data)
+void RichTextCommands::loadContent(const QByteArray& data)
 {
-    re->LoadContent(data);
+    re->loadContent(data);
 }
 
-QByteArray RichTextCommands::ContentRtf() const
+QByteArray RichTextCommands::contentRtf() const
 {
-    return re->ContentRtf();
+    return re->contentRtf();
 }
 
-void RichTextCommands::ClearContent()
+void RichTextCommands::clearContent()
 {
-    re->ClearContent();
+    re->clearContent();
 }
 
 // ---- editor events ---------------------------------------------------------------
@@ -191,7 +192,7 @@ void RichTextCommands::PopupMenu2Popup()
     N49->setEnabled(selection);
     N50->setEnabled(re->canPaste());
     N52->setEnabled(re->document()->isUndoAvailable());
-    const bool object = SelectedObject(re).has_value();
+    const bool object = selectedObject(re).has_value();
     N59->setEnabled(object);
     N66->setEnabled(object);
 }
@@ -202,14 +203,14 @@ void RichTextCommands::SpeedButton1Click()
 {
     if (!m_find)
         m_find = new FindDialog(re, m_host.window);
-    m_find->Start(re->textCursor().selectedText());
+    m_find->start(re->textCursor().selectedText());
 }
 
 void RichTextCommands::SpeedButton2Click()
 {
     if (!m_replace)
         m_replace = new ReplaceDialog(re, m_host.window);
-    m_replace->Start(re->textCursor().selectedText(), QString());
+    m_replace->start(re->textCursor().selectedText(), QString());
 }
 
 // ---- documents -------------------------------------------------------------------
@@ -218,18 +219,18 @@ void RichTextCommands::N5Click()
 {
     guarded([this] {
         const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("从文件调入"),
-                                                              QString(), DocumentFilter());
+                                                              QString(), documentFilter());
         if (file.isEmpty())
             return;
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly))
-            throw QvError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
+            throw UserError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
                           in.errorString());
         const QByteArray data = in.readAll();
         if (in.error() != QFileDevice::NoError)
-            throw QvError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
+            throw UserError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
                           in.errorString());
-        re->LoadContent(data);
+        re->loadContent(data);
         reChange();
     });
 }
@@ -239,7 +240,7 @@ void RichTextCommands::N7Click()
     guarded([this] {
         const QString proposed = m_host.selectedCaption ? m_host.selectedCaption() : QString();
         QString file = Dialogs::instance().saveFileName(m_host.window, QStringLiteral("另存为文档"), proposed,
-                                                        DocumentFilter());
+                                                        documentFilter());
         if (file.isEmpty())
             return;
         if (QFileInfo(file).suffix().isEmpty())
@@ -249,7 +250,7 @@ void RichTextCommands::N7Click()
                                            QStringLiteral("警告"), Dialogs::Buttons::OkCancel,
                                            Dialogs::Icon::Warning) != Dialogs::Ok)
             return;
-        WriteFileBytes(file, re->ContentRtf());
+        writeFileBytes(file, re->contentRtf());
     });
 }
 
@@ -272,7 +273,7 @@ void RichTextCommands::N50Click()
         if (data && data->hasImage()) {
             const QImage image = qvariant_cast<QImage>(data->imageData());
             if (!image.isNull()) {
-                InsertBitmapObject(re, image);
+                insertBitmapObject(re, image);
                 return;
             }
         }
@@ -308,11 +309,11 @@ void RichTextCommands::gif1Click()
     guarded([this] {
         const QString file =
             Dialogs::instance()
-                .openFileName(m_host.window, QStringLiteral("转换为gif格式"), QString(), PictureFilter())
+                .openFileName(m_host.window, QStringLiteral("转换为gif格式"), QString(), pictureFilter())
                 .trimmed();
         if (file.isEmpty())
             return;
-        const QString tmp = TempGifFile();
+        const QString tmp = tempGifFile();
         // The temporary picture lives only for this command, whatever happens.
         struct RemoveTemp
         {
@@ -324,13 +325,13 @@ void RichTextCommands::gif1Click()
             }
         } removeTemp{tmp};
         QString insert = file;
-        if (ChosenExtension(file) != QLatin1String(".gif")) {
+        if (chosenExtension(file) != QLatin1String(".gif")) {
             QImage bitmap;
-            LoadImageFrame(file, bitmap, 0);
-            WriteFileBytes(tmp, BitmapToGifPicture(bitmap));
+            loadImageFrame(file, bitmap, 0);
+            writeFileBytes(tmp, bitmapToGifPicture(bitmap));
             insert = tmp;
         }
-        InsertGifObject(re, insert);
+        insertGifObject(re, insert);
     });
 }
 
@@ -339,13 +340,13 @@ void RichTextCommands::bmp1Click()
     guarded([this] {
         const QString file =
             Dialogs::instance()
-                .openFileName(m_host.window, QStringLiteral("转换为bmp格式"), QString(), PictureFilter())
+                .openFileName(m_host.window, QStringLiteral("转换为bmp格式"), QString(), pictureFilter())
                 .trimmed();
         if (file.isEmpty())
             return;
         QImage bitmap;
-        LoadImageFrame(file, bitmap, 0);
-        InsertBitmapObject(re, bitmap);
+        loadImageFrame(file, bitmap, 0);
+        insertBitmapObject(re, bitmap);
     });
 }
 
@@ -356,57 +357,57 @@ void RichTextCommands::N58Click()
                                                               QString(), QStringLiteral("*.* (*)"));
         if (file.isEmpty())
             return;
-        if (IsPictureFile(file))
-            InsertPictureFile(re, file);
+        if (isPictureFile(file))
+            insertPictureFile(re, file);
         else
-            InsertFileObject(re, file);
+            insertFileObject(re, file);
     });
 }
 
 void RichTextCommands::N59Click()
 {
-    const std::optional<QTextImageFormat> object = SelectedObject(re);
+    const std::optional<QTextImageFormat> object = selectedObject(re);
     if (!object)
         return;
     QString kind = QStringLiteral("图片");
     const QString path = object->property(RichTextObject::FilePathProperty).toString();
     if (!path.isEmpty())
         kind = QStringLiteral("文件 ") + path;
-    else if (IsMetafileObject(*object))
+    else if (isMetafileObject(*object))
         kind = QStringLiteral("图元文件");
-    const QSize shown = ObjectDisplaySize(re->document(), *object);
-    ObjectPropertiesDialog dialog(kind, ObjectNaturalSize(re->document(), *object), shown, m_host.window);
-    if (ModalRunner::Run(dialog) != QDialog::Accepted)
+    const QSize shown = objectDisplaySize(re->document(), *object);
+    ObjectPropertiesDialog dialog(kind, objectNaturalSize(re->document(), *object), shown, m_host.window);
+    if (ModalRunner::run(dialog) != QDialog::Accepted)
         return;
-    if (dialog.ChosenSize() != shown)
-        ResizeSelectedObject(re, dialog.ChosenSize());
+    if (dialog.chosenSize() != shown)
+        resizeSelectedObject(re, dialog.chosenSize());
 }
 
 void RichTextCommands::N66Click()
 {
     guarded([this] {
         QString file = Dialogs::instance().saveFileName(m_host.window, QStringLiteral("对象另存为图片"),
-                                                        QString(), SavePictureFilter());
+                                                        QString(), savePictureFilter());
         if (file.isEmpty())
             return;
-        QString extension = ChosenExtension(file);
+        QString extension = chosenExtension(file);
         if (QFileInfo(file).suffix().isEmpty()) {
             file += QStringLiteral(".bmp"); // the dialog's default extension
             extension = QStringLiteral(".bmp");
         }
-        const std::optional<QTextImageFormat> object = SelectedObject(re);
-        if (!HasObjects(re->document()) || !object)
+        const std::optional<QTextImageFormat> object = selectedObject(re);
+        if (!hasObjects(re->document()) || !object)
             return;
-        const QImage bitmap = ObjectBitmap(re->document(), *object);
+        const QImage bitmap = objectBitmap(re->document(), *object);
         if (!bitmap.isNull()) {
-            SaveBitmapFile(bitmap, file, extension);
+            saveBitmapFile(bitmap, file, extension);
             Ui::info(QStringLiteral("保存成功!"), m_host.window);
             return;
         }
-        if (IsMetafileObject(*object)) {
-            const QSize extent = ObjectExtent(re->document(), *object);
-            RenderObjectToFile(file, ExtentToPixels(extent.width()), extension,
-                               ExtentToPixels(extent.height()));
+        if (isMetafileObject(*object)) {
+            const QSize extent = objectExtent(re->document(), *object);
+            renderObjectToFile(file, extentToPixels(extent.width()), extension,
+                               extentToPixels(extent.height()));
             Ui::info(QStringLiteral("保存成功!"), m_host.window);
             return;
         }
@@ -414,22 +415,22 @@ void RichTextCommands::N66Click()
     });
 }
 
-void RichTextCommands::RenderObjectToFile(const QString& file, int width, const QString& extension,
+void RichTextCommands::renderObjectToFile(const QString& file, int width, const QString& extension,
                                           int height)
 {
     // re_tmp holds a copy of the object only while it is drawn.
     struct ClearAfter
     {
         RichEdit* editor;
-        ~ClearAfter() { editor->ClearContent(); }
+        ~ClearAfter() { editor->clearContent(); }
     } clearAfter{re_tmp};
-    re_tmp->ClearContent();
+    re_tmp->clearContent();
     // The copy travels as a document fragment together with its picture, not
     // through the clipboard: the clipboard would carry the picture's name
     // only, and the user's clipboard stays as it was.
     const QTextCursor selection = re->textCursor();
     QTextDocument* target = re_tmp->document();
-    if (const std::optional<QTextImageFormat> object = SelectedObject(re)) {
+    if (const std::optional<QTextImageFormat> object = selectedObject(re)) {
         const QUrl name(object->name());
         target->addResource(QTextDocument::ImageResource, name,
                             re->document()->resource(QTextDocument::ImageResource, name));
@@ -444,5 +445,5 @@ void RichTextCommands::RenderObjectToFile(const QString& file, int width, const 
         target->setTextWidth(bitmap.width());
         target->drawContents(&painter, QRectF(0, 0, bitmap.width(), bitmap.height()));
     }
-    SaveBitmapFile(bitmap, file, extension);
+    saveBitmapFile(bitmap, file, extension);
 }

@@ -70,20 +70,20 @@ public:
     ReplaceDialog* ReplaceDialog1() const { return m_replace; }
 
     // Filters of the file dialogs.
-    static QString DocumentFilter();
-    static QString PictureFilter();
-    static QString SavePictureFilter();
+    static QString documentFilter();
+    static QString pictureFilter();
+    static QString savePictureFilter();
     // ExeDir + "qvnote_tmp.gif".
-    static QString TempGifFile();
+    static QString tempGifFile();
 
     // Content, for the host.
-    void LoadContent(const QByteArray& data);
-    QByteArray ContentRtf() const;
-    void ClearContent();
+    void loadContent(const QByteArray& data);
+    QByteArray contentRtf() const;
+    void clearContent();
 
     // Renders the object selected in re at width x height pixels through
     // re_tmp and saves it with SaveBitmapFile.
-    void RenderObjectToFile(const QString& file, int width, const QString& extension, int height);
+    void renderObjectToFile(const QString& file, int width, const QString& extension, int height);
 
 public slots:
     void reChange();

@@ -1,7 +1,7 @@
 #include "RichTextObjects.h"
 
 #include "GifAnimator.h"
-#include "QvError.h"
+#include "UserError.h"
 #include "RichEdit.h"
 #include "RtfImageFormat.h"
 
@@ -56,28 +56,28 @@ void insertPicture(QTextEdit* editor, const QString& name, const QSize& size,
 
 } // namespace
 
-QString NewObjectName()
+QString newObjectName()
 {
     return QStringLiteral("qvnote:%1").arg(g_objectCounter.fetchAndAddRelaxed(1) + 1);
 }
 
-void InsertBitmapObject(QTextEdit* editor, const QImage& bitmap)
+void insertBitmapObject(QTextEdit* editor, const QImage& bitmap)
 {
     if (bitmap.isNull())
-        throw QvError(QStringLiteral("图片为空!"));
+        throw UserError(QStringLiteral("图片为空!"));
     // A copy of the pixels, so that later changes to the caller's picture do
     // not reach the note.
     const QImage copy = bitmap.copy();
-    const QString name = NewObjectName();
+    const QString name = newObjectName();
     editor->document()->addResource(QTextDocument::ImageResource, QUrl(name), copy);
     insertPicture(editor, name, copy.deviceIndependentSize().toSize());
 }
 
-void InsertGifObject(RichEdit* editor, const QString& file)
+void insertGifObject(RichEdit* editor, const QString& file)
 {
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        throw QvError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
+        throw UserError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
                       in.errorString());
     const QByteArray bytes = in.readAll();
     QBuffer buffer;
@@ -86,24 +86,24 @@ void InsertGifObject(RichEdit* editor, const QString& file)
     QImageReader reader(&buffer, QByteArray("gif"));
     const QSize size = reader.size();
     if (!bytes.startsWith("GIF8") || !size.isValid() || size.isEmpty())
-        throw QvError(QStringLiteral("不是GIF图片!\r\n") + file);
+        throw UserError(QStringLiteral("不是GIF图片!\r\n") + file);
 
     QTextCursor c = editor->textCursor();
     c.removeSelectedText();
     editor->setTextCursor(c);
-    const QString name = NewObjectName();
+    const QString name = newObjectName();
     editor->document()->addResource(QTextDocument::ImageResource, QUrl(name), bytes);
     insertPicture(editor, name, size);
-    editor->animator()->Animate(name, bytes);
+    editor->animator()->animate(name, bytes);
     editor->ensureCursorVisible();
     editor->viewport()->update();
 }
 
-void InsertFileObject(QTextEdit* editor, const QString& file)
+void insertFileObject(QTextEdit* editor, const QString& file)
 {
     const QFileInfo info(file);
     if (!info.exists())
-        throw QvError(QStringLiteral("文件不存在!\r\n") + file);
+        throw UserError(QStringLiteral("文件不存在!\r\n") + file);
     QImage icon = QFileIconProvider().icon(info).pixmap(32, 32).toImage();
     if (icon.isNull()) {
         icon = QImage(32, 32, QImage::Format_RGB32);
@@ -118,7 +118,7 @@ void InsertFileObject(QTextEdit* editor, const QString& file)
     QTextCharFormat link;
     link.setAnchor(true);
     link.setAnchorHref(href);
-    const QString name = NewObjectName();
+    const QString name = newObjectName();
     editor->document()->addResource(QTextDocument::ImageResource, QUrl(name), icon);
     QTextImageFormat picture;
     picture.merge(link);
@@ -140,7 +140,7 @@ void InsertFileObject(QTextEdit* editor, const QString& file)
     editor->setTextCursor(c);
 }
 
-std::optional<QTextImageFormat> SelectedObject(const QTextEdit* editor)
+std::optional<QTextImageFormat> selectedObject(const QTextEdit* editor)
 {
     const QTextCursor c = editor->textCursor();
     if (!c.hasSelection() || c.selectionEnd() - c.selectionStart() != 1)
@@ -154,7 +154,7 @@ std::optional<QTextImageFormat> SelectedObject(const QTextEdit* editor)
     return f.toImageFormat();
 }
 
-bool HasObjects(const QTextDocument* document)
+bool hasObjects(const QTextDocument* document)
 {
     for (QTextBlock b = document->begin(); b.isValid(); b = b.next())
         for (auto it = b.begin(); !it.atEnd(); ++it)
@@ -163,17 +163,17 @@ bool HasObjects(const QTextDocument* document)
     return false;
 }
 
-bool IsMetafileObject(const QTextImageFormat& object)
+bool isMetafileObject(const QTextImageFormat& object)
 {
     return object.intProperty(RtfImageFormat::MetafileType) != 0;
 }
 
-QSize ObjectNaturalSize(const QTextDocument* document, const QTextImageFormat& object)
+QSize objectNaturalSize(const QTextDocument* document, const QTextImageFormat& object)
 {
-    if (IsMetafileObject(object)) {
+    if (isMetafileObject(object)) {
         const QSize extent = object.property(RtfImageFormat::MetafileExtent).toSize();
         if (extent.isValid() && !extent.isEmpty())
-            return QSize(ExtentToPixels(extent.width()), ExtentToPixels(extent.height()));
+            return QSize(extentToPixels(extent.width()), extentToPixels(extent.height()));
         return {};
     }
     const QVariant resource = resourceOf(document, object);
@@ -187,9 +187,9 @@ QSize ObjectNaturalSize(const QTextDocument* document, const QTextImageFormat& o
     return image.isNull() ? QSize() : image.size();
 }
 
-QSize ObjectDisplaySize(const QTextDocument* document, const QTextImageFormat& object)
+QSize objectDisplaySize(const QTextDocument* document, const QTextImageFormat& object)
 {
-    const QSize natural = ObjectNaturalSize(document, object);
+    const QSize natural = objectNaturalSize(document, object);
     double w = object.width();
     double h = object.height();
     if (w <= 0 && h <= 0 && natural.isValid()) {
@@ -203,27 +203,27 @@ QSize ObjectDisplaySize(const QTextDocument* document, const QTextImageFormat& o
     return QSize(qRound(w), qRound(h));
 }
 
-QSize ObjectExtent(const QTextDocument* document, const QTextImageFormat& object)
+QSize objectExtent(const QTextDocument* document, const QTextImageFormat& object)
 {
-    const QSizeF shown = ObjectDisplaySize(document, object);
+    const QSizeF shown = objectDisplaySize(document, object);
     return QSize(qRound(shown.width() * 2540.0 / 96.0), qRound(shown.height() * 2540.0 / 96.0));
 }
 
-int ExtentToPixels(int hundredthsOfMm)
+int extentToPixels(int hundredthsOfMm)
 {
     return qRound(hundredthsOfMm * 192.0 / 5080.0);
 }
 
-QImage ObjectBitmap(const QTextDocument* document, const QTextImageFormat& object)
+QImage objectBitmap(const QTextDocument* document, const QTextImageFormat& object)
 {
-    if (IsMetafileObject(object))
+    if (isMetafileObject(object))
         return {};
     return decode(resourceOf(document, object));
 }
 
-void ResizeSelectedObject(QTextEdit* editor, const QSize& size)
+void resizeSelectedObject(QTextEdit* editor, const QSize& size)
 {
-    const std::optional<QTextImageFormat> object = SelectedObject(editor);
+    const std::optional<QTextImageFormat> object = selectedObject(editor);
     if (!object || size.isEmpty())
         return;
     QTextImageFormat f = *object;
@@ -233,39 +233,39 @@ void ResizeSelectedObject(QTextEdit* editor, const QSize& size)
     c.setCharFormat(f);
 }
 
-bool IsPictureFile(const QString& file)
+bool isPictureFile(const QString& file)
 {
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
     return reader.canRead();
 }
 
-void InsertPictureFile(RichEdit* editor, const QString& file)
+void insertPictureFile(RichEdit* editor, const QString& file)
 {
     QImageReader reader(file);
     reader.setDecideFormatFromContent(true);
     const QByteArray format = reader.format();
     if (!reader.canRead())
-        throw QvError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
+        throw UserError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
                       reader.errorString());
     if (format == "gif") {
-        InsertGifObject(editor, file);
+        insertGifObject(editor, file);
         return;
     }
     if (format == "png" || format == "jpeg") {
         const QSize size = reader.size();
         QFile in(file);
         if (!size.isValid() || size.isEmpty() || !in.open(QIODevice::ReadOnly))
-            throw QvError(QStringLiteral("图片文件不能读取!\r\n") + file);
+            throw UserError(QStringLiteral("图片文件不能读取!\r\n") + file);
         const QByteArray bytes = in.readAll();
-        const QString name = NewObjectName();
+        const QString name = newObjectName();
         editor->document()->addResource(QTextDocument::ImageResource, QUrl(name), bytes);
         insertPicture(editor, name, size);
         return;
     }
     const QImage image = reader.read();
     if (image.isNull())
-        throw QvError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
+        throw UserError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
                       reader.errorString());
-    InsertBitmapObject(editor, image);
+    insertBitmapObject(editor, image);
 }

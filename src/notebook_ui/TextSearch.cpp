@@ -26,7 +26,7 @@ bool isOccurrence(const QTextCursor& c, const QString& text, const SearchOptions
 
 } // namespace
 
-bool FindNext(QTextEdit* editor, const QString& text, const SearchOptions& options)
+bool findNext(QTextEdit* editor, const QString& text, const SearchOptions& options)
 {
     if (text.isEmpty())
         return false;
@@ -39,7 +39,7 @@ bool FindNext(QTextEdit* editor, const QString& text, const SearchOptions& optio
     return true;
 }
 
-bool ReplaceNext(QTextEdit* editor, const QString& text, const QString& replacement,
+bool replaceNext(QTextEdit* editor, const QString& text, const QString& replacement,
                  const SearchOptions& options)
 {
     if (text.isEmpty())
@@ -49,10 +49,10 @@ bool ReplaceNext(QTextEdit* editor, const QString& text, const QString& replacem
         c.insertText(replacement);
         editor->setTextCursor(c);
     }
-    return FindNext(editor, text, options);
+    return findNext(editor, text, options);
 }
 
-int ReplaceAll(QTextEdit* editor, const QString& text, const QString& replacement,
+int replaceAll(QTextEdit* editor, const QString& text, const QString& replacement,
                const SearchOptions& options)
 {
     if (text.isEmpty())

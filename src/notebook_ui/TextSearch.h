@@ -15,14 +15,14 @@ struct SearchOptions
 // Selects the next occurrence after the selection (before it, backward);
 // false, with the selection unchanged, when there is none. The search does
 // not wrap around.
-bool FindNext(QTextEdit* editor, const QString& text, const SearchOptions& options);
+bool findNext(QTextEdit* editor, const QString& text, const SearchOptions& options);
 
 // When the selection is an occurrence of text, it becomes replacement; then
 // the next occurrence is selected. False when nothing more is found.
-bool ReplaceNext(QTextEdit* editor, const QString& text, const QString& replacement,
+bool replaceNext(QTextEdit* editor, const QString& text, const QString& replacement,
                  const SearchOptions& options);
 
 // Replaces every occurrence in the whole text as one undo step; returns how
 // many were replaced.
-int ReplaceAll(QTextEdit* editor, const QString& text, const QString& replacement,
+int replaceAll(QTextEdit* editor, const QString& text, const QString& replacement,
                const SearchOptions& options);

@@ -1,6 +1,6 @@
 #include "CategoryChooser.h"
 
-#include "QvError.h"
+#include "UserError.h"
 #include "RecordStore.h"
 
 #include <QGuiApplication>
@@ -60,15 +60,15 @@ void CategoryChooser::showEvent(QShowEvent* event)
 
 void CategoryChooser::FormShow()
 {
-    if (!m_tree.IsEmpty())
+    if (!m_tree.isEmpty())
         return; // the tree survives between showings
     try {
-        m_tree.BuildTree();
-    } catch (const QvError& e) {
+        m_tree.buildTree();
+    } catch (const UserError& e) {
         Ui::warning(e.message(), this);
         return;
     }
-    tree->expand(m_tree.model()->TopIndex());
+    tree->expand(m_tree.model()->topIndex());
 }
 
 void CategoryChooser::BitBtn1Click()
@@ -81,14 +81,14 @@ void CategoryChooser::BitBtn2Click()
     const QModelIndex selected = tree->currentIndex();
     if (!selected.isValid())
         return;
-    Hint = m_tree.NodePath(selected);
-    SelectedXh = QString::number(m_tree.NodeId(selected));
+    Hint = m_tree.nodePath(selected);
+    SelectedXh = QString::number(m_tree.nodeId(selected));
     // The next showing starts on "全部" again.
-    tree->setCurrentIndex(m_tree.model()->TopIndex());
+    tree->setCurrentIndex(m_tree.model()->topIndex());
     accept();
 }
 
-void CategoryChooser::ClearCategoryTree()
+void CategoryChooser::clearCategoryTree()
 {
-    m_tree.ClearCategoryTree();
+    m_tree.clearCategoryTree();
 }

@@ -30,12 +30,12 @@ public:
     QString Hint;
     QString SelectedXh;
 
-    CategoryTree& Categories() { return m_tree; }
+    CategoryTree& categories() { return m_tree; }
 
     void FormShow();
     void BitBtn1Click();
     void BitBtn2Click();
-    void ClearCategoryTree();
+    void clearCategoryTree();
 
 protected:
     void showEvent(QShowEvent* event) override;

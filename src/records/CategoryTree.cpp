@@ -7,36 +7,36 @@ CategoryTree::CategoryTree(RecordStore& store, QObject* parent)
     : QObject(parent), m_store(store), m_model(new CategoryTreeModel(this))
 {}
 
-void CategoryTree::BuildTree()
+void CategoryTree::buildTree()
 {
-    m_model->Build(m_store.Categories());
+    m_model->build(m_store.categories());
 }
 
-void CategoryTree::ClearCategoryTree()
+void CategoryTree::clearCategoryTree()
 {
-    m_model->Clear();
+    m_model->clear();
 }
 
-qint64 CategoryTree::NodeId(const QModelIndex& node) const
+qint64 CategoryTree::nodeId(const QModelIndex& node) const
 {
-    return node.isValid() ? m_model->IdOf(node) : TopNodeId;
+    return node.isValid() ? m_model->idOf(node) : TopNodeId;
 }
 
-QString CategoryTree::NodePath(const QModelIndex& node) const
+QString CategoryTree::nodePath(const QModelIndex& node) const
 {
-    return node.isValid() ? m_model->PathOf(node) : TopNodeCaption();
+    return node.isValid() ? m_model->pathOf(node) : topNodeCaption();
 }
 
-EntryFilter CategoryTree::EntryFilterFor(const QModelIndex& node) const
+EntryFilter CategoryTree::entryFilterFor(const QModelIndex& node) const
 {
     if (!isCategory(node))
         return EntryFilter::all();
-    return EntryFilter::inCategory(m_model->IdOf(node));
+    return EntryFilter::inCategory(m_model->idOf(node));
 }
 
 bool CategoryTree::isCategory(const QModelIndex& node) const
 {
-    return node.isValid() && m_model->LevelOf(node) > 0;
+    return node.isValid() && m_model->levelOf(node) > 0;
 }
 
 CategoryTree::MenuState CategoryTree::PopupMenu1State(const QModelIndex& selected) const
@@ -46,37 +46,37 @@ CategoryTree::MenuState CategoryTree::PopupMenu1State(const QModelIndex& selecte
     return s;
 }
 
-QModelIndex CategoryTree::NewCategory(const QModelIndex& selected, QWidget* owner)
+QModelIndex CategoryTree::newCategory(const QModelIndex& selected, QWidget* owner)
 {
     const auto answer = Dialogs::instance().inputBox(owner, QStringLiteral("新类别"),
                                                      QStringLiteral("请输入类别名称"), QString());
     const QString name = answer.value_or(QString()).trimmed();
     if (name.isEmpty())
         return {};
-    QModelIndex parent = selected.isValid() ? selected : m_model->TopIndex();
-    const qint64 id = m_store.InsertCategory(name, NodeId(parent));
-    const QModelIndex node = m_model->AddChild(parent, id, name);
+    QModelIndex parent = selected.isValid() ? selected : m_model->topIndex();
+    const qint64 id = m_store.insertCategory(name, nodeId(parent));
+    const QModelIndex node = m_model->addChild(parent, id, name);
     emit categoriesChanged();
     return node;
 }
 
-bool CategoryTree::RenameCategory(const QModelIndex& selected, QWidget* owner)
+bool CategoryTree::renameCategory(const QModelIndex& selected, QWidget* owner)
 {
     if (!isCategory(selected))
         return false;
     const QPersistentModelIndex node(selected);
     const auto answer = Dialogs::instance().inputBox(
-        owner, QStringLiteral("类别重命名"), QStringLiteral("请输入新类别名称"), m_model->NameOf(node));
+        owner, QStringLiteral("类别重命名"), QStringLiteral("请输入新类别名称"), m_model->nameOf(node));
     const QString name = answer.value_or(QString()).trimmed();
     if (name.isEmpty() || !node.isValid())
         return false;
-    m_store.RenameCategory(m_model->IdOf(node), name);
-    m_model->Rename(node, name);
+    m_store.renameCategory(m_model->idOf(node), name);
+    m_model->rename(node, name);
     emit categoriesChanged();
     return true;
 }
 
-bool CategoryTree::DeleteCategory(const QModelIndex& selected, QWidget* owner, QModelIndex* next)
+bool CategoryTree::deleteCategory(const QModelIndex& selected, QWidget* owner, QModelIndex* next)
 {
     if (!isCategory(selected))
         return false;
@@ -85,9 +85,9 @@ bool CategoryTree::DeleteCategory(const QModelIndex& selected, QWidget* owner, Q
         return false;
     }
     const QPersistentModelIndex node(selected);
-    if (!Ui::confirm(QStringLiteral("确实删除此类别?\r\n") + m_model->NameOf(node), owner) || !node.isValid())
+    if (!Ui::confirm(QStringLiteral("确实删除此类别?\r\n") + m_model->nameOf(node), owner) || !node.isValid())
         return false;
-    m_store.DeleteCategory(m_model->IdOf(node));
+    m_store.deleteCategory(m_model->idOf(node));
 
     const QModelIndex parent = node.parent();
     const int row = node.row();
@@ -95,7 +95,7 @@ bool CategoryTree::DeleteCategory(const QModelIndex& selected, QWidget* owner, Q
     QPersistentModelIndex after = row + 1 < siblings ? m_model->index(row + 1, 0, parent)
                                   : row > 0          ? m_model->index(row - 1, 0, parent)
                                                      : parent;
-    m_model->Remove(node);
+    m_model->remove(node);
     if (next)
         *next = after;
     emit categoriesChanged();

@@ -26,17 +26,17 @@ public:
     RecordStore& store() const { return m_store; }
 
     // "全部" with every category below it, read in one query.
-    void BuildTree();
+    void buildTree();
     // Empties the tree so that the next showing of a chooser rebuilds it.
-    void ClearCategoryTree();
-    bool IsEmpty() const { return m_model->IsEmpty(); }
+    void clearCategoryTree();
+    bool isEmpty() const { return m_model->isEmpty(); }
 
-    qint64 NodeId(const QModelIndex& node) const;
+    qint64 nodeId(const QModelIndex& node) const;
     // "全部\工作\常用"; "全部" when no node is selected.
-    QString NodePath(const QModelIndex& node) const;
+    QString nodePath(const QModelIndex& node) const;
     // What the entry list shows for the node: every entry for "全部" (and for
     // no selection), otherwise the entries filed directly in the category.
-    EntryFilter EntryFilterFor(const QModelIndex& node) const;
+    EntryFilter entryFilterFor(const QModelIndex& node) const;
 
     struct MenuState
     {
@@ -50,14 +50,14 @@ public:
 
     // "新类别" / "请输入类别名称". Returns the new node, invalid when cancelled
     // or the trimmed name is empty.
-    QModelIndex NewCategory(const QModelIndex& selected, QWidget* owner);
+    QModelIndex newCategory(const QModelIndex& selected, QWidget* owner);
     // "类别重命名" / "请输入新类别名称", the current name as default. False
     // when nothing changed.
-    bool RenameCategory(const QModelIndex& selected, QWidget* owner);
+    bool renameCategory(const QModelIndex& selected, QWidget* owner);
     // Refuses a node with sub-categories, asks, then removes the category and
     // its entries. True when deleted; *next is the node to select afterwards
     // (the next sibling, else the previous one, else the parent).
-    bool DeleteCategory(const QModelIndex& selected, QWidget* owner, QModelIndex* next);
+    bool deleteCategory(const QModelIndex& selected, QWidget* owner, QModelIndex* next);
 
 signals:
     // After every category that was created, renamed or deleted.

@@ -28,7 +28,7 @@ CategoryTreeModel::~CategoryTreeModel()
     releaseAll(m_root.children);
 }
 
-void CategoryTreeModel::Build(const std::vector<CategoryRow>& rows)
+void CategoryTreeModel::build(const std::vector<CategoryRow>& rows)
 {
     beginResetModel();
     releaseAll(m_root.children);
@@ -42,7 +42,7 @@ void CategoryTreeModel::Build(const std::vector<CategoryRow>& rows)
 
     auto top = std::make_unique<Node>();
     top->xh = TopNodeId;
-    top->name = TopNodeCaption();
+    top->name = topNodeCaption();
     top->parent = &m_root;
     Node* topNode = top.get();
     m_root.children.push_back(std::move(top));
@@ -75,7 +75,7 @@ void CategoryTreeModel::Build(const std::vector<CategoryRow>& rows)
     endResetModel();
 }
 
-void CategoryTreeModel::Clear()
+void CategoryTreeModel::clear()
 {
     beginResetModel();
     releaseAll(m_root.children);
@@ -83,35 +83,35 @@ void CategoryTreeModel::Clear()
     endResetModel();
 }
 
-bool CategoryTreeModel::IsEmpty() const
+bool CategoryTreeModel::isEmpty() const
 {
     return m_root.children.empty();
 }
 
-QModelIndex CategoryTreeModel::TopIndex() const
+QModelIndex CategoryTreeModel::topIndex() const
 {
-    return IsEmpty() ? QModelIndex() : indexOf(m_root.children.front().get());
+    return isEmpty() ? QModelIndex() : indexOf(m_root.children.front().get());
 }
 
-QModelIndex CategoryTreeModel::IndexOfId(qint64 xh) const
+QModelIndex CategoryTreeModel::indexOfId(qint64 xh) const
 {
     const Node* n = m_byId.value(xh, nullptr);
     return n ? indexOf(n) : QModelIndex();
 }
 
-qint64 CategoryTreeModel::IdOf(const QModelIndex& index) const
+qint64 CategoryTreeModel::idOf(const QModelIndex& index) const
 {
     const Node* n = nodeOf(index);
     return n ? n->xh : TopNodeId;
 }
 
-QString CategoryTreeModel::NameOf(const QModelIndex& index) const
+QString CategoryTreeModel::nameOf(const QModelIndex& index) const
 {
     const Node* n = nodeOf(index);
     return n ? n->name : QString();
 }
 
-int CategoryTreeModel::LevelOf(const QModelIndex& index) const
+int CategoryTreeModel::levelOf(const QModelIndex& index) const
 {
     int level = -1;
     for (const Node* n = nodeOf(index); n && n != &m_root; n = n->parent)
@@ -119,7 +119,7 @@ int CategoryTreeModel::LevelOf(const QModelIndex& index) const
     return level;
 }
 
-QString CategoryTreeModel::PathOf(const QModelIndex& index) const
+QString CategoryTreeModel::pathOf(const QModelIndex& index) const
 {
     const Node* n = nodeOf(index);
     if (!n)
@@ -130,7 +130,7 @@ QString CategoryTreeModel::PathOf(const QModelIndex& index) const
     return path;
 }
 
-QModelIndex CategoryTreeModel::AddChild(const QModelIndex& parentIndex, qint64 xh, const QString& name)
+QModelIndex CategoryTreeModel::addChild(const QModelIndex& parentIndex, qint64 xh, const QString& name)
 {
     Node* p = nodeOf(parentIndex);
     if (!p)
@@ -148,7 +148,7 @@ QModelIndex CategoryTreeModel::AddChild(const QModelIndex& parentIndex, qint64 x
     return index(row, 0, parentIndex);
 }
 
-void CategoryTreeModel::Rename(const QModelIndex& index, const QString& name)
+void CategoryTreeModel::rename(const QModelIndex& index, const QString& name)
 {
     Node* n = nodeOf(index);
     if (!n)
@@ -170,7 +170,7 @@ void CategoryTreeModel::forget(const Node* node)
     }
 }
 
-void CategoryTreeModel::Remove(const QModelIndex& index)
+void CategoryTreeModel::remove(const QModelIndex& index)
 {
     Node* n = nodeOf(index);
     if (!n)

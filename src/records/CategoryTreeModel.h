@@ -26,25 +26,25 @@ public:
     // the top level, children in the order of rows, each subtree complete
     // before its next sibling. A row that would appear a second time (a
     // category with id 0, or one caught in a cycle) is left out.
-    void Build(const std::vector<CategoryRow>& rows);
-    // Empties the tree; IsEmpty() is then true.
-    void Clear();
-    bool IsEmpty() const;
+    void build(const std::vector<CategoryRow>& rows);
+    // Empties the tree; isEmpty() is then true.
+    void clear();
+    bool isEmpty() const;
 
-    QModelIndex TopIndex() const;
-    QModelIndex IndexOfId(qint64 xh) const;
-    qint64 IdOf(const QModelIndex& index) const;
-    QString NameOf(const QModelIndex& index) const;
+    QModelIndex topIndex() const;
+    QModelIndex indexOfId(qint64 xh) const;
+    qint64 idOf(const QModelIndex& index) const;
+    QString nameOf(const QModelIndex& index) const;
     // 0 for "全部", 1 for its children, ...
-    int LevelOf(const QModelIndex& index) const;
+    int levelOf(const QModelIndex& index) const;
     // The captions from "全部" down to the node, joined by "\".
-    QString PathOf(const QModelIndex& index) const;
+    QString pathOf(const QModelIndex& index) const;
 
     // Adds a node at the end of parent's children.
-    QModelIndex AddChild(const QModelIndex& parent, qint64 xh, const QString& name);
-    void Rename(const QModelIndex& index, const QString& name);
+    QModelIndex addChild(const QModelIndex& parent, qint64 xh, const QString& name);
+    void rename(const QModelIndex& index, const QString& name);
     // Removes the node and its subtree.
-    void Remove(const QModelIndex& index);
+    void remove(const QModelIndex& index);
 
     QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex parent(const QModelIndex& child) const override;

@@ -62,7 +62,7 @@ void EntryForm::showEvent(QShowEvent* event)
         move(screen->availableGeometry().center() - rect().center());
 }
 
-QLineEdit* EntryForm::AddLine(const QString& label, const char* name, int maxLength)
+QLineEdit* EntryForm::addLine(const QString& label, const char* name, int maxLength)
 {
     auto* edit = new QLineEdit(GroupBox1);
     edit->setObjectName(QString::fromLatin1(name));
@@ -71,30 +71,30 @@ QLineEdit* EntryForm::AddLine(const QString& label, const char* name, int maxLen
     return edit;
 }
 
-QPlainTextEdit* EntryForm::AddMemo(const QString& label, const char* name, int maxLength)
+QPlainTextEdit* EntryForm::addMemo(const QString& label, const char* name, int maxLength)
 {
     auto* edit = new QPlainTextEdit(GroupBox1);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit->setTabChangesFocus(true);
-    LimitPlainTextLength(edit, maxLength);
+    limitPlainTextLength(edit, maxLength);
     m_form->addRow(label, edit);
     return edit;
 }
 
-void EntryForm::SetCategory(qint64 xh, const QString& path)
+void EntryForm::setCategory(qint64 xh, const QString& path)
 {
     m_lb = xh;
     e_lb->setText(path);
 }
 
-void EntryForm::SetModify(qint64 xh)
+void EntryForm::setModify(qint64 xh)
 {
     m_modifyXh = xh;
     CheckBox1->hide();
 }
 
-void EntryForm::AfterInsert()
+void EntryForm::afterInsert()
 {
     ++m_saved;
     if (!CheckBox1->isChecked())
@@ -111,16 +111,16 @@ void EntryForm::BitBtn3Click()
     if (!m_chooser)
         return;
     m_chooser->Hint.clear();
-    ModalRunner::Run(*m_chooser);
+    ModalRunner::run(*m_chooser);
     if (m_chooser && !m_chooser->Hint.isEmpty()) {
         bool ok = false;
         const qint64 xh = m_chooser->SelectedXh.toLongLong(&ok);
         if (ok)
-            SetCategory(xh, m_chooser->Hint);
+            setCategory(xh, m_chooser->Hint);
     }
 }
 
-void LimitPlainTextLength(QPlainTextEdit* edit, int maxLength)
+void limitPlainTextLength(QPlainTextEdit* edit, int maxLength)
 {
     QObject::connect(edit, &QPlainTextEdit::textChanged, edit, [edit, maxLength] {
         const QString text = edit->toPlainText();
@@ -140,14 +140,14 @@ void LimitPlainTextLength(QPlainTextEdit* edit, int maxLength)
     });
 }
 
-QString TrimBox(QLineEdit* edit)
+QString trimBox(QLineEdit* edit)
 {
     const QString t = edit->text().trimmed();
     edit->setText(t);
     return t;
 }
 
-QString TrimBox(QPlainTextEdit* edit)
+QString trimBox(QPlainTextEdit* edit)
 {
     const QString t = edit->toPlainText().trimmed();
     if (t != edit->toPlainText())

@@ -28,15 +28,15 @@ public:
     QPushButton* BitBtn2 = nullptr; // "退出"
 
     // The category the entry is filed in, shown by its path.
-    void SetCategory(qint64 xh, const QString& path);
-    qint64 CategoryId() const { return m_lb; }
+    void setCategory(qint64 xh, const QString& path);
+    qint64 categoryId() const { return m_lb; }
 
     // Switches to modify mode for the entry xh.
-    void SetModify(qint64 xh);
-    bool IsNewMode() const { return m_modifyXh < 0; }
-    qint64 ModifyXh() const { return m_modifyXh; }
+    void setModify(qint64 xh);
+    bool isNewMode() const { return m_modifyXh < 0; }
+    qint64 modifyXh() const { return m_modifyXh; }
     // Entries inserted by this showing.
-    int SavedCount() const { return m_saved; }
+    int savedCount() const { return m_saved; }
 
     virtual void BitBtn1Click() = 0;
     void BitBtn2Click();
@@ -46,11 +46,11 @@ public:
 protected:
     EntryForm(CategoryChooser* chooser, QWidget* parent);
 
-    QLineEdit* AddLine(const QString& label, const char* name, int maxLength);
-    QPlainTextEdit* AddMemo(const QString& label, const char* name, int maxLength);
+    QLineEdit* addLine(const QString& label, const char* name, int maxLength);
+    QPlainTextEdit* addMemo(const QString& label, const char* name, int maxLength);
     // New mode after a successful insert: counts it, closes unless the
     // user asked to go on.
-    void AfterInsert();
+    void afterInsert();
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -63,8 +63,8 @@ private:
 
 // Keeps a plain-text box at no more than maxLength characters, dropping what
 // was just typed or pasted beyond it.
-void LimitPlainTextLength(QPlainTextEdit* edit, int maxLength);
+void limitPlainTextLength(QPlainTextEdit* edit, int maxLength);
 
 // Trims the box's text, writes the trimmed text back and returns it.
-QString TrimBox(QLineEdit* edit);
-QString TrimBox(QPlainTextEdit* edit);
+QString trimBox(QLineEdit* edit);
+QString trimBox(QPlainTextEdit* edit);

@@ -1,6 +1,6 @@
 #include "EntryListModel.h"
 
-#include "QvError.h"
+#include "UserError.h"
 
 #include <algorithm>
 
@@ -12,9 +12,9 @@ EntryListModel::EntryListModel(RecordStore& store, QObject* parent)
     : QAbstractTableModel(parent), m_store(store)
 {}
 
-void EntryListModel::Open(const EntryFilter& filter)
+void EntryListModel::open(const EntryFilter& filter)
 {
-    std::vector<qint64> ids = m_store.EntryIds(filter);
+    std::vector<qint64> ids = m_store.entryIds(filter);
     beginResetModel();
     m_filter = filter;
     m_ids = std::move(ids);
@@ -22,7 +22,7 @@ void EntryListModel::Open(const EntryFilter& filter)
     endResetModel();
 }
 
-void EntryListModel::Close()
+void EntryListModel::close()
 {
     beginResetModel();
     m_ids.clear();
@@ -30,12 +30,12 @@ void EntryListModel::Close()
     endResetModel();
 }
 
-qint64 EntryListModel::XhAt(int row) const
+qint64 EntryListModel::xhAt(int row) const
 {
-    return row >= 0 && row < RecordCount() ? m_ids[size_t(row)] : 0;
+    return row >= 0 && row < recordCount() ? m_ids[size_t(row)] : 0;
 }
 
-int EntryListModel::RowOfXh(qint64 xh) const
+int EntryListModel::rowOfXh(qint64 xh) const
 {
     const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), xh);
     return it != m_ids.end() && *it == xh ? int(it - m_ids.begin()) : -1;
@@ -43,7 +43,7 @@ int EntryListModel::RowOfXh(qint64 xh) const
 
 const EntryListRow* EntryListModel::rowAt(int row) const
 {
-    if (row < 0 || row >= RecordCount())
+    if (row < 0 || row >= recordCount())
         return nullptr;
     const int page = row / PageSize;
     auto it = m_pages.find(page);
@@ -51,12 +51,12 @@ const EntryListRow* EntryListModel::rowAt(int row) const
         if (m_pages.size() >= MaxCachedPages)
             m_pages.clear();
         const int begin = page * PageSize;
-        const int end = std::min(RecordCount(), begin + PageSize);
+        const int end = std::min(recordCount(), begin + PageSize);
         const std::vector<qint64> ids(m_ids.begin() + begin, m_ids.begin() + end);
         QHash<qint64, EntryListRow> rows;
         try {
-            rows = m_store.EntryRows(ids);
-        } catch (const QvError&) {
+            rows = m_store.entryRows(ids);
+        } catch (const UserError&) {
             // A failed read shows empty cells; the next refresh tries again.
         }
         it = m_pages.insert(page, std::move(rows));
@@ -65,13 +65,13 @@ const EntryListRow* EntryListModel::rowAt(int row) const
     return r == it->constEnd() ? nullptr : &*r;
 }
 
-qint64 EntryListModel::LbAt(int row) const
+qint64 EntryListModel::lbAt(int row) const
 {
     const EntryListRow* r = rowAt(row);
     return r ? r->lb : 0;
 }
 
-QString EntryListModel::TextAt(int row, const QString& field) const
+QString EntryListModel::textAt(int row, const QString& field) const
 {
     const EntryListRow* r = rowAt(row);
     if (!r)
@@ -85,7 +85,7 @@ QString EntryListModel::TextAt(int row, const QString& field) const
 
 int EntryListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : RecordCount();
+    return parent.isValid() ? 0 : recordCount();
 }
 
 int EntryListModel::columnCount(const QModelIndex& parent) const

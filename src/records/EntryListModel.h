@@ -20,21 +20,21 @@ public:
 
     explicit EntryListModel(RecordStore& store, QObject* parent = nullptr);
 
-    void Open(const EntryFilter& filter);
+    void open(const EntryFilter& filter);
     // Reads the same filter again.
-    void Refresh() { Open(m_filter); }
-    void Close();
+    void refresh() { open(m_filter); }
+    void close();
     const EntryFilter& filter() const { return m_filter; }
 
-    bool IsEmpty() const { return m_ids.empty(); }
-    int RecordCount() const { return int(m_ids.size()); }
-    qint64 XhAt(int row) const;
+    bool isEmpty() const { return m_ids.empty(); }
+    int recordCount() const { return int(m_ids.size()); }
+    qint64 xhAt(int row) const;
     // The row of an entry id, -1 when the list does not hold it.
-    int RowOfXh(qint64 xh) const;
+    int rowOfXh(qint64 xh) const;
     // The category id of a row (0 when out of range).
-    qint64 LbAt(int row) const;
+    qint64 lbAt(int row) const;
     // The text of a list column of a row, by field name.
-    QString TextAt(int row, const QString& field) const;
+    QString textAt(int row, const QString& field) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

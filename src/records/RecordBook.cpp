@@ -1,6 +1,6 @@
 #include "RecordBook.h"
 
-const BookInfo& BookInfoOf(Book book)
+const BookInfo& bookInfoOf(Book book)
 {
     static const BookInfo bookmarks{
         Book::Bookmarks,

@@ -33,10 +33,10 @@ struct BookInfo
     QString newEntryCaption; // last item of the tree menu
 };
 
-const BookInfo& BookInfoOf(Book book);
+const BookInfo& bookInfoOf(Book book);
 
 // The caption and id of the tree's top node, which stands for the top level.
-inline QString TopNodeCaption()
+inline QString topNodeCaption()
 {
     return QStringLiteral("全部");
 }

@@ -89,7 +89,7 @@ RecordManager::RecordManager(std::unique_ptr<RecordStore> store, QWidget* parent
 
 RecordManager::~RecordManager() = default;
 
-CategoryChooser* RecordManager::Chooser() const
+CategoryChooser* RecordManager::chooser() const
 {
     return m_chooser.data();
 }
@@ -100,7 +100,7 @@ void RecordManager::showEvent(QShowEvent* event)
     FormShow();
 }
 
-void RecordManager::ShowError(const QString& message)
+void RecordManager::showError(const QString& message)
 {
     Ui::warning(message, this);
 }
@@ -110,60 +110,60 @@ void RecordManager::FormShow()
     if (m_shown)
         return;
     m_shown = true;
-    m_chooser = CreateChooser();
-    connect(m_tree, &CategoryTree::categoriesChanged, m_chooser.data(), &CategoryChooser::ClearCategoryTree);
-    Guarded([this] {
-        m_list->Open(EntryFilter::all());
-        SetCurrentRow(0);
-        m_tree->BuildTree();
-        tree->expand(m_tree->model()->TopIndex());
+    m_chooser = createChooser();
+    connect(m_tree, &CategoryTree::categoriesChanged, m_chooser.data(), &CategoryChooser::clearCategoryTree);
+    guarded([this] {
+        m_list->open(EntryFilter::all());
+        setCurrentRow(0);
+        m_tree->buildTree();
+        tree->expand(m_tree->model()->topIndex());
     });
 }
 
-QModelIndex RecordManager::SelectedNode() const
+QModelIndex RecordManager::selectedNode() const
 {
     return tree->currentIndex();
 }
 
-void RecordManager::SelectNode(const QModelIndex& node)
+void RecordManager::selectNode(const QModelIndex& node)
 {
     tree->setCurrentIndex(node);
 }
 
-int RecordManager::CurrentRow() const
+int RecordManager::currentRow() const
 {
-    if (m_list->IsEmpty())
+    if (m_list->isEmpty())
         return -1;
     const int row = DBGrid1->currentIndex().row();
-    return row >= 0 && row < m_list->RecordCount() ? row : 0;
+    return row >= 0 && row < m_list->recordCount() ? row : 0;
 }
 
-void RecordManager::SetCurrentRow(int row)
+void RecordManager::setCurrentRow(int row)
 {
-    if (m_list->IsEmpty())
+    if (m_list->isEmpty())
         return;
-    row = std::clamp(row, 0, m_list->RecordCount() - 1);
+    row = std::clamp(row, 0, m_list->recordCount() - 1);
     const QModelIndex index = m_list->index(row, 0);
     DBGrid1->setCurrentIndex(index);
     DBGrid1->scrollTo(index);
 }
 
-qint64 RecordManager::CurrentXh() const
+qint64 RecordManager::currentXh() const
 {
-    return m_list->XhAt(CurrentRow());
+    return m_list->xhAt(currentRow());
 }
 
 void RecordManager::treeClick()
 {
-    Guarded([this] {
-        m_list->Open(m_tree->EntryFilterFor(SelectedNode()));
-        SetCurrentRow(0);
+    guarded([this] {
+        m_list->open(m_tree->entryFilterFor(selectedNode()));
+        setCurrentRow(0);
     });
 }
 
 void RecordManager::PopupMenu1Popup()
 {
-    const CategoryTree::MenuState s = m_tree->PopupMenu1State(SelectedNode());
+    const CategoryTree::MenuState s = m_tree->PopupMenu1State(selectedNode());
     N1->setEnabled(s.newCategory);
     N2->setEnabled(s.rename);
     N3->setEnabled(s.remove);
@@ -172,41 +172,41 @@ void RecordManager::PopupMenu1Popup()
 
 void RecordManager::N1Click()
 {
-    Guarded([this] {
-        const QModelIndex node = m_tree->NewCategory(SelectedNode(), this);
+    guarded([this] {
+        const QModelIndex node = m_tree->newCategory(selectedNode(), this);
         if (node.isValid()) {
             tree->expand(node.parent());
-            SelectNode(node);
+            selectNode(node);
         }
     });
 }
 
 void RecordManager::N2Click()
 {
-    Guarded([this] { m_tree->RenameCategory(SelectedNode(), this); });
+    guarded([this] { m_tree->renameCategory(selectedNode(), this); });
 }
 
 void RecordManager::N3Click()
 {
-    Guarded([this] {
+    guarded([this] {
         QModelIndex next;
-        if (m_tree->DeleteCategory(SelectedNode(), this, &next)) {
-            SelectNode(next);
+        if (m_tree->deleteCategory(selectedNode(), this, &next)) {
+            selectNode(next);
             treeClick();
         }
     });
 }
 
-void RecordManager::DeleteCurrentEntry()
+void RecordManager::deleteCurrentEntry()
 {
-    Guarded([this] {
-        const int row = CurrentRow();
+    guarded([this] {
+        const int row = currentRow();
         if (row < 0)
             return;
-        if (!Ui::confirm(QStringLiteral("确实要删除?\r\n") + List().TextAt(row, store().info().nameField), this))
+        if (!Ui::confirm(QStringLiteral("确实要删除?\r\n") + list().textAt(row, store().info().nameField), this))
             return;
-        store().DeleteEntry(List().XhAt(row));
-        List().Refresh();
-        SetCurrentRow(row);
+        store().deleteEntry(list().xhAt(row));
+        list().refresh();
+        setCurrentRow(row);
     });
 }

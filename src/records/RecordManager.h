@@ -2,7 +2,7 @@
 
 #include "CategoryTree.h"
 #include "EntryListModel.h"
-#include "QvError.h"
+#include "UserError.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -39,10 +39,10 @@ public:
     QAction* N5 = nullptr; // new entry
     QMenu* PopupMenu2 = nullptr;
 
-    CategoryTree& Categories() { return *m_tree; }
-    EntryListModel& List() { return *m_list; }
+    CategoryTree& categories() { return *m_tree; }
+    EntryListModel& list() { return *m_list; }
     // Created by FormShow, owned by this window.
-    CategoryChooser* Chooser() const;
+    CategoryChooser* chooser() const;
 
     // Every entry listed, the tree built with "全部" expanded, the chooser
     // created. Runs once, at the first showing.
@@ -56,12 +56,12 @@ public:
     virtual void N6Click() = 0;
 
     // The list's current row, -1 when the list is empty.
-    int CurrentRow() const;
-    void SetCurrentRow(int row);
-    qint64 CurrentXh() const;
+    int currentRow() const;
+    void setCurrentRow(int row);
+    qint64 currentXh() const;
     // The selected tree node (invalid when none).
-    QModelIndex SelectedNode() const;
-    void SelectNode(const QModelIndex& node);
+    QModelIndex selectedNode() const;
+    void selectNode(const QModelIndex& node);
 
 protected:
     RecordManager(std::unique_ptr<RecordStore> store, QWidget* parent);
@@ -69,11 +69,11 @@ protected:
     RecordStore& store() const { return *m_store; }
     // The entry list's delete command, the same in both books: asks with the
     // entry's name, deletes it and keeps the list on the same row.
-    void DeleteCurrentEntry();
-    virtual CategoryChooser* CreateChooser() = 0;
+    void deleteCurrentEntry();
+    virtual CategoryChooser* createChooser() = 0;
     // Runs a command and shows a failure of the database to the user.
-    template <typename F> void Guarded(F&& command);
-    void ShowError(const QString& message);
+    template <typename F> void guarded(F&& command);
+    void showError(const QString& message);
 
     void showEvent(QShowEvent* event) override;
 
@@ -87,11 +87,11 @@ private:
     bool m_shown = false;
 };
 
-template <typename F> void RecordManager::Guarded(F&& command)
+template <typename F> void RecordManager::guarded(F&& command)
 {
     try {
         command();
-    } catch (const QvError& e) {
-        ShowError(e.message());
+    } catch (const UserError& e) {
+        showError(e.message());
     }
 }

@@ -2,19 +2,19 @@
 
 #include "LikePattern.h"
 #include "LocalDb.h"
-#include "QvError.h"
+#include "UserError.h"
 
 #include <QSet>
 
-RecordStore::RecordStore(LocalDb& db, Book book) : m_db(db), m_info(BookInfoOf(book)) {}
+RecordStore::RecordStore(LocalDb& db, Book book) : m_db(db), m_info(bookInfoOf(book)) {}
 
-qint64 RecordStore::NewId()
+qint64 RecordStore::newId()
 {
     // A null maximum (empty table) counts as 0.
     return m_db.scalar(QStringLiteral("select max(xh) as xh from %1").arg(table())).toLongLong() + 1;
 }
 
-std::vector<CategoryRow> RecordStore::Categories()
+std::vector<CategoryRow> RecordStore::categories()
 {
     std::vector<CategoryRow> rows;
     Statement st(
@@ -25,34 +25,34 @@ std::vector<CategoryRow> RecordStore::Categories()
     return rows;
 }
 
-qint64 RecordStore::InsertCategory(const QString& name, qint64 parent)
+qint64 RecordStore::insertCategory(const QString& name, qint64 parent)
 {
     Transaction t(m_db);
-    const qint64 id = NewId();
+    const qint64 id = newId();
     m_db.exec(QStringLiteral("insert into %1(xh,%2,lb,jllx) values(?,?,?,0)").arg(table(), m_info.nameField),
               {id, name, parent});
     t.commit();
     return id;
 }
 
-void RecordStore::RenameCategory(qint64 xh, const QString& name)
+void RecordStore::renameCategory(qint64 xh, const QString& name)
 {
     m_db.exec(QStringLiteral("update %1 set %2=? where xh=? and jllx=0").arg(table(), m_info.nameField),
               {name, xh});
 }
 
-bool RecordStore::HasSubCategories(qint64 xh)
+bool RecordStore::hasSubCategories(qint64 xh)
 {
     return m_db.scalar(QStringLiteral("select count(*) from %1 where jllx=0 and lb=? and xh<>?").arg(table()),
                        {xh, xh})
                .toLongLong() > 0;
 }
 
-int RecordStore::DeleteCategory(qint64 xh)
+int RecordStore::deleteCategory(qint64 xh)
 {
     Transaction t(m_db);
-    if (HasSubCategories(xh))
-        throw QvError(QStringLiteral("本类别下有子类别,不能删除!"));
+    if (hasSubCategories(xh))
+        throw UserError(QStringLiteral("本类别下有子类别,不能删除!"));
     m_db.exec(QStringLiteral("delete from %1 where (xh=? and jllx=0) or (lb=? and jllx=1)").arg(table()),
               {xh, xh});
     const int removed = m_db.changes();
@@ -60,7 +60,7 @@ int RecordStore::DeleteCategory(qint64 xh)
     return removed;
 }
 
-QString RecordStore::CategoryPathOfRow(qint64 lb)
+QString RecordStore::categoryPathOfRow(qint64 lb)
 {
     Statement st(
         m_db, QStringLiteral("select %1, lb from %2 where jllx=0 and xh=?").arg(m_info.nameField, table()));
@@ -78,13 +78,13 @@ QString RecordStore::CategoryPathOfRow(qint64 lb)
         id = st.value(1).toLongLong();
     }
     if (text.isEmpty())
-        return TopNodeCaption();
+        return topNodeCaption();
     if (!text.startsWith(QLatin1Char('\\')))
         text.prepend(QLatin1Char('\\'));
-    return TopNodeCaption() + text;
+    return topNodeCaption() + text;
 }
 
-std::vector<qint64> RecordStore::EntryIds(const EntryFilter& filter)
+std::vector<qint64> RecordStore::entryIds(const EntryFilter& filter)
 {
     QString sql = QStringLiteral("select xh from %1 where jllx=1").arg(table());
     QVariantList params;
@@ -99,7 +99,7 @@ std::vector<qint64> RecordStore::EntryIds(const EntryFilter& filter)
         if (filter.text.isEmpty())
             break;
         if (m_info.searchFields.isEmpty())
-            throw QvError(QStringLiteral("这个记录本不能查询"));
+            throw UserError(QStringLiteral("这个记录本不能查询"));
         {
             QStringList clauses;
             for (const QString& f : m_info.searchFields)
@@ -118,13 +118,13 @@ std::vector<qint64> RecordStore::EntryIds(const EntryFilter& filter)
     return ids;
 }
 
-QHash<qint64, EntryListRow> RecordStore::EntryRows(const std::vector<qint64>& ids)
+QHash<qint64, EntryListRow> RecordStore::entryRows(const std::vector<qint64>& ids)
 {
     QHash<qint64, EntryListRow> rows;
     if (ids.empty())
         return rows;
     if (ids.size() > 500)
-        throw QvError(QStringLiteral("too many ids in one read"));
+        throw UserError(QStringLiteral("too many ids in one read"));
     QStringList fields;
     for (const ListColumn& c : m_info.columns)
         fields << c.field;
@@ -150,7 +150,7 @@ QHash<qint64, EntryListRow> RecordStore::EntryRows(const std::vector<qint64>& id
     return rows;
 }
 
-bool RecordStore::DeleteEntry(qint64 xh)
+bool RecordStore::deleteEntry(qint64 xh)
 {
     m_db.exec(QStringLiteral("delete from %1 where xh=? and jllx=1").arg(table()), {xh});
     return m_db.changes() > 0;

@@ -26,7 +26,7 @@ struct EntryListRow
 
 // The SQL of one record book. Every value travels as a bound parameter; the
 // table and field names come from the book's fixed description. Failures of
-// the engine are raised as QvError.
+// the engine are raised as UserError.
 class RecordStore
 {
 public:
@@ -40,32 +40,32 @@ public:
 
     // The table's largest id plus one; 1 on an empty table. Categories and
     // entries share the sequence.
-    qint64 NewId();
+    qint64 newId();
 
     // Every category row, ordered by id.
-    std::vector<CategoryRow> Categories();
+    std::vector<CategoryRow> categories();
     // Files a new category under parent (0 = top level) and returns its id.
-    qint64 InsertCategory(const QString& name, qint64 parent);
-    void RenameCategory(qint64 xh, const QString& name);
-    bool HasSubCategories(qint64 xh);
+    qint64 insertCategory(const QString& name, qint64 parent);
+    void renameCategory(qint64 xh, const QString& name);
+    bool hasSubCategories(qint64 xh);
     // Removes the category together with the entries filed directly in it, in
     // one transaction; returns the number of rows removed. A category that
     // still has sub-categories is refused with "本类别下有子类别,不能删除!".
-    int DeleteCategory(qint64 xh);
+    int deleteCategory(qint64 xh);
 
     // The category path of a stored entry whose parent is lb: "全部" for the
     // top level, otherwise "全部\工作\常用". The walk up the parents ends at
     // the top, at a missing row, and at a row already visited, so a cycle or
     // a category naming itself as its parent cannot keep it going.
-    QString CategoryPathOfRow(qint64 lb);
+    QString categoryPathOfRow(qint64 lb);
 
     // Ids of the entries the filter lists, ascending. Category rows are never
     // listed, not even by a search. An empty search text lists every entry.
-    std::vector<qint64> EntryIds(const EntryFilter& filter);
+    std::vector<qint64> entryIds(const EntryFilter& filter);
     // The list rows of the given entry ids (at most 500 at a time), by id.
-    QHash<qint64, EntryListRow> EntryRows(const std::vector<qint64>& ids);
+    QHash<qint64, EntryListRow> entryRows(const std::vector<qint64>& ids);
     // Deletes one entry; a category row is never touched. True when a row went.
-    bool DeleteEntry(qint64 xh);
+    bool deleteEntry(qint64 xh);
 
 protected:
     QString table() const { return m_info.table; }

@@ -2,17 +2,17 @@
 
 #include "LocalDb.h"
 
-qint64 TelStore::InsertEntry(const Person& p)
+qint64 TelStore::insertEntry(const Person& p)
 {
     Transaction t(db());
-    const qint64 id = NewId();
+    const qint64 id = newId();
     db().exec(QStringLiteral("insert into tel(xh,nm,bz,url,jllx,lb,qq,email,tel) values(?,?,?,?,1,?,?,?,?)"),
               {id, p.nm, p.bz, p.url, p.lb, p.qq, p.email, p.tel});
     t.commit();
     return id;
 }
 
-bool TelStore::UpdateEntry(qint64 xh, const Person& p)
+bool TelStore::updateEntry(qint64 xh, const Person& p)
 {
     db().exec(QStringLiteral("update tel set nm=?,bz=?,url=?,lb=?,qq=?,email=?,tel=? where xh=? and jllx=1"),
               {p.nm, p.bz, p.url, p.lb, p.qq, p.email, p.tel, xh});

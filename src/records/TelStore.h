@@ -20,8 +20,8 @@ class TelStore final : public RecordStore
 public:
     explicit TelStore(LocalDb& db) : RecordStore(db, Book::PhoneBook) {}
 
-    qint64 InsertEntry(const Person& p);
+    qint64 insertEntry(const Person& p);
     // A category row is never changed. False when no person has that id.
-    bool UpdateEntry(qint64 xh, const Person& p);
+    bool updateEntry(qint64 xh, const Person& p);
     bool Entry(qint64 xh, Person* out);
 };

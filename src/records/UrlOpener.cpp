@@ -12,7 +12,7 @@ Opener& current()
 }
 } // namespace
 
-bool Open(const QString& address)
+bool open(const QString& address)
 {
     if (current())
         return current()(address);
@@ -22,7 +22,7 @@ bool Open(const QString& address)
     return QDesktopServices::openUrl(QUrl::fromUserInput(address));
 }
 
-void SetOpener(Opener opener)
+void setOpener(Opener opener)
 {
     current() = std::move(opener);
 }

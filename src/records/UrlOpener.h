@@ -7,10 +7,10 @@
 // opener of their own so that no browser starts.
 namespace UrlOpener {
 
-bool Open(const QString& address);
+bool open(const QString& address);
 
 using Opener = std::function<bool(const QString&)>;
 // An empty opener restores the desktop's browser.
-void SetOpener(Opener opener);
+void setOpener(Opener opener);
 
 } // namespace UrlOpener

@@ -2,17 +2,17 @@
 
 #include "LocalDb.h"
 
-qint64 UrlStore::InsertEntry(const Bookmark& b)
+qint64 UrlStore::insertEntry(const Bookmark& b)
 {
     Transaction t(db());
-    const qint64 id = NewId();
+    const qint64 id = newId();
     db().exec(QStringLiteral("insert into url(xh,bt,bz,url,jllx,lb) values(?,?,?,?,1,?)"),
               {id, b.bt, b.bz, b.url, b.lb});
     t.commit();
     return id;
 }
 
-bool UrlStore::UpdateEntry(qint64 xh, const Bookmark& b)
+bool UrlStore::updateEntry(qint64 xh, const Bookmark& b)
 {
     db().exec(QStringLiteral("update url set bt=?,bz=?,url=?,lb=? where xh=? and jllx=1"),
               {b.bt, b.bz, b.url, b.lb, xh});

@@ -18,9 +18,9 @@ public:
     explicit UrlStore(LocalDb& db) : RecordStore(db, Book::Bookmarks) {}
 
     // Takes a new id and inserts; returns the id.
-    qint64 InsertEntry(const Bookmark& b);
+    qint64 insertEntry(const Bookmark& b);
     // Updates the entry xh; a category row is never changed. False when no entry has that id.
-    bool UpdateEntry(qint64 xh, const Bookmark& b);
+    bool updateEntry(qint64 xh, const Bookmark& b);
     // The entry xh; false when there is none.
     bool Entry(qint64 xh, Bookmark* out);
 };

@@ -3,9 +3,9 @@
 #include "Dialogs.h"
 #include "ModalRunner.h"
 #include "Query.h"
-#include "QvError.h"
+#include "UserError.h"
 #include "TimeSource.h"
-#include "Tf_msg.h"
+#include "AlarmMessageDialog.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -20,26 +20,26 @@ const QString XhField = QStringLiteral("xh");
 const QString SybjField = QStringLiteral("sybj");
 } // namespace
 
-Actions DesktopActions(QWidget* owner)
+Actions desktopActions(QWidget* owner)
 {
     Actions a;
     a.openFile = [](const QString& file) {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
     };
     a.showMessage = [owner](const QString& message) {
-        Tf_msg f(owner);
+        AlarmMessageDialog f(owner);
         f.Memo1->setPlainText(message);
-        ModalRunner::Run(f);
+        ModalRunner::run(f);
     };
     return a;
 }
 
-QString FiredKey(const QDateTime& now, const QString& sj, const QString& xx, const QString& fn)
+QString firedKey(const QDateTime& now, const QString& sj, const QString& xx, const QString& fn)
 {
     return now.toString(QStringLiteral("yyyyMMdd")) + sj + QLatin1Char('\x1f') + xx + QLatin1Char('\x1f') + fn;
 }
 
-QString Check(Query& qry, QStringList& firedAlarms, const Actions& actions)
+QString check(Query& qry, QStringList& firedAlarms, const Actions& actions)
 {
     if (!qry.isOpen())
         qry.openTable(QStringLiteral("nzsz"), QStringLiteral("sybj=1"));
@@ -52,7 +52,7 @@ QString Check(Query& qry, QStringList& firedAlarms, const Actions& actions)
         const QString sj = qry.field(SjField).asString();
         if (sj != time)
             continue;
-        const QString key = FiredKey(now, sj, qry.field(QStringLiteral("xx")).asString(),
+        const QString key = firedKey(now, sj, qry.field(QStringLiteral("xx")).asString(),
                                      qry.field(QStringLiteral("fn")).asString());
         if (firedAlarms.contains(key))
             continue;
@@ -88,8 +88,8 @@ void Timer2Timer(QTimer& timer2, const bool& alarmChecking, Query& qry, QStringL
     if (!alarmChecking)
         return;
     try {
-        Check(qry, firedAlarms, actions);
-    } catch (const QvError& e) {
+        check(qry, firedAlarms, actions);
+    } catch (const UserError& e) {
         qry.close();
         Ui::warning(e.message(), owner);
     }

@@ -13,20 +13,20 @@ class Query;
 namespace Alarms {
 
 // What firing an alarm does. The program opens the file with the desktop's
-// opener and shows the message in Tf_msg; tests record the calls instead.
+// opener and shows the message in AlarmMessageDialog; tests record the calls instead.
 struct Actions
 {
     std::function<void(const QString& file)> openFile;
     std::function<void(const QString& message)> showMessage;
 };
 // The real actions: the file through the desktop's default opener, the
-// message in a modal Tf_msg owned by owner.
-Actions DesktopActions(QWidget* owner);
+// message in a modal AlarmMessageDialog owned by owner.
+Actions desktopActions(QWidget* owner);
 
 // The key under which an alarm is remembered as fired: date "yyyyMMdd", its
 // five-character time, its message and its file. Two different alarms at the
 // same minute each fire (one per check); two identical rows fire once.
-QString FiredKey(const QDateTime& now, const QString& sj, const QString& xx, const QString& fn);
+QString firedKey(const QDateTime& now, const QString& sj, const QString& xx, const QString& fn);
 
 // One check on the main window's shared query. A closed query is opened on
 // the enabled alarms; an open one is used as it stands, so the table is read
@@ -35,9 +35,9 @@ QString FiredKey(const QDateTime& now, const QString& sj, const QString& xx, con
 // not yet in firedAlarms fires: its key is added, its file (when it exists) is
 // opened, its message (when not blank) is shown, and a once-only alarm is
 // switched off in the table. At most one alarm fires per check. Returns the
-// key of the alarm that fired, or an empty text. Raises QvError on a database
+// key of the alarm that fired, or an empty text. Raises UserError on a database
 // failure.
-QString Check(Query& qry, QStringList& firedAlarms, const Actions& actions);
+QString check(Query& qry, QStringList& firedAlarms, const Actions& actions);
 
 // Timer2's handler: stops the timer, checks when alarmChecking is set, and
 // starts the timer again (a full interval) when it is still set afterwards.

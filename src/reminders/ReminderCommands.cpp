@@ -2,14 +2,14 @@
 
 #include "ModalRunner.h"
 #include "Query.h"
-#include "Tf_bwtssz.h"
-#include "Tf_nzsz.h"
+#include "StartupReminderEditor.h"
+#include "AlarmListEditor.h"
 
 #include <QTimer>
 
 namespace ReminderCommands {
 
-void RunAlarmEditor(QWidget* owner, const QString& programDir, bool& alarmChecking, Query* qry, QTimer& timer2)
+void runAlarmEditor(QWidget* owner, const QString& programDir, bool& alarmChecking, Query* qry, QTimer& timer2)
 {
     alarmChecking = false;
     if (qry)
@@ -25,15 +25,15 @@ void RunAlarmEditor(QWidget* owner, const QString& programDir, bool& alarmChecki
             timer.start();
         }
     } resume{alarmChecking, timer2};
-    Tf_nzsz f(owner);
+    AlarmListEditor f(owner);
     f.OpenDialog1InitialDir = programDir;
-    ModalRunner::Run(f);
+    ModalRunner::run(f);
 }
 
-void RunReminderEditor(QWidget* owner)
+void runReminderEditor(QWidget* owner)
 {
-    Tf_bwtssz f(owner);
-    ModalRunner::Run(f);
+    StartupReminderEditor f(owner);
+    ModalRunner::run(f);
 }
 
 } // namespace ReminderCommands

@@ -13,9 +13,9 @@ namespace ReminderCommands {
 // query is closed so that the next check, a full Timer2 interval after the
 // editor closed, reads the table afresh. The editor's file dialog starts in
 // programDir. Checking is switched back on however the editor ends.
-void RunAlarmEditor(QWidget* owner, const QString& programDir, bool& alarmChecking, Query* qry, QTimer& timer2);
+void runAlarmEditor(QWidget* owner, const QString& programDir, bool& alarmChecking, Query* qry, QTimer& timer2);
 
 // "开机提醒设置": the start-up reminder editor, modal.
-void RunReminderEditor(QWidget* owner);
+void runReminderEditor(QWidget* owner);
 
 } // namespace ReminderCommands

@@ -3,7 +3,7 @@
 #include <QString>
 
 class LocalDb;
-class TQVStringGridModel;
+class StringGridModel;
 
 // The rules of the two list editors (alarms and start-up reminders) on their
 // grid's cells: the row buttons, loading the table into the grid and writing
@@ -20,29 +20,29 @@ constexpr int Number = 0, Date = 1, Message = 2, Kind = 3, State = 4, Count = 5;
 }
 
 // "新增一行": one empty row at the end, without a number.
-void AddRow(TQVStringGridModel& grid);
+void addRow(StringGridModel& grid);
 // "删除当前行": on a data row, the cells of columns 1 and up below it move up
 // one row (the numbers in column 0 stay), the last row's are emptied, and the
 // row count drops by one unless only one data row is left.
-void DeleteRow(TQVStringGridModel& grid);
+void deleteRow(StringGridModel& grid);
 // "清空列表": columns 1 and up of every data row emptied; numbers and rows stay.
-void ClearList(TQVStringGridModel& grid);
+void clearList(StringGridModel& grid);
 // "全部启用" / "全部禁用": the given column of every data row.
-void SetAll(TQVStringGridModel& grid, int column, const QString& text);
+void setAll(StringGridModel& grid, int column, const QString& text);
 // Column 0 of every data row numbered 1, 2, 3, ...
-void NumberRows(TQVStringGridModel& grid);
+void numberRows(StringGridModel& grid);
 
 // The editor's loading: rows "order by xh" into rows 1, 2, ... (rows are
 // added as needed), then every data row numbered.
-void LoadAlarms(LocalDb& db, TQVStringGridModel& grid);
-void LoadReminders(LocalDb& db, TQVStringGridModel& grid);
+void loadAlarms(LocalDb& db, StringGridModel& grid);
+void loadReminders(LocalDb& db, StringGridModel& grid);
 
 // The editor's saving: every row of the table is replaced by the grid's rows
 // in grid order, numbered 1..n, skipping incomplete rows (an alarm needs a
 // time and a message or a file; a reminder a date and a message). All rows or
-// none: on a failure the table keeps what it had and QvError is raised.
+// none: on a failure the table keeps what it had and UserError is raised.
 // Returns n.
-int SaveAlarms(LocalDb& db, const TQVStringGridModel& grid);
-int SaveReminders(LocalDb& db, const TQVStringGridModel& grid);
+int saveAlarms(LocalDb& db, const StringGridModel& grid);
+int saveReminders(LocalDb& db, const StringGridModel& grid);
 
 } // namespace ReminderLists

@@ -6,7 +6,7 @@
 
 namespace StartupReminderCheck {
 
-bool IsDue(const QString& rq, const QString& xxlx, const QDate& today)
+bool isDue(const QString& rq, const QString& xxlx, const QDate& today)
 {
     if (xxlx == QLatin1String("0"))
         return rq == today.toString(QStringLiteral("yyyy-MM-dd"));
@@ -15,20 +15,20 @@ bool IsDue(const QString& rq, const QString& xxlx, const QDate& today)
     return false;
 }
 
-QStringList DueMessages(LocalDb& db, const QDate& today)
+QStringList dueMessages(LocalDb& db, const QDate& today)
 {
     QStringList out;
     Query q(db);
     q.open(QStringLiteral("select * from bwsz where sybj=1"));
     for (; !q.eof(); q.next())
-        if (IsDue(q.field(QStringLiteral("rq")).asString(), q.field(QStringLiteral("xxlx")).asString(), today))
+        if (isDue(q.field(QStringLiteral("rq")).asString(), q.field(QStringLiteral("xxlx")).asString(), today))
             out << q.field(QStringLiteral("xx")).asString();
     return out;
 }
 
-int Run(LocalDb& db, QWidget* owner)
+int run(LocalDb& db, QWidget* owner)
 {
-    const QStringList due = DueMessages(db, TimeSource::today());
+    const QStringList due = dueMessages(db, TimeSource::today());
     for (const QString& message : due)
         Dialogs::instance().messageBox(owner, QStringLiteral("开机提示:\r") + message, QStringLiteral("开机提示"),
                                        Dialogs::Buttons::Ok, Dialogs::Icon::Information);

@@ -1,15 +1,16 @@
+#include "ScriptedDialogs.h"
 #include "AppearanceSettings.h"
 #include "DesktopIntegration.h"
 #include "Dialogs.h"
 #include "IniFile.h"
 #include "LoginPassword.h"
 #include "ModalRunner.h"
-#include "QvClock.h"
-#include "Tdm.h"
+#include "AnalogClock.h"
+#include "DataModule.h"
 #include "TestHome.h"
-#include "Tf_cktmd.h"
-#include "Tf_login.h"
-#include "Tf_main.h"
+#include "TransparencyDialog.h"
+#include "LoginDialog.h"
+#include "ClockWindow.h"
 #include "TimeSource.h"
 
 #include <QAction>
@@ -28,18 +29,18 @@ const QString Section = QStringLiteral("myclock");
 
 void writeSettings(const QList<std::pair<QString, QString>>& values)
 {
-    IniFile ini(AppearanceSettings::FileName());
+    IniFile ini(AppearanceSettings::fileName());
     for (const auto& [k, v] : values)
         ini.writeString(Section, k, v);
 }
 
 QString readSetting(const QString& key)
 {
-    IniFile ini(AppearanceSettings::FileName());
+    IniFile ini(AppearanceSettings::fileName());
     return ini.readString(Section, key, QStringLiteral("<missing>"));
 }
 
-int alpha(const Tf_main& w)
+int alpha(const ClockWindow& w)
 {
     return qRound(w.windowOpacity() * 255);
 }
@@ -50,20 +51,20 @@ class TestAppearance : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestHome> home;
-    std::unique_ptr<Tdm> data;
+    std::unique_ptr<DataModule> data;
 
 private slots:
     void init()
     {
         // Every test starts on a machine without the appearance file, desktop or autostart folder.
-        QFile::remove(AppearanceSettings::FileName());
-        QFile::remove(DesktopIntegration::ShortcutFile());
-        QFile::remove(DesktopIntegration::AutostartFile());
-        QDir(QFileInfo(DesktopIntegration::ShortcutFile()).absolutePath()).removeRecursively();
+        QFile::remove(AppearanceSettings::fileName());
+        QFile::remove(DesktopIntegration::shortcutFile());
+        QFile::remove(DesktopIntegration::autostartFile());
+        QDir(QFileInfo(DesktopIntegration::shortcutFile()).absolutePath()).removeRecursively();
         home = std::make_unique<TestHome>();
-        Tdm::EnsureFirstRun();
-        data = std::make_unique<Tdm>();
-        data->Connect();
+        DataModule::ensureFirstRun();
+        data = std::make_unique<DataModule>();
+        data->connect();
         dm = data.get();
     }
     void cleanup()
@@ -87,23 +88,23 @@ private slots:
     {
         QFETCH(int, tmd);
         QFETCH(int, alpha);
-        QCOMPARE(AppearanceSettings::AlphaFromTmd(tmd), alpha);
+        QCOMPARE(AppearanceSettings::alphaFromTmd(tmd), alpha);
     }
 
     void firstStartUsesEveryDefault()
     {
-        Tf_main w;
+        ClockWindow w;
         QVERIFY(w.N9->isChecked());
         QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QVERIFY(w.N27->isChecked());
         QVERIFY(!w.N28->isChecked());
         QCOMPARE(alpha(w), 255);
         QCOMPARE(w.BackupPath, QDir::homePath() + QLatin1Char('/'));
-        QVERIFY(w.QvClock1->UseGdi());
+        QVERIFY(w.QvClock1->antialiased());
         // The desktop launcher is created (with its folder), the autostart entry is not.
-        QVERIFY(QFileInfo::exists(DesktopIntegration::ShortcutFile()));
-        QVERIFY(QFileInfo(DesktopIntegration::ShortcutFile()).isExecutable());
-        QVERIFY(!QFileInfo::exists(DesktopIntegration::AutostartFile()));
+        QVERIFY(QFileInfo::exists(DesktopIntegration::shortcutFile()));
+        QVERIFY(QFileInfo(DesktopIntegration::shortcutFile()).isExecutable());
+        QVERIFY(!QFileInfo::exists(DesktopIntegration::autostartFile()));
     }
 
     void damagedValuesAreIgnoredOneByOne()
@@ -116,20 +117,20 @@ private slots:
                        {QStringLiteral("StartUp"), QStringLiteral("1")},
                        {QStringLiteral("shortcut"), QStringLiteral("0")},
                        {QStringLiteral("buckup"), QStringLiteral("/srv/备份/")}});
-        Tf_main w;
-        QCOMPARE(w.QvClock1->HourColor(), QColor(Qt::red));           // kept
-        QCOMPARE(w.QvClock1->MinuteColor(), QColor(0, 0, 255));       // applied
-        QCOMPARE(w.QvClock1->FontColor(), QColor(Qt::red));           // kept
+        ClockWindow w;
+        QCOMPARE(w.QvClock1->hourColor(), QColor(Qt::red));           // kept
+        QCOMPARE(w.QvClock1->minuteColor(), QColor(0, 0, 255));       // applied
+        QCOMPARE(w.QvClock1->fontColor(), QColor(Qt::red));           // kept
         QVERIFY(!w.N9->isChecked());
         QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(alpha(w), 51);                                        // clamped to 80
         QVERIFY(w.N28->isChecked());
-        QVERIFY(QFileInfo::exists(DesktopIntegration::AutostartFile()));
-        QVERIFY(!QFileInfo::exists(DesktopIntegration::ShortcutFile()));
+        QVERIFY(QFileInfo::exists(DesktopIntegration::autostartFile()));
+        QVERIFY(!QFileInfo::exists(DesktopIntegration::shortcutFile()));
         QCOMPARE(w.BackupPath, QStringLiteral("/srv/备份/"));
-        QVERIFY(w.QvClock1->UseGdi());
+        QVERIFY(w.QvClock1->antialiased());
 
-        QFile f(DesktopIntegration::AutostartFile());
+        QFile f(DesktopIntegration::autostartFile());
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray exec = "Exec=\"" + QCoreApplication::applicationFilePath().toUtf8() + '"';
         QVERIFY(f.readAll().contains(exec));
@@ -138,31 +139,31 @@ private slots:
     void colourCommandsWriteAtOnce()
     {
         ScriptedDialogs d;
-        Tf_main w;
+        ClockWindow w;
         d.setNextColor(QColor(0x12, 0x34, 0x56));
         w.N34->trigger();
-        QCOMPARE(w.QvClock1->HourColor(), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(w.QvClock1->hourColor(), QColor(0x12, 0x34, 0x56));
         QCOMPARE(readSetting(QStringLiteral("时针颜色")), QString::number(0x563412));
         QCOMPARE(w.ColorDialog1->currentColor(), QColor(0x12, 0x34, 0x56));
 
         d.setNextColor(QColor(Qt::blue));
         w.N5->trigger(); // face colour: the face is rebuilt and the clock runs again
-        QCOMPARE(w.QvClock1->Brush().color(), QColor(Qt::blue));
-        QVERIFY(w.QvClock1->acitve());
+        QCOMPARE(w.QvClock1->brush().color(), QColor(Qt::blue));
+        QVERIFY(w.QvClock1->isTicking());
         QCOMPARE(readSetting(QStringLiteral("表盘刻度颜色")), QStringLiteral("16711680"));
 
         d.setNextColor(std::nullopt); // cancelled: nothing changes
         w.N12->trigger();
         QCOMPARE(readSetting(QStringLiteral("字体颜色")), QStringLiteral("<missing>"));
 
-        Tf_main again; // read back at the next start
-        QCOMPARE(again.QvClock1->HourColor(), QColor(0x12, 0x34, 0x56));
-        QCOMPARE(again.QvClock1->Brush().color(), QColor(Qt::blue));
+        ClockWindow again; // read back at the next start
+        QCOMPARE(again.QvClock1->hourColor(), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(again.QvClock1->brush().color(), QColor(Qt::blue));
     }
 
     void stayOnTopShortcutAndLogon()
     {
-        Tf_main w;
+        ClockWindow w;
         w.N9->trigger();
         QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(readSetting(QStringLiteral("窗口始终停留在最上面")), QStringLiteral("0"));
@@ -172,12 +173,12 @@ private slots:
 
         w.N28->trigger();
         QCOMPARE(readSetting(QStringLiteral("StartUp")), QStringLiteral("1"));
-        QVERIFY(QFileInfo::exists(DesktopIntegration::AutostartFile()));
+        QVERIFY(QFileInfo::exists(DesktopIntegration::autostartFile()));
         w.N28->trigger();
         QCOMPARE(readSetting(QStringLiteral("StartUp")), QStringLiteral("0"));
 
         // An existing launcher is left untouched.
-        QFile f(DesktopIntegration::ShortcutFile());
+        QFile f(DesktopIntegration::shortcutFile());
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("mine");
         f.close();
@@ -192,11 +193,11 @@ private slots:
     void transparencyPreviewAndUndo()
     {
         writeSettings({{QStringLiteral("tmd"), QStringLiteral("50")}});
-        Tf_main w;
+        ClockWindow w;
         QCOMPARE(alpha(w), 128);
         int previewed = -1;
         auto runner = std::make_unique<ModalRunner::Scoped>([&](QDialog& dlg) {
-            auto& t = static_cast<Tf_cktmd&>(dlg);
+            auto& t = static_cast<TransparencyDialog&>(dlg);
             t.FormShow();
             [&] { QCOMPARE(t.TrackBar1->value(), 50); }();
             t.TrackBar1->setValue(80);
@@ -211,7 +212,7 @@ private slots:
 
         runner.reset();
         runner = std::make_unique<ModalRunner::Scoped>([&](QDialog& dlg) {
-            auto& t = static_cast<Tf_cktmd&>(dlg);
+            auto& t = static_cast<TransparencyDialog&>(dlg);
             t.FormShow();
             t.TrackBar1->setValue(20);
             t.BitBtn1->click(); // "确定"
@@ -226,27 +227,27 @@ private slots:
     {
         writeSettings({{QStringLiteral("tmd"), QStringLiteral("30")}});
         ScriptedDialogs d;
-        Tf_main w;
-        QSignalSpy closed(&w, &Tf_main::closed);
+        ClockWindow w;
+        QSignalSpy closed(&w, &ClockWindow::closed);
         w.show();
         d.setNextAnswer(Dialogs::Cancel);
         w.N8->trigger();
-        QVERIFY(QFileInfo::exists(AppearanceSettings::FileName()));
+        QVERIFY(QFileInfo::exists(AppearanceSettings::fileName()));
         QCOMPARE(closed.count(), 0);
         d.clearMessages();
         w.N8->trigger();
         QCOMPARE(d.messageTexts(),
                  (QStringList{QStringLiteral("确实恢复缺省设置?"), QStringLiteral("重新启动程序后生效，退出程序!")}));
-        QVERIFY(!QFileInfo::exists(AppearanceSettings::FileName()));
+        QVERIFY(!QFileInfo::exists(AppearanceSettings::fileName()));
         QVERIFY(!w.BackupOnClose);
         QCOMPARE(closed.count(), 1);
-        Tf_main next;
+        ClockWindow next;
         QCOMPARE(alpha(next), 255);
     }
 
     void backgroundPictures()
     {
-        const QString dir = ExeDir();
+        const QString dir = programHome();
         // A PNG whose extension is in capitals, transparent on the left half.
         QImage png(40, 40, QImage::Format_ARGB32);
         png.fill(Qt::transparent);
@@ -258,18 +259,18 @@ private slots:
         junk.close();
 
         ScriptedDialogs d;
-        Tf_main w;
+        ClockWindow w;
         w.FormShow(); // the built-in picture goes to the clock
-        QVERIFY(w.QvClock1->PictureAssigned());
+        QVERIFY(w.QvClock1->pictureAssigned());
         QVERIFY(d.messages().empty());
 
         d.setNextFileName(dir + QStringLiteral("face.PNG"));
         w.N3->trigger();
         QVERIFY(d.messages().empty());
-        QCOMPARE(w.QvClock1->Picture().pixelColor(5, 20), QColor(Qt::white)); // transparent shows white
-        QCOMPARE(w.QvClock1->Picture().pixelColor(30, 20), QColor(Qt::blue));
+        QCOMPARE(w.QvClock1->picture().pixelColor(5, 20), QColor(Qt::white)); // transparent shows white
+        QCOMPARE(w.QvClock1->picture().pixelColor(30, 20), QColor(Qt::blue));
         QCOMPARE(readSetting(QStringLiteral("image")), dir + QStringLiteral("face.PNG"));
-        QVERIFY(w.QvClock1->acitve());
+        QVERIFY(w.QvClock1->isTicking());
 
         d.setNextFileName(dir + QStringLiteral("junk.jpg"));
         w.N3->trigger();
@@ -279,16 +280,16 @@ private slots:
         // At the next start the picture is gone: the built-in one is used.
         writeSettings({{QStringLiteral("image"), dir + QStringLiteral("gone.png")}});
         d.clearMessages();
-        Tf_main next;
+        ClockWindow next;
         next.FormShow();
         QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("背景图片不存在,使用默认图片!")});
-        QVERIFY(next.QvClock1->PictureAssigned());
+        QVERIFY(next.QvClock1->pictureAssigned());
     }
 
     void dateHintFollowsTheDay()
     {
         TimeSource::Fixed clock(QDateTime(QDate(2023, 1, 22), QTime(23, 59, 50)));
-        Tf_main w;
+        ClockWindow w;
         w.Image1MouseMove();
         QCOMPARE(w.Image1->toolTip(), QStringLiteral("2023-01-22 星期日\n阴历:2023年正月初一"));
         clock.advanceSeconds(20); // past midnight: rebuilt only on the next mouse movement
@@ -301,7 +302,7 @@ private slots:
     void loginLock()
     {
         ScriptedDialogs d;
-        Tf_main w;
+        ClockWindow w;
         const QList<QAction*> locked = {w.N18, w.N20, w.N29, w.N30, w.N31, w.N25, w.N26};
         auto lockedState = [&] {
             for (QAction* a : locked)
@@ -310,16 +311,16 @@ private slots:
             return w.N19->isEnabled() && !w.LoggedIn;
         };
         QVERIFY(lockedState());
-        data->db.exec(QStringLiteral("insert into reg_pswd (password) values (?)"),
-                      {LoginPassword::Hash(QStringLiteral("pw"))});
+        data->local.exec(QStringLiteral("insert into reg_pswd (password) values (?)"),
+                      {LoginPassword::hash(QStringLiteral("pw"))});
         QString typed;
         ModalRunner::Scoped runner([&](QDialog& dlg) {
-            auto& login = static_cast<Tf_login&>(dlg);
-            login.FormShow();
-            login.Edit2->setText(typed);
-            login.bokClick();
+            auto& login = static_cast<LoginDialog&>(dlg);
+            login.prepareForShow();
+            login.passwordEdit()->setText(typed);
+            login.attemptLogin();
             if (login.result() == 0)
-                login.SpeedButton1Click(); // give up
+                login.giveUp(); // give up
             return login.result();
         });
         typed = QStringLiteral("wrong");
@@ -331,7 +332,7 @@ private slots:
         for (QAction* a : locked)
             QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
         QVERIFY(!w.N19->isEnabled());
-        QCOMPARE(dm->LoginPassword, QStringLiteral("pw"));
+        QCOMPARE(dm->loginPassword, QStringLiteral("pw"));
         w.N25->trigger();
         QVERIFY(lockedState());
         QVERIFY(w.N39->isVisible()); // the work-log items are not locked

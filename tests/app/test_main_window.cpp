@@ -1,16 +1,17 @@
+#include "ScriptedDialogs.h"
 #include "Dialogs.h"
 #include "ModalRunner.h"
 #include "ProgramEntry.h"
-#include "Tf_msg.h"
-#include "Tf_nzsz.h"
+#include "AlarmMessageDialog.h"
+#include "AlarmListEditor.h"
 #include "IniFile.h"
 #include "Query.h"
-#include "QvClock.h"
+#include "AnalogClock.h"
 #include "Scramble.h"
 #include "SingleInstance.h"
-#include "Tdm.h"
+#include "DataModule.h"
 #include "TestHome.h"
-#include "Tf_main.h"
+#include "ClockWindow.h"
 #include "TimeSource.h"
 
 #include <QAction>
@@ -29,13 +30,13 @@ class TestMainWindow : public QObject
 
 private:
     std::unique_ptr<TestHome> home;
-    std::unique_ptr<Tdm> data;
+    std::unique_ptr<DataModule> data;
 
     void connectDb()
     {
-        Tdm::EnsureFirstRun();
-        data = std::make_unique<Tdm>();
-        data->Connect();
+        DataModule::ensureFirstRun();
+        data = std::make_unique<DataModule>();
+        data->connect();
         dm = data.get();
     }
 
@@ -54,7 +55,7 @@ private slots:
 
     void menuHasEveryItemInOrder()
     {
-        Tf_main w;
+        ClockWindow w;
         const QStringList expected = {
             "N8:--恢复初始设置--", "N3:背景设置", "N4:表针", "N7:表盘", "N15:", "N14:阴历查询", "N18:闹钟设置",
             "N20:开机提醒设置", "N29:网址管理", "N31:电话本管理", "N30:记事本管理", "N2:", "N9:窗口始终在上面",
@@ -99,9 +100,9 @@ private slots:
         TimeSource::Fixed clock(now);
         connectDb();
         if (autoSync)
-            data->db.exec(QStringLiteral("insert into systemconfig (flag, days, tb) values ('me', 3, 1)"));
+            data->local.exec(QStringLiteral("insert into systemconfig (flag, days, tb) values ('me', 3, 1)"));
         ScriptedDialogs dialogs;
-        Tf_main w;
+        ClockWindow w;
         int editorCalls = 0;
         w.OpenWorkLogEditor = [&] { ++editorCalls; };
         bool reminders = false;
@@ -112,11 +113,11 @@ private slots:
         w.Timer1Timer();
         QVERIFY(!w.FirstShow);
         QCOMPARE(editorCalls, editorOpens ? 1 : 0);
-        QVERIFY(w.QvClock1->acitve());
+        QVERIFY(w.QvClock1->isTicking());
         QVERIFY(w.Timer2->isActive());
         QCOMPARE(w.Timer2->interval(), 20000);
         QCOMPARE(w.Timer3->isActive(), autoSync);
-        QCOMPARE(data->db.scalar(QStringLiteral("select count(*) from gzrz")).toInt(), autoSync ? 4 : 2);
+        QCOMPARE(data->local.scalar(QStringLiteral("select count(*) from gzrz")).toInt(), autoSync ? 4 : 2);
         QCOMPARE(w.UserFlag, autoSync ? QStringLiteral("me") : QStringLiteral("kqt"));
         QVERIFY(dialogs.messages().empty());
     }
@@ -125,39 +126,39 @@ private slots:
     {
         TimeSource::Fixed clock(QDateTime(QDate(2026, 12, 9), QTime(9, 0)));
         connectDb();
-        data->db.exec(QStringLiteral("insert into systemconfig (flag, days, tb, password, ip) values"
+        data->local.exec(QStringLiteral("insert into systemconfig (flag, days, tb, password, ip) values"
                                      " ('me', 1, 0, 'XYZ', '10.0.0.9')"));
         ScriptedDialogs dialogs;
-        Tf_main w;
+        ClockWindow w;
         w.OpenWorkLogEditor = [] {};
         w.Timer1Timer();
         QCOMPARE(int(dialogs.messages().size()), 1);
         QCOMPARE(dialogs.messages()[0].caption, QStringLiteral("警告"));
-        QVERIFY(w.QvClock1->acitve());
+        QVERIFY(w.QvClock1->isTicking());
         QVERIFY(w.Timer2->isActive());
-        QCOMPARE(data->db.scalar(QStringLiteral("select count(*) from gzrz")).toInt(), 2);
-        QCOMPARE(dm->db_sqlserver.settings().server, QStringLiteral("10.0.0.9"));
-        QVERIFY(dm->db_sqlserver.settings().password.isEmpty());
-        QVERIFY(!dm->db_sqlserver.connected());
+        QCOMPARE(data->local.scalar(QStringLiteral("select count(*) from gzrz")).toInt(), 2);
+        QCOMPARE(dm->remote.settings().server, QStringLiteral("10.0.0.9"));
+        QVERIFY(dm->remote.settings().password.isEmpty());
+        QVERIFY(!dm->remote.connected());
     }
 
     void withoutADatabaseTheWindowCloses()
     {
         ScriptedDialogs dialogs;
-        Tf_main w;
-        QSignalSpy closed(&w, &Tf_main::closed);
+        ClockWindow w;
+        QSignalSpy closed(&w, &ClockWindow::closed);
         w.show();
         w.Timer1Timer();
         QCOMPARE(closed.count(), 1);
         QVERIFY(!w.Timer2->isActive());
-        QVERIFY(!w.QvClock1->acitve());
+        QVERIFY(!w.QvClock1->isTicking());
     }
 
     void exitAsksFirst()
     {
         ScriptedDialogs dialogs;
-        Tf_main w;
-        QSignalSpy closed(&w, &Tf_main::closed);
+        ClockWindow w;
+        QSignalSpy closed(&w, &ClockWindow::closed);
         w.show();
         dialogs.setNextAnswer(Dialogs::Cancel);
         w.N1->trigger();
@@ -176,7 +177,7 @@ private slots:
         connectDb();
         ScriptedDialogs dialogs;
         {
-            Tf_main w;
+            ClockWindow w;
             w.OpenWorkLogEditor = [] {};
             w.show();
             w.Timer1Timer();
@@ -185,9 +186,9 @@ private slots:
             w.N9->setChecked(false);
             w.close();
         }
-        IniFile ini(ExeDir() + QStringLiteral("qvdesktop.ini"));
+        IniFile ini(programHome() + QStringLiteral("qvdesktop.ini"));
         QCOMPARE(ini.readString(QStringLiteral("f_main"), QStringLiteral("PopupMenu1_N28")), QStringLiteral("1"));
-        Tf_main w;
+        ClockWindow w;
         w.OpenWorkLogEditor = [] {};
         w.show();
         w.Timer1Timer();
@@ -206,7 +207,7 @@ private slots:
     void aDamagedDatabaseIsReportedAndTheProgramEnds()
     {
         QFETCH(QByteArray, content);
-        Tdm::EnsureFirstRun();
+        DataModule::ensureFirstRun();
         const QString file = home->path(QStringLiteral("Quillmesa.db"));
         QFile::remove(file);
         if (!content.isEmpty()) {
@@ -215,7 +216,7 @@ private slots:
             f.write(content);
         }
         ScriptedDialogs dialogs;
-        QCOMPARE(ProgramEntry::Run(), 0);
+        QCOMPARE(ProgramEntry::run(), 0);
         QCOMPARE(int(dialogs.messages().size()), 1);
         QVERIFY(dialogs.messages()[0].text.startsWith(QStringLiteral("数据库连接失败!\r")));
         QVERIFY(dialogs.messages()[0].text.size() > 10); // the engine's own text follows
@@ -232,10 +233,10 @@ private slots:
     {
         ScriptedDialogs dialogs;
         QTimer::singleShot(300, [] { ::raise(SIGTERM); });
-        QCOMPARE(ProgramEntry::Run(), 0);
+        QCOMPARE(ProgramEntry::run(), 0);
         QVERIFY(dialogs.messages().empty()); // no exit question
         // The window's state was saved on the way out.
-        IniFile ini(ExeDir() + QStringLiteral("qvdesktop.ini"));
+        IniFile ini(programHome() + QStringLiteral("qvdesktop.ini"));
         QVERIFY(ini.hasKey(QStringLiteral("f_main"), QStringLiteral("left")));
     }
 
@@ -243,18 +244,18 @@ private slots:
     {
         TimeSource::Fixed clock(QDateTime(QDate(2026, 12, 9), QTime(7, 29, 55)));
         connectDb();
-        data->db.exec(QStringLiteral("insert into nzsz (xh, sj, xx, fn, sybj, xxlx) values (1, '07:30', ?, '', 1, 0)"),
+        data->local.exec(QStringLiteral("insert into nzsz (xh, sj, xx, fn, sybj, xxlx) values (1, '07:30', ?, '', 1, 0)"),
                       {QStringLiteral("起床'了")});
         ScriptedDialogs dialogs;
-        Tf_main w;
+        ClockWindow w;
         w.OpenWorkLogEditor = [] {};
         w.Timer1Timer();
         QStringList shown;
         bool checkingWhileEditing = true;
         ModalRunner::Scoped runner([&](QDialog& dlg) {
-            if (auto* msg = qobject_cast<Tf_msg*>(&dlg))
+            if (auto* msg = qobject_cast<AlarmMessageDialog*>(&dlg))
                 shown << msg->Memo1->toPlainText();
-            else if (qobject_cast<Tf_nzsz*>(&dlg))
+            else if (qobject_cast<AlarmListEditor*>(&dlg))
                 checkingWhileEditing = w.AlarmChecking;
             return 0;
         });
@@ -265,10 +266,10 @@ private slots:
         QCOMPARE(shown, QStringList{QStringLiteral("起床'了")});
         w.AlarmTick();
         QCOMPARE(shown.size(), 1); // once
-        QCOMPARE(data->db.scalar(QStringLiteral("select sybj from nzsz")).toInt(), 0); // "就1次" switched off
+        QCOMPARE(data->local.scalar(QStringLiteral("select sybj from nzsz")).toInt(), 0); // "就1次" switched off
 
         w.LoggedIn = true;
-        w.ApplyLoginLock();
+        w.applyLoginLock();
         w.N18->trigger();
         QVERIFY(!checkingWhileEditing);
         QVERIFY(w.AlarmChecking);

@@ -1,6 +1,6 @@
 #include "LocalDb.h"
 #include "Query.h"
-#include "QvError.h"
+#include "UserError.h"
 #include "Schema.h"
 #include "TestHome.h"
 
@@ -40,7 +40,7 @@ TEST(LocalDb, RefusesWhatIsNotItsDatabase)
     TestHome home;
     const QString missing = home.path(QStringLiteral("missing.db"));
     LocalDb db;
-    EXPECT_THROW(db.open(missing, QString()), QvError);
+    EXPECT_THROW(db.open(missing, QString()), UserError);
     EXPECT_FALSE(QFileInfo::exists(missing)); // never created in place of a missing file
 
     const QString junk = home.path(QStringLiteral("junk.db"));
@@ -51,11 +51,11 @@ TEST(LocalDb, RefusesWhatIsNotItsDatabase)
     try {
         db.open(junk, QString());
         FAIL() << "opened a file that is not a database";
-    } catch (const QvError& e) {
+    } catch (const UserError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("not a database"))) << e.what();
     }
     EXPECT_EQ(QFile(junk).size(), 4096); // untouched
-    EXPECT_THROW(db.open(home.path(), QString()), QvError); // a folder
+    EXPECT_THROW(db.open(home.path(), QString()), UserError); // a folder
 }
 
 TEST(LocalDb, PasswordEncryptsTheFile)
@@ -70,8 +70,8 @@ TEST(LocalDb, PasswordEncryptsTheFile)
     EXPECT_FALSE(bytes.contains("gzrzlb"));
 
     LocalDb db;
-    EXPECT_THROW(db.open(path, QStringLiteral("wrong")), QvError);
-    EXPECT_THROW(db.open(path, QString()), QvError);
+    EXPECT_THROW(db.open(path, QStringLiteral("wrong")), UserError);
+    EXPECT_THROW(db.open(path, QString()), UserError);
     EXPECT_FALSE(db.isOpen());
     db.open(path, QStringLiteral("s3cret'口令"));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from gzrzlb")).toInt(), 2);
@@ -90,7 +90,7 @@ TEST(LocalDb, TransactionIsAllOrNothing)
         db.exec(QStringLiteral("insert into nzsz (xh, sj) values (?, ?)"), {1, QStringLiteral("08:00")});
         db.exec(QStringLiteral("insert into no_such_table values (1)"));
         t.commit();
-    } catch (const QvError&) {
+    } catch (const UserError&) {
     }
     EXPECT_EQ(db.scalar(QStringLiteral("select sj from nzsz")).toString(), QStringLiteral("07:30"));
     EXPECT_FALSE(db.inTransaction());
@@ -134,13 +134,13 @@ TEST(Query, AppendEditPostAndFieldKinds)
     EXPECT_TRUE(r.field(QStringLiteral("tb")).asBool());
     EXPECT_EQ(r.field(QStringLiteral("bz_text")).asBytes(), QByteArray("bytes\0kept", 10));
     EXPECT_EQ(r.field(QStringLiteral("bz")).asString(), QStringLiteral("休息"));
-    EXPECT_THROW(r.field(QStringLiteral("nope")), QvError);
-    EXPECT_THROW(r.append(), QvError); // a plain select is read-only
+    EXPECT_THROW(r.field(QStringLiteral("nope")), UserError);
+    EXPECT_THROW(r.append(), UserError); // a plain select is read-only
 
     // A unique day: a second row for the same day is refused and nothing changes.
     q.append();
     q.setValue(QStringLiteral("rq"), QStringLiteral("2026-12-12"));
-    EXPECT_THROW(q.post(), QvError);
+    EXPECT_THROW(q.post(), UserError);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from gzrz")).toInt(), 1);
 }
 
@@ -188,14 +188,14 @@ TEST(Schema, RefusesWhatItCannotMigrateAndChangesNothing)
                                  "insert into gzrz_xm values ('2020-01-02','A',1,'');"
                                  "insert into gzrz values ('2020-01-02','a');"
                                  "insert into gzrz values ('2020-01-02','b');"));
-    EXPECT_THROW(Schema::migrate(db), QvError);
+    EXPECT_THROW(Schema::migrate(db), UserError);
     EXPECT_EQ(Schema::version(db), 0);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from gzrz")).toInt(), 2);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from gzrz_xm")).toInt(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from sqlite_master where name='nzsz'")).toInt(), 0);
 
     db.execScript(QStringLiteral("pragma user_version = 99"));
-    EXPECT_THROW(Schema::migrate(db), QvError);
+    EXPECT_THROW(Schema::migrate(db), UserError);
 }
 
 TEST(LocalDb, RefusesAReadOnlyFile)
@@ -215,7 +215,7 @@ TEST(LocalDb, RefusesAReadOnlyFile)
     try {
         db.open(path, QString());
         ADD_FAILURE() << "opened a read-only database for writing";
-    } catch (const QvError& e) {
+    } catch (const UserError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("readonly"))) << e.what();
     }
     LocalDb reader;

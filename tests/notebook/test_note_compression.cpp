@@ -1,5 +1,5 @@
 #include "NoteCompression.h"
-#include "QvError.h"
+#include "UserError.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
@@ -36,8 +36,8 @@ QByteArray zlibStream(const QByteArray& data)
 std::string messageOf(const QByteArray& stored)
 {
     try {
-        DecompressString(stored);
-    } catch (const QvError& e) {
+        decompressString(stored);
+    } catch (const UserError& e) {
         return e.message().toStdString();
     }
     return "no error";
@@ -57,9 +57,9 @@ TEST(NoteCompression, ContentComesBackUnchanged)
 {
     for (qsizetype size : {1, 2, 1000, 70000, 3000000}) {
         const QByteArray rtf = sampleRtf(size);
-        EXPECT_EQ(DecompressString(NoteCompression::compress(rtf)), rtf) << size;
+        EXPECT_EQ(decompressString(NoteCompression::compress(rtf)), rtf) << size;
     }
-    EXPECT_EQ(DecompressString(NoteCompression::compress(QByteArray())), QByteArray());
+    EXPECT_EQ(decompressString(NoteCompression::compress(QByteArray())), QByteArray());
 }
 
 TEST(NoteCompression, StoredBytesReadAsTextGiveTheSameBytes)
@@ -69,8 +69,8 @@ TEST(NoteCompression, StoredBytesReadAsTextGiveTheSameBytes)
     const QByteArray stored = NoteCompression::compress(rtf);
     const QString asText = QString::fromLatin1(stored);
     EXPECT_EQ(asText.toLatin1(), stored);
-    EXPECT_EQ(DecompressString(asText), rtf);
-    EXPECT_THROW(DecompressString(QStringLiteral("中文")), QvError);
+    EXPECT_EQ(decompressString(asText), rtf);
+    EXPECT_THROW(decompressString(QStringLiteral("中文")), UserError);
 }
 
 TEST(NoteCompression, StreamsUseTheWholeSourceAndEndAtTheirStart)
@@ -83,7 +83,7 @@ TEST(NoteCompression, StreamsUseTheWholeSourceAndEndAtTheirStart)
     QBuffer stored;
     stored.setData(QByteArray(100000, 'x')); // longer old content must not survive
     stored.open(QIODevice::ReadWrite);
-    CompressStream(source, stored);
+    compressStream(source, stored);
     EXPECT_EQ(stored.pos(), 0);
     EXPECT_EQ(stored.data(), NoteCompression::compress(rtf));
 
@@ -91,7 +91,7 @@ TEST(NoteCompression, StreamsUseTheWholeSourceAndEndAtTheirStart)
     back.setData(QByteArray(50000, 'y'));
     back.open(QIODevice::ReadWrite);
     stored.seek(17);
-    DecompressStream(stored, back);
+    decompressStream(stored, back);
     EXPECT_EQ(back.pos(), 0);
     EXPECT_EQ(back.data(), rtf);
     EXPECT_EQ(back.readAll(), rtf);
@@ -102,9 +102,9 @@ TEST(NoteCompression, UnopenedStreamsAreOpened)
     QBuffer source;
     source.setData("{\\rtf1 x}");
     QBuffer stored;
-    CompressStream(source, stored);
+    compressStream(source, stored);
     QBuffer back;
-    DecompressStream(stored, back);
+    decompressStream(stored, back);
     EXPECT_EQ(back.data(), QByteArray("{\\rtf1 x}"));
 }
 
@@ -152,6 +152,6 @@ TEST(NoteCompression, BadStoredContentThroughStreamsLeavesTheDestinationAlone)
     QBuffer back;
     back.setData("kept");
     back.open(QIODevice::ReadWrite);
-    EXPECT_THROW(DecompressStream(stored, back), QvError);
+    EXPECT_THROW(decompressStream(stored, back), UserError);
     EXPECT_EQ(back.data(), QByteArray("kept"));
 }

@@ -36,7 +36,7 @@ void TestRtfCommands::rtf2txtPrintsTheTextOfEachFile()
     QString err;
     QTextStream o(&out);
     QTextStream e(&err);
-    QCOMPARE(RunRtf2Txt({a, b}, o, e), 0);
+    QCOMPARE(runRtf2Txt({a, b}, o, e), 0);
     QCOMPARE(out, QStringLiteral("中文\ntwo\nplain 休息\n"));
     QVERIFY(err.isEmpty());
 }
@@ -48,7 +48,7 @@ void TestRtfCommands::rtf2txtReportsFilesItCannotRead()
     QString err;
     QTextStream o(&out);
     QTextStream e(&err);
-    QCOMPARE(RunRtf2Txt({m_dir.filePath(QStringLiteral("missing.rtf")), a}, o, e), 1);
+    QCOMPARE(runRtf2Txt({m_dir.filePath(QStringLiteral("missing.rtf")), a}, o, e), 1);
     QCOMPARE(out, QStringLiteral("ok\n"));
     QVERIFY(err.contains(QStringLiteral("missing.rtf")));
 }
@@ -63,7 +63,7 @@ void TestRtfCommands::roundTripSaysUnchanged()
     QString err;
     QTextStream o(&out);
     QTextStream e(&err);
-    QCOMPARE(RunRtfRoundtrip(file, o, e), 0);
+    QCOMPARE(runRtfRoundtrip(file, o, e), 0);
     QVERIFY(out.contains(QStringLiteral("unchanged")));
     QVERIFY(err.isEmpty());
 }
@@ -74,7 +74,7 @@ void TestRtfCommands::roundTripOfAMissingFile()
     QString err;
     QTextStream o(&out);
     QTextStream e(&err);
-    QCOMPARE(RunRtfRoundtrip(m_dir.filePath(QStringLiteral("none.rtf")), o, e), 2);
+    QCOMPARE(runRtfRoundtrip(m_dir.filePath(QStringLiteral("none.rtf")), o, e), 2);
     QVERIFY(err.contains(QStringLiteral("none.rtf")));
 }
 

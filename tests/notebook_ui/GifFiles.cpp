@@ -3,7 +3,7 @@
 #include <gif_lib.h>
 #include <vector>
 
-bool WriteAnimatedGif(const QString& path, const QList<QColor>& frames, int delay)
+bool writeAnimatedGif(const QString& path, const QList<QColor>& frames, int delay)
 {
     int error = 0;
     GifFileType* gif = EGifOpenFileName(path.toLocal8Bit().constData(), false, &error);

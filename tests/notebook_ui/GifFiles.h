@@ -6,4 +6,4 @@
 
 // Writes a GIF89a of 16 x 16 pixels with one frame per colour, each shown
 // for delay hundredths of a second, looping for ever (giflib).
-bool WriteAnimatedGif(const QString& path, const QList<QColor>& frames, int delay);
+bool writeAnimatedGif(const QString& path, const QList<QColor>& frames, int delay);

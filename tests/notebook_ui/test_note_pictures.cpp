@@ -1,5 +1,5 @@
 #include "NotePictures.h"
-#include "QvError.h"
+#include "UserError.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -133,9 +133,9 @@ QByteArray fileBytes(const QString& path)
 
 } // namespace
 
-TEST(BitmapToGifPicture, WritesALoopingGif89aWithAControlBlock)
+TEST(bitmapToGifPicture, WritesALoopingGif89aWithAControlBlock)
 {
-    const QByteArray gif = BitmapToGifPicture(photo(120, 80));
+    const QByteArray gif = bitmapToGifPicture(photo(120, 80));
     ASSERT_GT(gif.size(), 13);
     EXPECT_EQ(gif.left(6), QByteArray("GIF89a"));
     EXPECT_EQ(quint8(gif[6]) | quint8(gif[7]) << 8, 120);
@@ -159,10 +159,10 @@ TEST(BitmapToGifPicture, WritesALoopingGif89aWithAControlBlock)
     EXPECT_EQ(gif.back(), '\x3B');
 }
 
-TEST(BitmapToGifPicture, KeepsThePictureThroughThePalette)
+TEST(bitmapToGifPicture, KeepsThePictureThroughThePalette)
 {
     const QImage source = photo(200, 150);
-    const QImage decoded = decodeGif(BitmapToGifPicture(source));
+    const QImage decoded = decodeGif(bitmapToGifPicture(source));
     ASSERT_EQ(decoded.size(), source.size());
     // Dithering trades each pixel's error for the right colour on average:
     // compare 8 x 8 block averages.
@@ -179,7 +179,7 @@ TEST(BitmapToGifPicture, KeepsThePictureThroughThePalette)
     for (int y = 0; y < 32; ++y)
         for (int x = 32; x < 64; ++x)
             flags.setPixel(x, y, qRgb(0, 0, 255));
-    const QImage back = decodeGif(BitmapToGifPicture(flags));
+    const QImage back = decodeGif(bitmapToGifPicture(flags));
     ASSERT_EQ(back.size(), flags.size());
     for (const QPoint p : {QPoint(0, 0), QPoint(31, 31), QPoint(32, 0), QPoint(63, 31)}) {
         const QRgb a = flags.pixel(p);
@@ -189,12 +189,12 @@ TEST(BitmapToGifPicture, KeepsThePictureThroughThePalette)
     EXPECT_LT(meanError(flags, back), 0.5);
 }
 
-TEST(BitmapToGifPicture, RefusesAnEmptyPicture)
+TEST(bitmapToGifPicture, RefusesAnEmptyPicture)
 {
-    EXPECT_THROW(BitmapToGifPicture(QImage()), QvError);
+    EXPECT_THROW(bitmapToGifPicture(QImage()), UserError);
 }
 
-TEST(SaveBitmapFile, JpegAtQuality40OnlyForDotJpg)
+TEST(saveBitmapFile, JpegAtQuality40OnlyForDotJpg)
 {
     QTemporaryDir dir;
     const QImage picture = photo(97, 61);
@@ -210,7 +210,7 @@ TEST(SaveBitmapFile, JpegAtQuality40OnlyForDotJpg)
     };
     for (const Case& c : cases) {
         const QString path = dir.filePath(QLatin1String(c.name));
-        SaveBitmapFile(picture, path, QLatin1String(c.extension));
+        saveBitmapFile(picture, path, QLatin1String(c.extension));
         const QByteArray bytes = fileBytes(path);
         if (c.jpeg) {
             const JpegInfo info = readJpeg(bytes);
@@ -228,7 +228,7 @@ TEST(SaveBitmapFile, JpegAtQuality40OnlyForDotJpg)
     }
 }
 
-TEST(SaveBitmapFile, ReportsAFileThatCannotBeWritten)
+TEST(saveBitmapFile, ReportsAFileThatCannotBeWritten)
 {
     QTemporaryDir dir;
     const QString blocker = dir.filePath(QStringLiteral("plain.txt"));
@@ -240,19 +240,19 @@ TEST(SaveBitmapFile, ReportsAFileThatCannotBeWritten)
     // A folder that is a regular file: even root cannot write there.
     for (const char* ext : {".jpg", ".bmp"}) {
         try {
-            SaveBitmapFile(photo(8, 8), blocker + QStringLiteral("/out") + QLatin1String(ext),
+            saveBitmapFile(photo(8, 8), blocker + QStringLiteral("/out") + QLatin1String(ext),
                            QLatin1String(ext));
             ADD_FAILURE() << "no error for " << ext;
-        } catch (const QvError& e) {
+        } catch (const UserError& e) {
             EXPECT_TRUE(e.message().startsWith(QStringLiteral("文件写入失败!"))) << e.message().toStdString();
         }
     }
     EXPECT_EQ(fileBytes(blocker), QByteArray("x"));
 }
 
-TEST(ChosenExtension, LowerCasedFromTheLastDot)
+TEST(chosenExtension, LowerCasedFromTheLastDot)
 {
-    EXPECT_EQ(ChosenExtension(QStringLiteral(" /p/Photo.GIF ")), QStringLiteral(".gif"));
-    EXPECT_EQ(ChosenExtension(QStringLiteral("/p/a.b/c.tar.JPG")), QStringLiteral(".jpg"));
-    EXPECT_EQ(ChosenExtension(QStringLiteral("/p/readme")), QString());
+    EXPECT_EQ(chosenExtension(QStringLiteral(" /p/Photo.GIF ")), QStringLiteral(".gif"));
+    EXPECT_EQ(chosenExtension(QStringLiteral("/p/a.b/c.tar.JPG")), QStringLiteral(".jpg"));
+    EXPECT_EQ(chosenExtension(QStringLiteral("/p/readme")), QString());
 }

@@ -3,8 +3,9 @@
 #include "NoteStore.h"
 #include "NoteTestHome.h"
 #include "NoteTree.h"
-#include "QvError.h"
+#include "UserError.h"
 #include "TimeSource.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -41,33 +42,33 @@ void smallTree(NoteTestHome& h)
 TEST(NoteStore, NewIdsFollowTheLargestId)
 {
     NoteTestHome h;
-    NoteStore s(h.d.db);
-    EXPECT_EQ(s.NewId(), 1);
+    NoteStore s(h.d.local);
+    EXPECT_EQ(s.newId(), 1);
     h.row(7, QStringLiteral("a"), 0);
-    EXPECT_EQ(s.NewId(), 8);
-    const qint64 id = s.InsertNode(NewNodeName(), 7);
+    EXPECT_EQ(s.newId(), 8);
+    const qint64 id = s.insertNode(newNodeName(), 7);
     EXPECT_EQ(id, 8);
     EXPECT_EQ(s.Node(id)->nm, QStringLiteral("新节点"));
     EXPECT_EQ(s.Node(id)->lb, 7);
-    EXPECT_EQ(h.d.db.scalar(QStringLiteral("select jllx from note where xh=8")).toInt(), 0);
+    EXPECT_EQ(h.d.local.scalar(QStringLiteral("select jllx from note where xh=8")).toInt(), 0);
 }
 
 TEST(NoteStore, NamesWithQuotesAreStoredAsTyped)
 {
     NoteTestHome h;
-    NoteStore s(h.d.db);
-    const qint64 id = s.InsertNode(NewNodeName(), 0);
+    NoteStore s(h.d.local);
+    const qint64 id = s.insertNode(newNodeName(), 0);
     const QString name = QStringLiteral("它's \"名\"'); delete from note; --");
-    s.Rename(id, name);
+    s.rename(id, name);
     EXPECT_EQ(s.Node(id)->nm, name);
-    EXPECT_EQ(ids(s.SearchByName(QStringLiteral("'s \"名\"'"))), std::vector<qint64>{id});
+    EXPECT_EQ(ids(s.searchByName(QStringLiteral("'s \"名\"'"))), std::vector<qint64>{id});
     EXPECT_EQ(h.names().size(), 1);
 }
 
 TEST(NoteStore, SearchTakesTheTextLiterally)
 {
     NoteTestHome h;
-    NoteStore s(h.d.db);
+    NoteStore s(h.d.local);
     h.row(1, QStringLiteral("完成100%"), 0);
     h.row(2, QStringLiteral("完成1000"), 0);
     h.row(3, QStringLiteral("a_b"), 1);
@@ -85,21 +86,21 @@ TEST(NoteStore, SearchTakesTheTextLiterally)
         {QStringLiteral(""), {}},         {QStringLiteral("无"), {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ids(s.SearchByName(c.text)), c.found) << c.text.toStdString();
-    EXPECT_EQ(s.SearchByName(QStringLiteral("a_b")).front().lb, 1);
+        EXPECT_EQ(ids(s.searchByName(c.text)), c.found) << c.text.toStdString();
+    EXPECT_EQ(s.searchByName(QStringLiteral("a_b")).front().lb, 1);
 }
 
 TEST(NoteStore, CategoryPathsFromTheTopDown)
 {
     NoteTestHome h;
     smallTree(h);
-    NoteStore s(h.d.db);
-    EXPECT_EQ(s.CategoryPath(0), QString());
-    EXPECT_EQ(s.CategoryPath(1), QStringLiteral("工作"));
-    EXPECT_EQ(s.CategoryPath(3), QStringLiteral("工作\\2024\\一月"));
-    EXPECT_EQ(s.CategoryPath(99), QString()); // a parent that is gone
-    EXPECT_EQ(s.PathWithSelf(2), QStringLiteral("工作\\2024"));
-    EXPECT_EQ(s.PathWithSelf(5), QStringLiteral("生活"));
+    NoteStore s(h.d.local);
+    EXPECT_EQ(s.categoryPath(0), QString());
+    EXPECT_EQ(s.categoryPath(1), QStringLiteral("工作"));
+    EXPECT_EQ(s.categoryPath(3), QStringLiteral("工作\\2024\\一月"));
+    EXPECT_EQ(s.categoryPath(99), QString()); // a parent that is gone
+    EXPECT_EQ(s.pathWithSelf(2), QStringLiteral("工作\\2024"));
+    EXPECT_EQ(s.pathWithSelf(5), QStringLiteral("生活"));
 }
 
 TEST(NoteStore, WalksEndOnAParentChainThatRunsInACircle)
@@ -109,44 +110,44 @@ TEST(NoteStore, WalksEndOnAParentChainThatRunsInACircle)
     h.row(2, QStringLiteral("b"), 1);
     h.row(3, QStringLiteral("c"), 2);
     h.row(4, QStringLiteral("self"), 4);
-    NoteStore s(h.d.db);
-    EXPECT_EQ(s.CategoryPath(3), QStringLiteral("a\\b\\c"));
-    EXPECT_EQ(s.CategoryPath(4), QStringLiteral("self"));
-    EXPECT_FALSE(s.IsInSubtree(1, 99));
-    EXPECT_TRUE(s.IsInSubtree(1, 2));
-    EXPECT_EQ(s.SubtreeIds(1).size(), 3u);
-    EXPECT_EQ(s.DeleteSubtree(4), 1);
+    NoteStore s(h.d.local);
+    EXPECT_EQ(s.categoryPath(3), QStringLiteral("a\\b\\c"));
+    EXPECT_EQ(s.categoryPath(4), QStringLiteral("self"));
+    EXPECT_FALSE(s.isInSubtree(1, 99));
+    EXPECT_TRUE(s.isInSubtree(1, 2));
+    EXPECT_EQ(s.subtreeIds(1).size(), 3u);
+    EXPECT_EQ(s.deleteSubtree(4), 1);
 }
 
 TEST(NoteStore, MovingUnderItselfOrADescendantIsRefused)
 {
     NoteTestHome h;
     smallTree(h);
-    NoteStore s(h.d.db);
+    NoteStore s(h.d.local);
     for (const qint64 target : {2, 3, 4}) {
         try {
-            s.MoveNode(2, target);
+            s.moveNode(2, target);
             ADD_FAILURE() << "moved under " << target;
-        } catch (const QvError& e) {
-            EXPECT_EQ(e.message(), NoteStore::MoveRefusedText());
+        } catch (const UserError& e) {
+            EXPECT_EQ(e.message(), NoteStore::moveRefusedText());
         }
         EXPECT_EQ(s.Node(2)->lb, 1);
     }
-    s.MoveNode(2, 5);
+    s.moveNode(2, 5);
     EXPECT_EQ(s.Node(2)->lb, 5);
-    EXPECT_EQ(s.CategoryPath(2), QStringLiteral("生活\\2024"));
+    EXPECT_EQ(s.categoryPath(2), QStringLiteral("生活\\2024"));
     // 4 now lies below 5.
-    EXPECT_THROW(s.MoveNode(5, 4), QvError);
-    s.MoveNode(5, 1);
-    EXPECT_EQ(s.PathWithSelf(4), QStringLiteral("工作\\生活\\2024\\一月\\会议"));
+    EXPECT_THROW(s.moveNode(5, 4), UserError);
+    s.moveNode(5, 1);
+    EXPECT_EQ(s.pathWithSelf(4), QStringLiteral("工作\\生活\\2024\\一月\\会议"));
 }
 
 TEST(NoteStore, DeletingANodeTakesItsWholeSubtree)
 {
     NoteTestHome h;
     smallTree(h);
-    NoteStore s(h.d.db);
-    EXPECT_EQ(s.DeleteSubtree(2), 3);
+    NoteStore s(h.d.local);
+    EXPECT_EQ(s.deleteSubtree(2), 3);
     EXPECT_EQ(h.names(), (QStringList{QStringLiteral("工作"), QStringLiteral("生活")}));
 }
 
@@ -154,10 +155,10 @@ TEST(NoteStore, ASubtreeDeleteThatFailsHalfWayLeavesEveryRow)
 {
     NoteTestHome h;
     smallTree(h);
-    h.d.db.execScript(QStringLiteral("create trigger keep_meeting before delete on note when old.xh=4 begin "
+    h.d.local.execScript(QStringLiteral("create trigger keep_meeting before delete on note when old.xh=4 begin "
                                      "select raise(abort, 'kept'); end"));
-    NoteStore s(h.d.db);
-    EXPECT_THROW(s.DeleteSubtree(2), QvError);
+    NoteStore s(h.d.local);
+    EXPECT_THROW(s.deleteSubtree(2), UserError);
     EXPECT_EQ(h.names().size(), 5);
 }
 
@@ -165,19 +166,19 @@ TEST(NoteStore, MonthDaysCountLeapYears)
 {
     NoteTestHome h;
     h.row(1, QStringLiteral("日记"), 0);
-    NoteStore s(h.d.db);
-    const std::vector<NoteRow> feb = s.InsertMonthDays(1, QDate(2024, 2, 17));
+    NoteStore s(h.d.local);
+    const std::vector<NoteRow> feb = s.insertMonthDays(1, QDate(2024, 2, 17));
     ASSERT_EQ(feb.size(), 29u);
     EXPECT_EQ(feb.front().nm, QStringLiteral("2024-02-01"));
     EXPECT_EQ(feb[8].nm, QStringLiteral("2024-02-09"));
     EXPECT_EQ(feb.back().nm, QStringLiteral("2024-02-29"));
     EXPECT_EQ(feb.front().xh, 2);
     EXPECT_EQ(feb.back().xh, 30);
-    EXPECT_EQ(s.InsertMonthDays(1, QDate(2023, 2, 1)).size(), 28u);
-    EXPECT_EQ(s.InsertMonthDays(1, QDate(2100, 2, 1)).size(), 28u);
+    EXPECT_EQ(s.insertMonthDays(1, QDate(2023, 2, 1)).size(), 28u);
+    EXPECT_EQ(s.insertMonthDays(1, QDate(2100, 2, 1)).size(), 28u);
     // Running it again makes every day again.
-    EXPECT_EQ(s.InsertMonthDays(1, QDate(2024, 2, 1)).size(), 29u);
-    EXPECT_EQ(s.Children(1).size(), 29u + 28 + 28 + 29);
+    EXPECT_EQ(s.insertMonthDays(1, QDate(2024, 2, 1)).size(), 29u);
+    EXPECT_EQ(s.children(1).size(), 29u + 28 + 28 + 29);
 }
 
 TEST(NoteStore, SavingNamesOnlyUnnamedNotes)
@@ -186,36 +187,36 @@ TEST(NoteStore, SavingNamesOnlyUnnamedNotes)
     h.row(1, QStringLiteral("新节点"), 0);
     h.row(2, QString(), 0);
     h.row(3, QStringLiteral("手写的名字"), 0);
-    NoteStore s(h.d.db);
+    NoteStore s(h.d.local);
     int asked = 0;
     auto title = [&] {
         ++asked;
         return QStringLiteral("购物清单");
     };
-    EXPECT_EQ(s.SaveContent(1, "A", title), QStringLiteral("购物清单"));
-    EXPECT_EQ(s.SaveContent(2, "B", title), QStringLiteral("购物清单"));
-    EXPECT_EQ(s.SaveContent(3, "C", title), QStringLiteral("手写的名字"));
+    EXPECT_EQ(s.saveContent(1, "A", title), QStringLiteral("购物清单"));
+    EXPECT_EQ(s.saveContent(2, "B", title), QStringLiteral("购物清单"));
+    EXPECT_EQ(s.saveContent(3, "C", title), QStringLiteral("手写的名字"));
     EXPECT_EQ(asked, 2);
-    EXPECT_EQ(s.StoredContent(3), QByteArray("C"));
-    EXPECT_THROW(s.SaveContent(99, "D", title), QvError);
+    EXPECT_EQ(s.storedContent(3), QByteArray("C"));
+    EXPECT_THROW(s.saveContent(99, "D", title), UserError);
 }
 
 TEST(NoteStore, StoredContentComesBackByteForByte)
 {
     NoteTestHome h;
     h.row(1, QStringLiteral("a"), 0);
-    NoteStore s(h.d.db);
+    NoteStore s(h.d.local);
     QByteArray bytes;
     for (int i = 0; i < 256; ++i)
         bytes.append(char(i));
-    s.SetStoredContent(1, bytes);
-    EXPECT_EQ(s.StoredContent(1), bytes);
+    s.setStoredContent(1, bytes);
+    EXPECT_EQ(s.storedContent(1), bytes);
     // A value once written as text.
-    h.d.db.exec(QStringLiteral("update note set bz=? where xh=1"), {QStringLiteral("abc")});
-    EXPECT_EQ(s.StoredContent(1), QByteArray("abc"));
-    h.d.db.exec(QStringLiteral("update note set bz=null where xh=1"));
-    EXPECT_TRUE(s.StoredContent(1).isEmpty());
-    EXPECT_TRUE(s.StoredContent(42).isEmpty());
+    h.d.local.exec(QStringLiteral("update note set bz=? where xh=1"), {QStringLiteral("abc")});
+    EXPECT_EQ(s.storedContent(1), QByteArray("abc"));
+    h.d.local.exec(QStringLiteral("update note set bz=null where xh=1"));
+    EXPECT_TRUE(s.storedContent(1).isEmpty());
+    EXPECT_TRUE(s.storedContent(42).isEmpty());
 }
 
 // ---- the tree -----------------------------------------------------------------------
@@ -224,40 +225,40 @@ TEST(NoteTree, LoadsTheTopLevelThenOneLevelPerFirstClick)
 {
     NoteTestHome h;
     smallTree(h);
-    NoteStore s(h.d.db);
+    NoteStore s(h.d.local);
     NoteTree t(s);
-    t.LoadTopNodes();
+    t.loadTopNodes();
     EXPECT_EQ(captions(t.model()), (QStringList{QStringLiteral("工作"), QStringLiteral("生活")}));
     const QModelIndex work = t.model()->index(0, 0);
-    EXPECT_FALSE(t.ChildrenLoaded(work));
+    EXPECT_FALSE(t.childrenLoaded(work));
     EXPECT_EQ(t.model()->rowCount(work), 0);
-    EXPECT_TRUE(t.LoadChildren(work));
-    EXPECT_FALSE(t.LoadChildren(work)); // a second click loads nothing
+    EXPECT_TRUE(t.loadChildren(work));
+    EXPECT_FALSE(t.loadChildren(work)); // a second click loads nothing
     EXPECT_EQ(captions(t.model(), work), QStringList{QStringLiteral("2024")});
     const QModelIndex year = t.model()->index(0, 0, work);
-    EXPECT_FALSE(t.ChildrenLoaded(year));
-    EXPECT_EQ(t.NodeXh(year), 2);
-    EXPECT_EQ(t.PathWithSelf(year), QStringLiteral("工作\\2024"));
-    t.LoadTopNodes(); // a loaded tree is not loaded twice
+    EXPECT_FALSE(t.childrenLoaded(year));
+    EXPECT_EQ(t.nodeXh(year), 2);
+    EXPECT_EQ(t.pathWithSelf(year), QStringLiteral("工作\\2024"));
+    t.loadTopNodes(); // a loaded tree is not loaded twice
     EXPECT_EQ(t.model()->rowCount(), 2);
-    t.ClearCategoryTree();
-    EXPECT_TRUE(t.IsEmpty());
+    t.clearCategoryTree();
+    EXPECT_TRUE(t.isEmpty());
 }
 
 TEST(NoteTree, MenuOffersOnlyANewTopNodeWithoutASelection)
 {
     NoteTestHome h;
     smallTree(h);
-    NoteStore s(h.d.db);
+    NoteStore s(h.d.local);
     NoteTree t(s);
-    t.LoadTopNodes();
+    t.loadTopNodes();
     NoteTree::MenuState m = t.PopupMenu1State(QModelIndex());
     EXPECT_TRUE(m.newTop);
     EXPECT_FALSE(m.newChild || m.rename || m.remove || m.monthDays);
     const QModelIndex work = t.model()->index(0, 0);
     m = t.PopupMenu1State(work);
     EXPECT_TRUE(m.newTop && m.newChild && m.rename && m.remove && m.monthDays);
-    t.LoadChildren(work);
+    t.loadChildren(work);
     EXPECT_FALSE(t.PopupMenu1State(work).remove); // its children are shown
 }
 
@@ -265,41 +266,41 @@ TEST(NoteTree, NewNodesGoAtTheEndAndCountAsLoaded)
 {
     NoteTestHome h;
     smallTree(h);
-    NoteStore s(h.d.db);
+    NoteStore s(h.d.local);
     NoteTree t(s);
-    t.LoadTopNodes();
-    const QModelIndex top = t.NewTopNode();
+    t.loadTopNodes();
+    const QModelIndex top = t.newTopNode();
     EXPECT_EQ(top.row(), 2);
-    EXPECT_EQ(t.Caption(top), QStringLiteral("新节点"));
-    EXPECT_TRUE(t.ChildrenLoaded(top));
-    EXPECT_EQ(s.Node(t.NodeXh(top))->lb, 0);
+    EXPECT_EQ(t.caption(top), QStringLiteral("新节点"));
+    EXPECT_TRUE(t.childrenLoaded(top));
+    EXPECT_EQ(s.Node(t.nodeXh(top))->lb, 0);
 
     // Under a node never clicked: its stored child comes first, once.
     const QModelIndex work = t.model()->index(0, 0);
-    const QModelIndex child = t.NewChild(work);
+    const QModelIndex child = t.newChild(work);
     EXPECT_EQ(captions(t.model(), work), (QStringList{QStringLiteral("2024"), QStringLiteral("新节点")}));
-    EXPECT_EQ(s.Node(t.NodeXh(child))->lb, 1);
-    EXPECT_FALSE(t.LoadChildren(work));
-    EXPECT_EQ(t.FindNode(t.NodeXh(child)), child);
+    EXPECT_EQ(s.Node(t.nodeXh(child))->lb, 1);
+    EXPECT_FALSE(t.loadChildren(work));
+    EXPECT_EQ(t.findNode(t.nodeXh(child)), child);
 }
 
 TEST(NoteTree, RenameTrimsAndAnEmptyNameCancels)
 {
     NoteTestHome h;
     smallTree(h);
-    NoteStore s(h.d.db);
+    NoteStore s(h.d.local);
     NoteTree t(s);
-    t.LoadTopNodes();
+    t.loadTopNodes();
     const QModelIndex life = t.model()->index(1, 0);
     ScriptedDialogs dialogs;
     dialogs.setNextInput(QStringLiteral("  O'Brien 的\"家\"  "));
     dialogs.setNextInput(QStringLiteral("   "));
     dialogs.setNextInput(std::nullopt);
-    EXPECT_TRUE(t.Rename(life, nullptr));
-    EXPECT_FALSE(t.Rename(life, nullptr));
-    EXPECT_FALSE(t.Rename(life, nullptr));
+    EXPECT_TRUE(t.rename(life, nullptr));
+    EXPECT_FALSE(t.rename(life, nullptr));
+    EXPECT_FALSE(t.rename(life, nullptr));
     EXPECT_EQ(dialogs.asked(), QStringList(3, QStringLiteral("请输入新名称")));
-    EXPECT_EQ(t.Caption(life), QStringLiteral("O'Brien 的\"家\""));
+    EXPECT_EQ(t.caption(life), QStringLiteral("O'Brien 的\"家\""));
     EXPECT_EQ(s.Node(5)->nm, QStringLiteral("O'Brien 的\"家\""));
 }
 
@@ -307,14 +308,14 @@ TEST(NoteTree, DeleteRefusesShownChildrenThenTakesTheWholeSubtree)
 {
     NoteTestHome h;
     smallTree(h);
-    NoteStore s(h.d.db);
+    NoteStore s(h.d.local);
     NoteTree t(s);
-    t.LoadTopNodes();
+    t.loadTopNodes();
     const QModelIndex work = t.model()->index(0, 0);
-    t.LoadChildren(work);
+    t.loadChildren(work);
     ScriptedDialogs dialogs;
     QModelIndex next;
-    EXPECT_FALSE(t.Delete(work, nullptr, &next));
+    EXPECT_FALSE(t.deleteSelected(work, nullptr, &next));
     EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("本节点下有子节点,不能删除!")});
     EXPECT_EQ(dialogs.messages().back().caption, QStringLiteral("提示"));
 
@@ -322,20 +323,20 @@ TEST(NoteTree, DeleteRefusesShownChildrenThenTakesTheWholeSubtree)
     const QModelIndex year = t.model()->index(0, 0, work);
     dialogs.clearMessages();
     dialogs.setNextAnswer(Dialogs::Cancel);
-    EXPECT_FALSE(t.Delete(year, nullptr, &next));
+    EXPECT_FALSE(t.deleteSelected(year, nullptr, &next));
     EXPECT_EQ(h.names().size(), 5);
     dialogs.setNextAnswer(Dialogs::Ok);
-    EXPECT_TRUE(t.Delete(year, nullptr, &next));
+    EXPECT_TRUE(t.deleteSelected(year, nullptr, &next));
     EXPECT_EQ(dialogs.messageTexts().back(), QStringLiteral("确实删除此节点?\r\n2024"));
     EXPECT_EQ(h.names(), (QStringList{QStringLiteral("工作"), QStringLiteral("生活")}));
     EXPECT_EQ(next, work); // no sibling left: the parent
     EXPECT_EQ(t.model()->rowCount(work), 0);
 
-    EXPECT_TRUE(t.Delete(work, nullptr, &next));
-    EXPECT_EQ(t.Caption(next), QStringLiteral("生活"));
-    EXPECT_TRUE(t.Delete(next, nullptr, &next));
+    EXPECT_TRUE(t.deleteSelected(work, nullptr, &next));
+    EXPECT_EQ(t.caption(next), QStringLiteral("生活"));
+    EXPECT_TRUE(t.deleteSelected(next, nullptr, &next));
     EXPECT_FALSE(next.isValid());
-    EXPECT_TRUE(t.IsEmpty());
+    EXPECT_TRUE(t.isEmpty());
 }
 
 TEST(NoteTree, MonthDaysOfFebruaryInALeapYear)
@@ -343,23 +344,23 @@ TEST(NoteTree, MonthDaysOfFebruaryInALeapYear)
     NoteTestHome h;
     h.row(1, QStringLiteral("日记"), 0);
     h.row(2, QStringLiteral("已有"), 1);
-    NoteStore s(h.d.db);
+    NoteStore s(h.d.local);
     NoteTree t(s);
-    t.LoadTopNodes();
+    t.loadTopNodes();
     const QModelIndex diary = t.model()->index(0, 0);
     TimeSource::Fixed clock(QDateTime(QDate(2024, 2, 10), QTime(9, 0)));
     ScriptedDialogs dialogs;
     dialogs.setNextAnswer(Dialogs::Cancel);
-    EXPECT_FALSE(t.NewMonthDays(diary, nullptr));
+    EXPECT_FALSE(t.newMonthDays(diary, nullptr));
     EXPECT_EQ(dialogs.messageTexts(), QStringList{QStringLiteral("确实要建立本月所有节点吗?")});
-    EXPECT_EQ(s.Children(1).size(), 1u);
+    EXPECT_EQ(s.children(1).size(), 1u);
 
-    EXPECT_TRUE(t.NewMonthDays(diary, nullptr));
+    EXPECT_TRUE(t.newMonthDays(diary, nullptr));
     const QStringList shown = captions(t.model(), diary);
     ASSERT_EQ(shown.size(), 30);
     EXPECT_EQ(shown.first(), QStringLiteral("已有")); // loaded before the days were added
     EXPECT_EQ(shown[1], QStringLiteral("2024-02-01"));
     EXPECT_EQ(shown.last(), QStringLiteral("2024-02-29"));
-    EXPECT_TRUE(t.ChildrenLoaded(t.model()->index(29, 0, diary)));
-    EXPECT_EQ(s.Children(1).size(), 30u);
+    EXPECT_TRUE(t.childrenLoaded(t.model()->index(29, 0, diary)));
+    EXPECT_EQ(s.children(1).size(), 30u);
 }

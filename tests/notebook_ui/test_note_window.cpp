@@ -1,3 +1,4 @@
+#include "ScriptedDialogs.h"
 #include "Dialogs.h"
 #include "DocumentLoader.h"
 #include "ModalRunner.h"
@@ -8,8 +9,8 @@
 #include "NoteTree.h"
 #include "RichEdit.h"
 #include "RtfWriter.h"
-#include "Tf_note.h"
-#include "Tf_notelbxz.h"
+#include "NotebookWindow.h"
+#include "NoteParentChooser.h"
 #include "TimeSource.h"
 
 #include <QBuffer>
@@ -44,23 +45,23 @@ QByteArray rtfOf(const QString& text)
 struct Book
 {
     NoteTestHome h;
-    NoteStore store{h.d.db};
+    NoteStore store{h.d.local};
     ScriptedDialogs dialogs;
-    std::unique_ptr<Tf_note> w;
+    std::unique_ptr<NotebookWindow> w;
 
     void note(qint64 xh, const QString& nm, qint64 lb, const QString& text = QString())
     {
         h.row(xh, nm, lb);
         if (!text.isEmpty())
-            store.SetStoredContent(xh, NoteCompression::compress(rtfOf(text)));
+            store.setStoredContent(xh, NoteCompression::compress(rtfOf(text)));
     }
     bool open()
     {
-        w = std::make_unique<Tf_note>();
+        w = std::make_unique<NotebookWindow>();
         w->show();
         return QTest::qWaitFor([this] { return !w->Timer1->isActive(); });
     }
-    QStandardItemModel* model() const { return w->Tree()->model(); }
+    QStandardItemModel* model() const { return w->noteTree()->model(); }
     QModelIndex node(std::initializer_list<int> rows) const
     {
         QModelIndex at;
@@ -83,11 +84,11 @@ struct Book
     }
     QString stored(qint64 xh)
     {
-        const QByteArray bytes = store.StoredContent(xh);
+        const QByteArray bytes = store.storedContent(xh);
         if (bytes.isEmpty())
             return QString();
         QTextDocument doc;
-        DocumentLoader::load(DecompressString(bytes), &doc);
+        DocumentLoader::load(decompressString(bytes), &doc);
         return doc.toPlainText();
     }
     QStringList captions(const QModelIndex& parent = QModelIndex()) const
@@ -157,8 +158,8 @@ void TestNoteWindow::opensOnTheWorkAreaWithTheFirstNodeShown()
     // An empty notebook opens with nothing shown.
     Book empty;
     QVERIFY(empty.open());
-    QVERIFY(empty.w->Tree()->IsEmpty());
-    QCOMPARE(empty.w->ShownXh(), 0);
+    QVERIFY(empty.w->noteTree()->isEmpty());
+    QCOMPARE(empty.w->shownXh(), 0);
 }
 
 void TestNoteWindow::clickShowsTextAndCategoryPath()
@@ -191,7 +192,7 @@ void TestNoteWindow::clickingANodeTwiceLoadsItsChildrenOnce()
     const QPoint at = b.w->tree->visualRect(year).center();
     QCOMPARE(b.w->tree->indexAt(at), year);
     QTest::mouseClick(b.w->tree->viewport(), Qt::LeftButton, {}, at);
-    QCOMPARE(b.w->ShownXh(), 2);
+    QCOMPARE(b.w->shownXh(), 2);
     b.type(QStringLiteral("改动"));
     QTest::mouseClick(b.w->tree->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(b.captions(year), (QStringList{QStringLiteral("一月"), QStringLiteral("二月")}));
@@ -205,7 +206,7 @@ void TestNoteWindow::aNoteThatDoesNotDecompress()
     Book b;
     standard(b);
     const QByteArray broken("\x10\x00\x00\x00not a zlib stream", 21);
-    b.store.SetStoredContent(2, broken);
+    b.store.setStoredContent(2, broken);
     QVERIFY(b.open());
     b.click(b.node({0, 0}));
     QCOMPARE(b.dialogs.messages().size(), size_t(1));
@@ -219,7 +220,7 @@ void TestNoteWindow::aNoteThatDoesNotDecompress()
     QCOMPARE(b.text(), QStringLiteral("一月的事"));
     b.click(b.node({0, 0}));
     b.w->close();
-    QCOMPARE(b.store.StoredContent(2), broken);
+    QCOMPARE(b.store.storedContent(2), broken);
     // Until the user saves new text there.
     QVERIFY(b.open());
     b.click(b.node({0, 0}));
@@ -258,7 +259,7 @@ void TestNoteWindow::savingNamesANewNote()
     QCOMPARE(b.text(), QString());
     QCOMPARE(b.w->e_lb->text(), QString());
     QVERIFY(!b.w->b_save->isEnabled());
-    const qint64 xh = b.w->ShownXh();
+    const qint64 xh = b.w->shownXh();
     QCOMPARE(xh, 5);
     if (!renamed.isEmpty()) {
         b.dialogs.setNextInput(renamed);
@@ -279,8 +280,8 @@ void TestNoteWindow::savedContentIsCompressedRtf()
     QVERIFY(b.open());
     b.type(QStringLiteral(" 加一句"));
     b.w->b_saveClick();
-    const QByteArray stored = b.store.StoredContent(1);
-    const QByteArray rtf = DecompressString(stored);
+    const QByteArray stored = b.store.storedContent(1);
+    const QByteArray rtf = decompressString(stored);
     QCOMPARE(qFromLittleEndian<qint32>(stored.constData()), qint32(rtf.size()));
     QCOMPARE(quint8(stored[4]), quint8(0x78)); // zlib header, fastest level
     QCOMPARE(quint8(stored[5]), quint8(0x01));
@@ -297,11 +298,11 @@ void TestNoteWindow::titleEndsWhereTheTextWraps()
     b.w->re->setPlainText(QStringLiteral("\n") + words);
     b.w->re->setFixedWidth(900);
     b.w->re->document()->setTextWidth(-1);
-    QCOMPARE(b.w->DeriveTitle(), words);
+    QCOMPARE(b.w->deriveTitle(), words);
     // Narrow: the first line ends where the editor wraps it.
     b.w->re->setFixedWidth(120);
     QApplication::processEvents();
-    const QString narrow = b.w->DeriveTitle();
+    const QString narrow = b.w->deriveTitle();
     QVERIFY2(!narrow.isEmpty() && narrow.size() < words.size() && words.startsWith(narrow),
              qPrintable(narrow));
 }
@@ -333,7 +334,7 @@ void TestNoteWindow::leavingUnsavedTextAsks()
         QCOMPARE(b.stored(1), QStringLiteral("工作的记事"));
         return;
     }
-    QCOMPARE(b.w->ShownXh(), 4);
+    QCOMPARE(b.w->shownXh(), 4);
     QVERIFY(!b.w->b_save->isEnabled());
     QCOMPARE(b.stored(1),
              answer == Dialogs::Yes ? QStringLiteral("工作的记事未存的") : QStringLiteral("工作的记事"));
@@ -425,7 +426,7 @@ void TestNoteWindow::deleteTakesTheWholeSubtree()
     // after its children were loaded, so the tree does not show it there.
     b.click(b.node({1, 0}));
     QVERIFY(b.store.Node(5));
-    b.store.MoveNode(6, 5);
+    b.store.moveNode(6, 5);
     b.dialogs.clearMessages();
     b.dialogs.setNextAnswer(Dialogs::Ok);
     b.w->N3Click();
@@ -435,7 +436,7 @@ void TestNoteWindow::deleteTakesTheWholeSubtree()
     QVERIFY(!b.store.Node(7)); // no row is left under a parent that is gone
     // The node selected afterwards is shown.
     QCOMPARE(b.w->tree->currentIndex(), b.node({1}));
-    QCOMPARE(b.w->ShownXh(), 4);
+    QCOMPARE(b.w->shownXh(), 4);
 }
 
 void TestNoteWindow::monthDaysInALeapFebruary()
@@ -453,8 +454,8 @@ void TestNoteWindow::monthDaysInALeapFebruary()
     QCOMPARE(days.first(), QStringLiteral("2024-02-01"));
     QCOMPARE(days.last(), QStringLiteral("2024-02-29"));
     QVERIFY(b.w->tree->isExpanded(b.node({1})));
-    QCOMPARE(b.store.Children(4).size(), size_t(29));
-    QCOMPARE(b.w->ShownXh(), 4); // the selection stays
+    QCOMPARE(b.store.children(4).size(), size_t(29));
+    QCOMPARE(b.w->shownXh(), 4); // the selection stays
 }
 
 void TestNoteWindow::renameWithQuotes()
@@ -483,7 +484,7 @@ void TestNoteWindow::searchTakesTheTextLiterally()
     b.w->BitBtn1Click();
     QCOMPARE(b.w->e_cx->text(), QStringLiteral("%"));
     QCOMPARE(b.w->qry2()->rowCount(), 1);
-    QCOMPARE(b.w->qry2()->Row(0).nm, QStringLiteral("完成100%"));
+    QCOMPARE(b.w->qry2()->noteAt(0).nm, QStringLiteral("完成100%"));
     QCOMPARE(b.w->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("标题"));
     // Its first row is shown with its category path.
     QCOMPARE(b.text(), QStringLiteral("百分之百"));
@@ -499,12 +500,12 @@ void TestNoteWindow::searchTakesTheTextLiterally()
     // Saving a search row names a new node from its text; the tree stays.
     b.w->e_cx->setText(QStringLiteral("新节点"));
     b.w->BitBtn1Click();
-    QCOMPARE(b.w->ShownXh(), 7);
+    QCOMPARE(b.w->shownXh(), 7);
     QCOMPARE(b.w->e_lb->text(), QStringLiteral("生活"));
     b.type(QStringLiteral("周末安排\n买菜"));
     b.w->b_saveClick();
     QCOMPARE(b.store.Node(7)->nm, QStringLiteral("周末安排"));
-    QCOMPARE(b.w->qry2()->Row(0).nm, QStringLiteral("周末安排"));
+    QCOMPARE(b.w->qry2()->noteAt(0).nm, QStringLiteral("周末安排"));
     QCOMPARE(b.stored(7), QStringLiteral("周末安排\n买菜"));
 }
 
@@ -516,11 +517,11 @@ void TestNoteWindow::moveRefusesTheNodeAndItsDescendants()
     b.click(b.node({0, 0})); // 2024
     int step = 0;
     ModalRunner::Scoped runner([&](QDialog& d) {
-        auto* c = qobject_cast<Tf_notelbxz*>(&d);
+        auto* c = qobject_cast<NoteParentChooser*>(&d);
         if (!c)
             return int(QDialog::Rejected);
         c->FormShow();
-        NoteTree* t = c->Tree();
+        NoteTree* t = c->noteTree();
         const QModelIndex work = t->model()->index(0, 0);
         c->tree->setCurrentIndex(work);
         c->treeClick();
@@ -542,10 +543,10 @@ void TestNoteWindow::moveRefusesTheNodeAndItsDescendants()
         return c->result();
     });
     b.w->e_lbDblClick();
-    QCOMPARE(b.dialogs.messageTexts(), QStringList(2, NoteStore::MoveRefusedText()));
+    QCOMPARE(b.dialogs.messageTexts(), QStringList(2, NoteStore::moveRefusedText()));
     QCOMPARE(b.store.Node(2)->lb, 4);
     QCOMPARE(b.w->e_lb->text(), QStringLiteral("生活"));
-    QCOMPARE(b.store.CategoryPath(b.store.Node(3)->lb), QStringLiteral("生活\\2024"));
+    QCOMPARE(b.store.categoryPath(b.store.Node(3)->lb), QStringLiteral("生活\\2024"));
     // Cancelled: nothing changes.
     QTest::mouseClick(b.w->Label1, Qt::LeftButton);
     QCOMPARE(step, 2);
@@ -563,17 +564,17 @@ void TestNoteWindow::moveFromTheSearchTab()
     b.w->PageControl1->setCurrentIndex(1);
     b.w->e_cx->setText(QStringLiteral("一月"));
     b.w->BitBtn1Click();
-    QCOMPARE(b.w->ShownXh(), 3);
+    QCOMPARE(b.w->shownXh(), 3);
     ModalRunner::Scoped runner([&](QDialog& d) {
-        auto* c = qobject_cast<Tf_notelbxz*>(&d);
+        auto* c = qobject_cast<NoteParentChooser*>(&d);
         c->FormShow();
-        c->tree->setCurrentIndex(c->Tree()->model()->index(1, 0)); // 生活
+        c->tree->setCurrentIndex(c->noteTree()->model()->index(1, 0)); // 生活
         c->BitBtn2Click();
         return c->result();
     });
     QTest::mouseDClick(b.w->e_lb, Qt::LeftButton);
     QCOMPARE(b.store.Node(3)->lb, 4);
-    QCOMPARE(b.w->qry2()->Row(0).lb, 4);
+    QCOMPARE(b.w->qry2()->noteAt(0).lb, 4);
     QCOMPARE(b.w->e_lb->text(), QStringLiteral("生活"));
     // Shown again, the row's path follows.
     b.w->PageControl1->setCurrentIndex(0);
@@ -600,10 +601,10 @@ void TestNoteWindow::aNoteOf20MB()
     QVERIFY(rtf.size() > 20 * 1024 * 1024);
     b.note(1, QStringLiteral("大"), 0);
     b.note(2, QStringLiteral("小"), 0, QStringLiteral("小记事"));
-    b.store.SetStoredContent(1, NoteCompression::compress(rtf));
+    b.store.setStoredContent(1, NoteCompression::compress(rtf));
 
     QVERIFY(b.open());
-    QCOMPARE(b.w->ShownXh(), 1);
+    QCOMPARE(b.w->shownXh(), 1);
     QVERIFY(b.text().startsWith(QStringLiteral("big note")));
     QVERIFY(b.text().endsWith(QStringLiteral("the end")));
     QVERIFY(b.dialogs.messages().empty());
@@ -612,7 +613,7 @@ void TestNoteWindow::aNoteOf20MB()
     b.type(QStringLiteral("改:"));
     b.w->b_saveClick();
     QVERIFY(!b.w->b_save->isEnabled());
-    const QByteArray saved = DecompressString(b.store.StoredContent(1));
+    const QByteArray saved = decompressString(b.store.storedContent(1));
     QVERIFY(saved.size() > 20 * 1024 * 1024);
     QVERIFY(saved.contains(png.left(64).toHex()));
     b.click(b.node({1}));

@@ -1,3 +1,4 @@
+#include "ScriptedDialogs.h"
 #include "DocumentLoader.h"
 #include "FindReplaceDialogs.h"
 #include "GifAnimator.h"
@@ -5,11 +6,11 @@
 #include "ModalRunner.h"
 #include "ObjectOpener.h"
 #include "ObjectPropertiesDialog.h"
-#include "RecordingDialogs.h"
 #include "RichEdit.h"
 #include "RichTextCommands.h"
 #include "RichTextObjects.h"
-#include "qvsoft2.h"
+#include "Dialogs.h"
+#include "ProgramHome.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +48,7 @@ struct Host
 
     Host()
     {
-        SetExeDir(home.path());
+        setProgramHome(home.path());
         container = new QWidget(&window);
         b_save = new QToolButton(&window);
         speed1 = new QToolButton(&window);
@@ -67,7 +68,7 @@ struct Host
         window.resize(600, 400);
         window.show();
     }
-    ~Host() { SetExeDir(QString()); }
+    ~Host() { setProgramHome(QString()); }
 
     QString file(const QString& name) const { return home.filePath(name); }
     void write(const QString& name, const QByteArray& bytes) const
@@ -110,7 +111,7 @@ struct Host
     {
         if (!selectObject(n))
             return {};
-        return SelectedObject(re).value_or(QTextImageFormat());
+        return selectedObject(re).value_or(QTextImageFormat());
     }
     QVariant resource(const QTextImageFormat& f) const
     {
@@ -234,7 +235,7 @@ void TestRichText::ctrlVWithABitmapEmbedsAPicture()
     QCOMPARE(QSizeF(f.width(), f.height()), QSizeF(40, 30));
     // The note's RTF carries the picture.
     QTextDocument back;
-    DocumentLoader::load(h.cmd->ContentRtf(), &back);
+    DocumentLoader::load(h.cmd->contentRtf(), &back);
     QCOMPARE(back.toPlainText().count(QChar::ObjectReplacementCharacter), 1);
 }
 
@@ -278,8 +279,8 @@ void TestRichText::menuItemsFollowTheirRules()
     c.clearSelection();
     c.movePosition(QTextCursor::End);
     h.re->setTextCursor(c);
-    InsertBitmapObject(h.re, picture(10, 10, Qt::blue));
-    InsertBitmapObject(h.re, picture(10, 10, Qt::green));
+    insertBitmapObject(h.re, picture(10, 10, Qt::blue));
+    insertBitmapObject(h.re, picture(10, 10, Qt::green));
     QVERIFY(h.selectObject(0));
     QCOMPARE(enabled(), QStringLiteral("N5 N7 N48 N49 N50 N52 N54 N56 N65 N58 N59 N66"));
 
@@ -328,13 +329,13 @@ void TestRichText::findAndReplace()
     QVERIFY(find && find->isVisible());
     QCOMPARE(find->windowTitle(), QStringLiteral("查询"));
     QCOMPARE(find->e_find->text(), QStringLiteral("abc"));
-    QVERIFY(find->FindNextClick());
+    QVERIFY(find->findNextClick());
     QCOMPARE(h.re->textCursor().selectionStart(), 4); // case does not count by default
     find->ck_case->setChecked(true);
-    QVERIFY(find->FindNextClick());
+    QVERIFY(find->findNextClick());
     QCOMPARE(h.re->textCursor().selectionStart(), 8);
     find->ck_word->setChecked(true);
-    QVERIFY(!find->FindNextClick()); // xabc is no whole word: nothing found, nothing shown
+    QVERIFY(!find->findNextClick()); // xabc is no whole word: nothing found, nothing shown
     QCOMPARE(h.re->textCursor().selectionStart(), 8);
     find->close();
 
@@ -345,10 +346,10 @@ void TestRichText::findAndReplace()
     QCOMPARE(replace->e_find->text(), QStringLiteral("abc"));
     QCOMPARE(replace->e_replace->text(), QString());
     replace->e_replace->setText(QStringLiteral("记"));
-    QVERIFY(replace->ReplaceClick()); // the selected one, then the next is selected
+    QVERIFY(replace->replaceClick()); // the selected one, then the next is selected
     QCOMPARE(h.re->toPlainText(), QStringLiteral("abc ABC 记 xabc"));
     QCOMPARE(h.re->textCursor().selectionStart(), 11);
-    QCOMPARE(replace->ReplaceAllClick(), 3);
+    QCOMPARE(replace->replaceAllClick(), 3);
     QCOMPARE(h.re->toPlainText(), QStringLiteral("记 记 记 x记"));
     h.re->undo(); // one step
     QCOMPARE(h.re->toPlainText(), QStringLiteral("abc ABC 记 xabc"));
@@ -405,11 +406,11 @@ void TestRichText::saveDocumentProposesTheNodeCaption()
     h.caption = QStringLiteral("购物清单");
     h.setText(QStringLiteral("牛奶 面包"));
     ScriptedDialogs scripted;
-    RecordingDialogs dialogs(scripted);
+    const ScriptedDialogs& dialogs = scripted;
     const QString target = h.file(QStringLiteral("购物清单"));
     scripted.setNextFileName(target); // no extension: ".rtf" is added
     h.cmd->N7Click();
-    QCOMPARE(dialogs.proposed, QStringList{QStringLiteral("购物清单")});
+    QCOMPARE(dialogs.proposedFileNames(), QStringList{QStringLiteral("购物清单")});
     const QByteArray written = h.read(QStringLiteral("购物清单.rtf"));
     QVERIFY(written.startsWith("{\\rtf"));
     QTextDocument back;
@@ -433,7 +434,7 @@ void TestRichText::saveDocumentProposesTheNodeCaption()
 
     h.caption.clear();
     h.cmd->N7Click(); // cancelled dialog
-    QCOMPARE(dialogs.proposed.last(), QString());
+    QCOMPARE(dialogs.proposedFileNames().last(), QString());
 }
 
 void TestRichText::saveDocumentToAPlaceThatCannotBeWritten()
@@ -481,7 +482,7 @@ void TestRichText::fontOfTheSelection()
     c.setPosition(3, QTextCursor::KeepAnchor);
     h.re->setTextCursor(c);
     ScriptedDialogs scripted;
-    RecordingDialogs dialogs(scripted);
+    const ScriptedDialogs& dialogs = scripted;
     QFont chosen(QStringLiteral("DejaVu Serif"), 15);
     chosen.setBold(true);
     chosen.setUnderline(true);
@@ -489,9 +490,9 @@ void TestRichText::fontOfTheSelection()
     scripted.setNextFont(std::nullopt);
     h.cmd->N56Click();
     h.cmd->N56Click();
-    QCOMPARE(dialogs.initialFonts.size(), 2);
-    QCOMPARE(dialogs.initialFonts[0].family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(dialogs.initialFonts[1].family(), QStringLiteral("DejaVu Serif")); // the last one returned
+    QCOMPARE(dialogs.initialFonts().size(), 2);
+    QCOMPARE(dialogs.initialFonts()[0].family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(dialogs.initialFonts()[1].family(), QStringLiteral("DejaVu Serif")); // the last one returned
     QTextCursor at(h.re->document());
     at.setPosition(2);
     QCOMPARE(at.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
@@ -517,21 +518,21 @@ void TestRichText::gifFromAnotherPictureGoesThroughTheTemporaryFile()
     QCOMPARE(QImage::fromData(bytes).size(), QSize(30, 20));
     const QColor shown = QImage::fromData(bytes).pixelColor(5, 5); // through a palette: within one step
     QVERIFY(qAbs(shown.red() - 10) + qAbs(shown.green() - 200) + qAbs(shown.blue() - 30) <= 1);
-    QVERIFY(!QFile::exists(RichTextCommands::TempGifFile()));
-    QCOMPARE(RichTextCommands::TempGifFile(), h.file(QStringLiteral("qvnote_tmp.gif")));
+    QVERIFY(!QFile::exists(RichTextCommands::tempGifFile()));
+    QCOMPARE(RichTextCommands::tempGifFile(), h.file(QStringLiteral("qvnote_tmp.gif")));
 }
 
 void TestRichText::gifFileInCapitalsIsEmbeddedAsItIs()
 {
     Host h;
-    QVERIFY(WriteAnimatedGif(h.file(QStringLiteral("X.GIF")), {Qt::red}, 0));
+    QVERIFY(writeAnimatedGif(h.file(QStringLiteral("X.GIF")), {Qt::red}, 0));
     const QByteArray original = h.read(QStringLiteral("X.GIF"));
     ScriptedDialogs dialogs;
     dialogs.setNextFileName(h.file(QStringLiteral("X.GIF")));
     h.cmd->gif1Click();
     QCOMPARE(h.objectCount(), 1);
     QCOMPARE(h.resource(h.object()).toByteArray(), original);
-    QVERIFY(!QFile::exists(RichTextCommands::TempGifFile()));
+    QVERIFY(!QFile::exists(RichTextCommands::tempGifFile()));
 }
 
 void TestRichText::pictureFileThatIsNotAPicture()
@@ -558,7 +559,7 @@ void TestRichText::pictureFileThatIsNotAPicture()
         QCOMPARE(dialogs.messages().front().caption, QStringLiteral("警告"));
         QCOMPARE(h.re->toPlainText(), QStringLiteral("正文"));
         QVERIFY(!h.b_save->isEnabled());
-        QVERIFY(!QFile::exists(RichTextCommands::TempGifFile()));
+        QVERIFY(!QFile::exists(RichTextCommands::tempGifFile()));
     }
 }
 
@@ -588,14 +589,14 @@ void TestRichText::bitmapPicture()
 void TestRichText::animatedGifKeepsMoving()
 {
     Host h;
-    QVERIFY(WriteAnimatedGif(h.file(QStringLiteral("anim.gif")), {Qt::red, Qt::blue}, 5));
+    QVERIFY(writeAnimatedGif(h.file(QStringLiteral("anim.gif")), {Qt::red, Qt::blue}, 5));
     const QByteArray original = h.read(QStringLiteral("anim.gif"));
     ScriptedDialogs dialogs;
     dialogs.setNextFileName(h.file(QStringLiteral("anim.gif")));
     h.cmd->gif1Click();
     QCOMPARE(h.objectCount(), 1);
     const QTextImageFormat f = h.object();
-    QVERIFY(h.re->animator()->IsAnimated(f.name()));
+    QVERIFY(h.re->animator()->isAnimated(f.name()));
     auto colour = [&] {
         const QVariant r = h.resource(f);
         const QImage img =
@@ -607,11 +608,11 @@ void TestRichText::animatedGifKeepsMoving()
     QTRY_COMPARE(colour(), QColor(Qt::red));
     QTRY_COMPARE(colour(), QColor(Qt::blue));
     // Writing the note hands the writer the GIF's own bytes.
-    h.cmd->ContentRtf();
+    h.cmd->contentRtf();
     QCOMPARE(h.resource(f).toByteArray(), original);
     // A stored note with such a picture animates when it is shown again.
-    h.re->ClearContent();
-    QCOMPARE(h.re->animator()->Count(), 0);
+    h.re->clearContent();
+    QCOMPARE(h.re->animator()->count(), 0);
 }
 
 void TestRichText::insertObjectPictureOrFile()
@@ -640,7 +641,7 @@ void TestRichText::insertObjectPictureOrFile()
     QVERIFY(h.re->toPlainText().contains(QStringLiteral("报告 1.txt")));
 
     QStringList opened;
-    ObjectOpener::SetOpener([&](const QString& p) {
+    ObjectOpener::setOpener([&](const QString& p) {
         opened << p;
         return true;
     });
@@ -649,14 +650,14 @@ void TestRichText::insertObjectPictureOrFile()
     QTextCursor c(h.re->document());
     c.setPosition(text.indexOf(QStringLiteral("报告")) + 1);
     const QPoint onName = h.re->cursorRect(c).center();
-    QCOMPARE(h.re->FileObjectAt(onName), h.file(QStringLiteral("报告 1.txt")));
+    QCOMPARE(h.re->fileObjectAt(onName), h.file(QStringLiteral("报告 1.txt")));
     QTest::mouseDClick(h.re->viewport(), Qt::LeftButton, {}, onName);
     QCOMPARE(opened, QStringList{h.file(QStringLiteral("报告 1.txt"))});
     // The text typed after it is no part of it.
     // Elsewhere a double-click only selects.
     QTest::mouseDClick(h.re->viewport(), Qt::LeftButton, {}, QPoint(500, 300));
     QCOMPARE(opened.size(), 1);
-    ObjectOpener::SetOpener({});
+    ObjectOpener::setOpener({});
     // A file that is not there.
     dialogs.setNextFileName(h.file(QStringLiteral("gone.txt")));
     h.cmd->N58Click();
@@ -667,9 +668,9 @@ void TestRichText::insertObjectPictureOrFile()
 void TestRichText::objectProperties()
 {
     Host h;
-    InsertBitmapObject(h.re, picture(100, 50, Qt::gray));
+    insertBitmapObject(h.re, picture(100, 50, Qt::gray));
     h.setText(h.re->toPlainText()); // keeps nothing: put the picture back
-    InsertBitmapObject(h.re, picture(100, 50, Qt::gray));
+    insertBitmapObject(h.re, picture(100, 50, Qt::gray));
     QVERIFY(h.selectObject());
     int runs = 0;
     ModalRunner::Scoped runner([&](QDialog& d) {
@@ -700,7 +701,7 @@ void TestRichText::saveObjectAsPicture()
 {
     Host h;
     h.re->setFocus();
-    InsertBitmapObject(h.re, picture(100, 50, QColor(250, 10, 10)));
+    insertBitmapObject(h.re, picture(100, 50, QColor(250, 10, 10)));
     QVERIFY(h.selectObject());
     auto* keep = new QMimeData;
     keep->setText(QStringLiteral("clipboard stays"));
@@ -727,13 +728,13 @@ void TestRichText::saveObjectFromAMetafileUsesItsExtent()
 {
     Host h;
     // A Windows metafile: drawn by a placeholder, 5080 x 2540 hundredths of a mm.
-    h.re->LoadContent(
+    h.re->loadContent(
         QByteArray("{\\rtf1\\ansi x{\\pict\\wmetafile8\\picw5080\\pich2540\\picwgoal2880\\pichgoal1440 "
                    "0100090000036e00000000000000}y\\par}"));
     QVERIFY(h.selectObject());
-    const QTextImageFormat f = *SelectedObject(h.re);
-    QVERIFY(IsMetafileObject(f));
-    QCOMPARE(ObjectExtent(h.re->document(), f), QSize(5080, 2540));
+    const QTextImageFormat f = *selectedObject(h.re);
+    QVERIFY(isMetafileObject(f));
+    QCOMPARE(objectExtent(h.re->document(), f), QSize(5080, 2540));
     ScriptedDialogs dialogs;
     dialogs.setNextFileName(h.file(QStringLiteral("meta.bmp")));
     h.cmd->N66Click();
@@ -742,8 +743,8 @@ void TestRichText::saveObjectFromAMetafileUsesItsExtent()
     QCOMPARE(saved.size(), QSize(192, 96));
     QVERIFY(h.cmd->re_tmp->document()->isEmpty());
     QVERIFY(!h.cmd->re_tmp->isVisible());
-    QCOMPARE(ExtentToPixels(5080), 192);
-    QCOMPARE(ExtentToPixels(2540), 96);
+    QCOMPARE(extentToPixels(5080), 192);
+    QCOMPARE(extentToPixels(2540), 96);
 }
 
 void TestRichText::saveObjectWithoutPicture()
@@ -762,7 +763,7 @@ void TestRichText::saveObjectWithoutPicture()
     QCOMPARE(dialogs.messages().front().caption, QStringLiteral("警告"));
     QVERIFY(!QFile::exists(h.file(QStringLiteral("x.bmp"))));
     // With no object at all nothing is written and nothing said.
-    h.re->ClearContent();
+    h.re->clearContent();
     dialogs.clearMessages();
     dialogs.setNextFileName(h.file(QStringLiteral("y.bmp")));
     h.cmd->N66Click();

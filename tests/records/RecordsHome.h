@@ -1,8 +1,7 @@
 #pragma once
 
 #include "LocalDb.h"
-#include "Tdm.h"
-#include "TestHome.h"
+#include "TestDatabase.h"
 
 #include <QString>
 #include <QVariantList>
@@ -13,18 +12,7 @@
 class RecordsHome
 {
 public:
-    RecordsHome()
-    {
-        Tdm::EnsureFirstRun();
-        m_data = std::make_unique<Tdm>();
-        m_data->Connect();
-        dm = m_data.get();
-    }
-    ~RecordsHome() { dm = nullptr; }
-    RecordsHome(const RecordsHome&) = delete;
-    RecordsHome& operator=(const RecordsHome&) = delete;
-
-    LocalDb& db() { return m_data->db; }
+    LocalDb& db() { return m_database.db(); }
 
     void urlCategory(qint64 xh, const QString& name, qint64 lb)
     {
@@ -60,6 +48,5 @@ public:
     QVariant value(const QString& sql, const QVariantList& p = {}) { return db().scalar(sql, p); }
 
 private:
-    TestHome m_home;
-    std::unique_ptr<Tdm> m_data;
+    TestDatabase m_database;
 };

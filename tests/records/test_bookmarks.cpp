@@ -1,12 +1,13 @@
 // The bookmark book's windows on a real database: manager, entry form and
 // chooser, with dialogs answered by ScriptedDialogs and modal windows run by
 // ModalRunner.
+#include "ScriptedDialogs.h"
 #include "Dialogs.h"
 #include "ModalRunner.h"
 #include "RecordsHome.h"
-#include "TF_wzgl_input.h"
-#include "Tf_wzlbxz.h"
-#include "Tf_wzsz.h"
+#include "BookmarkForm.h"
+#include "BookmarkCategoryChooser.h"
+#include "BookmarkManager.h"
 #include "UrlOpener.h"
 #include "UrlStore.h"
 
@@ -29,7 +30,7 @@ int runChooser(QDialog& d, std::optional<qint64> id, bool pick = true)
         return QDialog::Rejected;
     chooser->show();
     if (id)
-        chooser->tree->setCurrentIndex(chooser->Categories().model()->IndexOfId(*id));
+        chooser->tree->setCurrentIndex(chooser->categories().model()->indexOfId(*id));
     if (pick)
         chooser->BitBtn2Click();
     else
@@ -60,10 +61,10 @@ class TestBookmarks : public QObject
         home->bookmark(8, QStringLiteral("携程"), 4, QStringLiteral("http://ctrip.com"));
         home->bookmark(9, QStringLiteral("顶层"), 0, QStringLiteral("http://top"));
     }
-    QModelIndex node(Tf_wzsz& w, qint64 id) { return w.Categories().model()->IndexOfId(id); }
-    void click(Tf_wzsz& w, qint64 id)
+    QModelIndex node(BookmarkManager& w, qint64 id) { return w.categories().model()->indexOfId(id); }
+    void click(BookmarkManager& w, qint64 id)
     {
-        w.SelectNode(node(w, id));
+        w.selectNode(node(w, id));
         w.treeClick();
     }
     QString stored(const QString& field, qint64 xh)
@@ -77,51 +78,51 @@ private slots:
     {
         home = std::make_unique<RecordsHome>();
         opened.clear();
-        UrlOpener::SetOpener([this](const QString& a) {
+        UrlOpener::setOpener([this](const QString& a) {
             opened << a;
             return true;
         });
     }
     void cleanup()
     {
-        UrlOpener::SetOpener({});
+        UrlOpener::setOpener({});
         home.reset();
     }
 
     void opensWithEveryEntryAndTheListFollowsTheTree()
     {
         seed();
-        Tf_wzsz w;
+        BookmarkManager w;
         w.FormShow();
         QCOMPARE(w.windowTitle(), QStringLiteral("网址管理"));
         QCOMPARE(w.size(), QSize(865, 461));
-        const QModelIndex top = w.Categories().model()->TopIndex();
+        const QModelIndex top = w.categories().model()->topIndex();
         QVERIFY(w.tree->isExpanded(top));
         QVERIFY(!w.tree->isExpanded(node(w, 1)));
-        QVERIFY(!w.SelectedNode().isValid());
-        QCOMPARE(w.List().RecordCount(), 5);
-        QCOMPARE(w.CurrentRow(), 0);
+        QVERIFY(!w.selectedNode().isValid());
+        QCOMPARE(w.list().recordCount(), 5);
+        QCOMPARE(w.currentRow(), 0);
         QStringList titles;
-        for (int c = 0; c < w.List().columnCount(); ++c)
-            titles << w.List().headerData(c, Qt::Horizontal).toString();
+        for (int c = 0; c < w.list().columnCount(); ++c)
+            titles << w.list().headerData(c, Qt::Horizontal).toString();
         QCOMPARE(titles,
                  (QStringList{QStringLiteral("标题"), QStringLiteral("备注"), QStringLiteral("网址")}));
         QCOMPARE(w.DBGrid1->columnWidth(0), 234);
 
         click(w, 3);
-        QCOMPARE(w.List().RecordCount(), 3);
+        QCOMPARE(w.list().recordCount(), 3);
         click(w, 1); // only a sub-category
-        QCOMPARE(w.List().RecordCount(), 0);
-        QCOMPARE(w.CurrentRow(), -1);
-        w.SelectNode(top);
+        QCOMPARE(w.list().recordCount(), 0);
+        QCOMPARE(w.currentRow(), -1);
+        w.selectNode(top);
         w.treeClick();
-        QCOMPARE(w.List().RecordCount(), 5);
+        QCOMPARE(w.list().recordCount(), 5);
     }
 
     void treeMenuState()
     {
         seed();
-        Tf_wzsz w;
+        BookmarkManager w;
         w.FormShow();
         QCOMPARE(w.N5->text(), QStringLiteral("新建网址"));
         const struct
@@ -130,7 +131,7 @@ private slots:
             bool enabled;
         } cases[] = {{std::nullopt, false}, {0, false}, {3, true}};
         for (const auto& c : cases) {
-            w.SelectNode(c.id ? node(w, *c.id) : QModelIndex());
+            w.selectNode(c.id ? node(w, *c.id) : QModelIndex());
             w.PopupMenu1Popup();
             QCOMPARE(w.N2->isEnabled(), c.enabled);
             QCOMPARE(w.N3->isEnabled(), c.enabled);
@@ -142,13 +143,13 @@ private slots:
     void newEntryIsFiledInTheSelectedCategoryAndBecomesTheLastRow()
     {
         seed();
-        Tf_wzsz w;
+        BookmarkManager w;
         w.FormShow();
         click(w, 3);
         QString shownPath, shownUrl;
         bool newMode = false;
         ModalRunner::Scoped run([&](QDialog& d) -> int {
-            auto& f = dynamic_cast<TF_wzgl_input&>(d);
+            auto& f = dynamic_cast<BookmarkForm&>(d);
             shownPath = f.e_lb->text();
             shownUrl = f.e_url->text();
             newMode = !f.CheckBox1->isHidden();
@@ -164,13 +165,13 @@ private slots:
         QCOMPARE(stored(QStringLiteral("bt"), 10), QStringLiteral("O'Reilly 100%_"));
         QCOMPARE(stored(QStringLiteral("url"), 10), QStringLiteral("http://x.cn/?a='1'"));
         QCOMPARE(stored(QStringLiteral("lb"), 10), QStringLiteral("3"));
-        QCOMPARE(w.List().RecordCount(), 4);
-        QCOMPARE(w.CurrentRow(), 3);
-        QCOMPARE(w.CurrentXh(), 10);
+        QCOMPARE(w.list().recordCount(), 4);
+        QCOMPARE(w.currentRow(), 3);
+        QCOMPARE(w.currentXh(), 10);
 
         // The tree menu's last item runs the same command; with no node
         // selected the entry goes to the top level.
-        w.SelectNode({});
+        w.selectNode({});
         w.N5->trigger();
         QCOMPARE(stored(QStringLiteral("lb"), 11), QStringLiteral("0"));
         QCOMPARE(shownPath, QStringLiteral("全部"));
@@ -180,8 +181,8 @@ private slots:
     {
         UrlStore store(home->db());
         ScriptedDialogs d;
-        TF_wzgl_input f(store, nullptr);
-        f.SetCategory(0, QStringLiteral("全部"));
+        BookmarkForm f(store, nullptr);
+        f.setCategory(0, QStringLiteral("全部"));
 
         // An empty address is refused; the form stays with the trimmed boxes.
         f.e_bt->setText(QStringLiteral("  标题 "));
@@ -208,7 +209,7 @@ private slots:
         QCOMPARE(f.e_lb->text(), QStringLiteral("全部"));
         f.e_url->setText(QStringLiteral("b"));
         f.BitBtn1Click();
-        QCOMPARE(f.SavedCount(), 2);
+        QCOMPARE(f.savedCount(), 2);
         f.CheckBox1->setChecked(false);
         f.e_url->setText(QStringLiteral("c"));
         f.BitBtn1Click();
@@ -221,15 +222,15 @@ private slots:
     void modifyKeepsTheCurrentRowWhileTheEntryStaysListed()
     {
         seed();
-        Tf_wzsz w;
+        BookmarkManager w;
         w.FormShow();
         click(w, 3);
-        w.SetCurrentRow(1);
-        QCOMPARE(w.CurrentXh(), 6);
+        w.setCurrentRow(1);
+        QCOMPARE(w.currentXh(), 6);
         QString path, title;
         bool hidden = false;
         ModalRunner::Scoped run([&](QDialog& d) -> int {
-            if (auto* f = qobject_cast<TF_wzgl_input*>(&d)) {
+            if (auto* f = qobject_cast<BookmarkForm*>(&d)) {
                 path = f->e_lb->text();
                 hidden = f->CheckBox1->isHidden();
                 title = f->e_bt->text();
@@ -245,18 +246,18 @@ private slots:
         QVERIFY(hidden);
         QCOMPARE(stored(QStringLiteral("bt"), 6), QStringLiteral("搜狐's"));
         QCOMPARE(home->count(QStringLiteral("url")), 9);
-        QCOMPARE(w.CurrentXh(), 6);
+        QCOMPARE(w.currentXh(), 6);
     }
 
     void modifyMovingTheEntryAwayLeavesTheListOnItsFirstRow()
     {
         seed();
-        Tf_wzsz w;
+        BookmarkManager w;
         w.FormShow();
         click(w, 3);
-        w.SetCurrentRow(2);
+        w.setCurrentRow(2);
         ModalRunner::Scoped run([&](QDialog& d) -> int {
-            if (auto* f = qobject_cast<TF_wzgl_input*>(&d)) {
+            if (auto* f = qobject_cast<BookmarkForm*>(&d)) {
                 f->BitBtn3Click(); // the chooser below picks 旅行
                 f->BitBtn1Click();
                 return f->result();
@@ -265,17 +266,17 @@ private slots:
         });
         w.N7Click();
         QCOMPARE(stored(QStringLiteral("lb"), 7), QStringLiteral("4"));
-        QCOMPARE(w.List().RecordCount(), 2);
-        QCOMPARE(w.CurrentRow(), 0);
+        QCOMPARE(w.list().recordCount(), 2);
+        QCOMPARE(w.currentRow(), 0);
     }
 
     void deleteAsksFirst()
     {
         seed();
-        Tf_wzsz w;
+        BookmarkManager w;
         w.FormShow();
         click(w, 3);
-        w.SetCurrentRow(1);
+        w.setCurrentRow(1);
         ScriptedDialogs d;
         d.setNextAnswer(Dialogs::Cancel);
         w.N8Click();
@@ -285,21 +286,21 @@ private slots:
         w.N8Click();
         QCOMPARE(home->count(QStringLiteral("url"), QStringLiteral("xh=6")), 0);
         QCOMPARE(home->count(QStringLiteral("url")), 8);
-        QCOMPARE(w.List().RecordCount(), 2);
-        QCOMPARE(w.CurrentXh(), 7);
+        QCOMPARE(w.list().recordCount(), 2);
+        QCOMPARE(w.currentXh(), 7);
     }
 
     void opensTheStoredAddressAndDoubleClickNeedsARow()
     {
         seed();
-        Tf_wzsz w;
+        BookmarkManager w;
         w.FormShow();
         click(w, 3);
         w.PopupMenu2Popup();
         QVERIFY(w.N7->isEnabled() && w.N8->isEnabled() && w.N9->isEnabled());
         w.N9Click();
         QCOMPARE(opened, QStringList{QStringLiteral("www.sina.com.cn")}); // unchanged
-        w.SetCurrentRow(2);
+        w.setCurrentRow(2);
         w.DBGrid1DblClick();
         QCOMPARE(opened.last(), QStringLiteral("http://www.163.com"));
 
@@ -315,36 +316,36 @@ private slots:
     void chooserResults()
     {
         seed();
-        Tf_wzsz w;
+        BookmarkManager w;
         w.FormShow();
-        TF_wzgl_input f(w.Store(), w.Chooser());
-        f.SetCategory(3, QStringLiteral("全部\\工作\\常用"));
+        BookmarkForm f(w.urlStore(), w.chooser());
+        f.setCategory(3, QStringLiteral("全部\\工作\\常用"));
         {
             ModalRunner::Scoped run(
                 [](QDialog& d) { return runChooser(d, std::nullopt); }); // nothing selected
             f.BitBtn3Click();
         }
-        QCOMPARE(f.CategoryId(), 3);
+        QCOMPARE(f.categoryId(), 3);
         {
             ModalRunner::Scoped run([](QDialog& d) { return runChooser(d, 4, false); }); // "退出"
             f.BitBtn3Click();
         }
         QCOMPARE(f.e_lb->text(), QStringLiteral("全部\\工作\\常用"));
-        QCOMPARE(f.CategoryId(), 3);
+        QCOMPARE(f.categoryId(), 3);
         {
             ModalRunner::Scoped run([](QDialog& d) { return runChooser(d, 4); });
             f.BitBtn3Click();
         }
         QCOMPARE(f.e_lb->text(), QStringLiteral("全部\\生活\\旅行"));
-        QCOMPARE(f.CategoryId(), 4);
+        QCOMPARE(f.categoryId(), 4);
         {
             ModalRunner::Scoped run([](QDialog& d) { return runChooser(d, 0); });
             f.BitBtn3Click();
         }
         QCOMPARE(f.e_lb->text(), QStringLiteral("全部"));
-        QCOMPARE(f.CategoryId(), 0);
-        QCOMPARE(w.Chooser()->SelectedXh, QStringLiteral("0"));
-        QCOMPARE(w.Chooser()->windowTitle(), QStringLiteral("网址类别选择"));
+        QCOMPARE(f.categoryId(), 0);
+        QCOMPARE(w.chooser()->SelectedXh, QStringLiteral("0"));
+        QCOMPARE(w.chooser()->windowTitle(), QStringLiteral("网址类别选择"));
     }
 
     void chooserTreeIsKeptUntilACategoryChanges_data()
@@ -358,53 +359,53 @@ private slots:
     {
         QFETCH(QString, command);
         seed();
-        Tf_wzsz w;
+        BookmarkManager w;
         w.FormShow();
-        CategoryChooser* chooser = w.Chooser();
+        CategoryChooser* chooser = w.chooser();
         QVERIFY(chooser);
-        const CategoryTreeModel* m = chooser->Categories().model();
+        const CategoryTreeModel* m = chooser->categories().model();
         runChooser(*chooser, 3);
         QCOMPARE(chooser->Hint, QStringLiteral("全部\\工作\\常用"));
         // Shown again without a change: the same tree, selection on "全部".
         chooser->show();
-        QVERIFY(!chooser->Categories().IsEmpty());
-        QCOMPARE(chooser->tree->currentIndex(), m->TopIndex());
+        QVERIFY(!chooser->categories().isEmpty());
+        QCOMPARE(chooser->tree->currentIndex(), m->topIndex());
         chooser->hide();
 
         // Entries never change it.
         home->bookmark(20, QStringLiteral("x"), 4);
         ScriptedDialogs d;
         ModalRunner::Scoped run([](QDialog& dlg) {
-            auto& f = dynamic_cast<TF_wzgl_input&>(dlg);
+            auto& f = dynamic_cast<BookmarkForm&>(dlg);
             f.BitBtn1Click();
             return f.result();
         });
         w.N6Click();
-        QVERIFY(!chooser->Categories().IsEmpty());
+        QVERIFY(!chooser->categories().isEmpty());
 
         if (command == QLatin1String("new")) {
-            w.SelectNode(node(w, 4));
+            w.selectNode(node(w, 4));
             d.setNextInput(QStringLiteral("新类"));
             w.N1Click();
-            QCOMPARE(w.SelectedNode().data().toString(), QStringLiteral("新类"));
+            QCOMPARE(w.selectedNode().data().toString(), QStringLiteral("新类"));
         } else if (command == QLatin1String("rename")) {
-            w.SelectNode(node(w, 3));
+            w.selectNode(node(w, 3));
             d.setNextInput(QStringLiteral("常用2"));
             w.N2Click();
             QCOMPARE(node(w, 3).data().toString(), QStringLiteral("常用2"));
         } else {
-            w.SelectNode(node(w, 3));
+            w.selectNode(node(w, 3));
             d.setNextAnswer(Dialogs::Ok);
             w.N3Click();
-            QCOMPARE(w.SelectedNode(), node(w, 1));
-            QCOMPARE(w.List().RecordCount(), 0); // refreshed for 工作
+            QCOMPARE(w.selectedNode(), node(w, 1));
+            QCOMPARE(w.list().recordCount(), 0); // refreshed for 工作
         }
-        QVERIFY(chooser->Categories().IsEmpty());
+        QVERIFY(chooser->categories().isEmpty());
         chooser->show();
-        QVERIFY(!chooser->Categories().IsEmpty());
-        const QModelIndex three = m->IndexOfId(3);
+        QVERIFY(!chooser->categories().isEmpty());
+        const QModelIndex three = m->indexOfId(3);
         if (command == QLatin1String("new"))
-            QCOMPARE(chooser->Categories().NodePath(m->IndexOfId(22)),
+            QCOMPARE(chooser->categories().nodePath(m->indexOfId(22)),
                      QStringLiteral("全部\\生活\\旅行\\新类"));
         else if (command == QLatin1String("rename"))
             QCOMPARE(three.data().toString(), QStringLiteral("常用2"));
@@ -416,17 +417,17 @@ private slots:
     void failuresOfTheDatabaseReachTheUser()
     {
         seed();
-        Tf_wzsz w;
+        BookmarkManager w;
         w.FormShow();
         ScriptedDialogs d;
         home->db().exec(QStringLiteral("create trigger no_delete before delete on url begin"
                                        " select raise(abort, 'refused by trigger'); end"));
-        w.SetCurrentRow(0);
+        w.setCurrentRow(0);
         d.setNextAnswer(Dialogs::Ok);
         w.N8Click();
         QCOMPARE(d.messages().back().caption, QStringLiteral("警告"));
         QVERIFY(d.messages().back().text.contains(QStringLiteral("refused by trigger")));
-        QCOMPARE(w.List().RecordCount(), 5);
+        QCOMPARE(w.list().recordCount(), 5);
     }
 };
 

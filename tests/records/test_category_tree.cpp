@@ -1,5 +1,6 @@
 // The category tree written once for both books, and the entry list model,
 // driven without windows; item models checked by QAbstractItemModelTester.
+#include "ScriptedDialogs.h"
 #include "CategoryTree.h"
 #include "Dialogs.h"
 #include "EntryListModel.h"
@@ -56,27 +57,27 @@ private slots:
         UrlStore store(home->db());
         CategoryTree tree(store);
         QAbstractItemModelTester tester(tree.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QVERIFY(tree.IsEmpty());
-        tree.BuildTree();
+        QVERIFY(tree.isEmpty());
+        tree.buildTree();
         const CategoryTreeModel& m = *tree.model();
         QCOMPARE(children(m, {}), QStringList{QStringLiteral("全部")});
-        const QModelIndex top = m.TopIndex();
-        QCOMPARE(tree.NodeId(top), 0);
+        const QModelIndex top = m.topIndex();
+        QCOMPARE(tree.nodeId(top), 0);
         QCOMPARE(children(m, top), (QStringList{QStringLiteral("工作"), QStringLiteral("生活")}));
-        const QModelIndex deep = m.IndexOfId(4);
-        QCOMPARE(tree.NodePath(deep), QStringLiteral("全部\\工作\\常用\\深"));
-        QCOMPARE(m.LevelOf(deep), 3);
-        QCOMPARE(tree.NodePath(top), QStringLiteral("全部"));
-        QCOMPARE(tree.NodePath({}), QStringLiteral("全部"));
-        QVERIFY(!m.IndexOfId(5).isValid());
-        QVERIFY(!m.IndexOfId(6).isValid());
-        QVERIFY(!m.IndexOfId(7).isValid()); // entries are no nodes
+        const QModelIndex deep = m.indexOfId(4);
+        QCOMPARE(tree.nodePath(deep), QStringLiteral("全部\\工作\\常用\\深"));
+        QCOMPARE(m.levelOf(deep), 3);
+        QCOMPARE(tree.nodePath(top), QStringLiteral("全部"));
+        QCOMPARE(tree.nodePath({}), QStringLiteral("全部"));
+        QVERIFY(!m.indexOfId(5).isValid());
+        QVERIFY(!m.indexOfId(6).isValid());
+        QVERIFY(!m.indexOfId(7).isValid()); // entries are no nodes
         QVERIFY(!m.data(deep, Qt::DecorationRole).value<QIcon>().isNull());
 
-        tree.ClearCategoryTree();
-        QVERIFY(tree.IsEmpty());
-        tree.BuildTree();
-        QVERIFY(m.IndexOfId(4).isValid());
+        tree.clearCategoryTree();
+        QVERIFY(tree.isEmpty());
+        tree.buildTree();
+        QVERIFY(m.indexOfId(4).isValid());
     }
 
     void aDeepChainLoadsWithoutRecursion()
@@ -88,12 +89,12 @@ private slots:
             home->telCategory(i, QStringLiteral("c%1").arg(i), i - 1);
         t.commit();
         auto tree = std::make_unique<CategoryTree>(store);
-        tree->BuildTree();
-        QCOMPARE(tree->model()->LevelOf(tree->model()->IndexOfId(Depth)), Depth);
-        tree->model()->Remove(tree->model()->IndexOfId(Depth / 2)); // a deep subtree goes
-        QVERIFY(!tree->model()->IndexOfId(Depth).isValid());
-        QVERIFY(tree->model()->IndexOfId(Depth / 2 - 1).isValid());
-        tree->BuildTree();
+        tree->buildTree();
+        QCOMPARE(tree->model()->levelOf(tree->model()->indexOfId(Depth)), Depth);
+        tree->model()->remove(tree->model()->indexOfId(Depth / 2)); // a deep subtree goes
+        QVERIFY(!tree->model()->indexOfId(Depth).isValid());
+        QVERIFY(tree->model()->indexOfId(Depth / 2 - 1).isValid());
+        tree->buildTree();
         tree.reset(); // and the whole chain with the tree
     }
 
@@ -116,11 +117,11 @@ private slots:
         UrlStore store(home->db());
         CategoryTree tree(store);
         QAbstractItemModelTester tester(tree.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        tree.BuildTree();
+        tree.buildTree();
         QSignalSpy changed(&tree, &CategoryTree::categoriesChanged);
         ScriptedDialogs d;
         d.setNextInput(answer);
-        const QModelIndex node = tree.NewCategory(tree.model()->TopIndex(), nullptr);
+        const QModelIndex node = tree.newCategory(tree.model()->topIndex(), nullptr);
         QCOMPARE(d.asked(), QStringList{QStringLiteral("请输入类别名称")});
         if (stored.isEmpty()) {
             QVERIFY(!node.isValid());
@@ -131,20 +132,20 @@ private slots:
         // The first row of an empty table: id 1 on the top level.
         QCOMPARE(home->value(QStringLiteral("select bt from url where xh=1 and lb=0 and jllx=0")).toString(),
                  stored);
-        QCOMPARE(tree.NodeId(node), 1);
-        QCOMPARE(tree.NodePath(node), QStringLiteral("全部\\") + stored);
+        QCOMPARE(tree.nodeId(node), 1);
+        QCOMPARE(tree.nodePath(node), QStringLiteral("全部\\") + stored);
         QCOMPARE(changed.count(), 1);
 
         // The next one goes below the node passed in, at the end of its children.
         d.setNextInput(QStringLiteral("子"));
-        const QModelIndex sub = tree.NewCategory(node, nullptr);
+        const QModelIndex sub = tree.newCategory(node, nullptr);
         QCOMPARE(home->value(QStringLiteral("select lb from url where xh=2")).toLongLong(), 1);
         QCOMPARE(sub.parent(), node);
         // With no node selected it goes to the top level.
         d.setNextInput(QStringLiteral("顶"));
-        const QModelIndex top = tree.NewCategory({}, nullptr);
+        const QModelIndex top = tree.newCategory({}, nullptr);
         QCOMPARE(home->value(QStringLiteral("select lb from url where xh=3")).toLongLong(), 0);
-        QCOMPARE(top.parent(), tree.model()->TopIndex());
+        QCOMPARE(top.parent(), tree.model()->topIndex());
         QCOMPARE(top.row(), 1);
     }
 
@@ -153,26 +154,26 @@ private slots:
         seedBookmarks();
         UrlStore store(home->db());
         CategoryTree tree(store);
-        tree.BuildTree();
+        tree.buildTree();
         QSignalSpy changed(&tree, &CategoryTree::categoriesChanged);
         ScriptedDialogs d;
-        const QModelIndex node = tree.model()->IndexOfId(3);
+        const QModelIndex node = tree.model()->indexOfId(3);
         for (const auto& answer : {std::optional<QString>(QStringLiteral("  ")), std::optional<QString>()}) {
             d.setNextInput(answer);
-            QVERIFY(!tree.RenameCategory(node, nullptr));
+            QVERIFY(!tree.renameCategory(node, nullptr));
         }
         QCOMPARE(node.data().toString(), QStringLiteral("常用"));
         QCOMPARE(home->value(QStringLiteral("select bt from url where xh=3")).toString(),
                  QStringLiteral("常用"));
         d.setNextInput(QStringLiteral(" 常用's "));
-        QVERIFY(tree.RenameCategory(node, nullptr));
+        QVERIFY(tree.renameCategory(node, nullptr));
         QCOMPARE(node.data().toString(), QStringLiteral("常用's"));
         QCOMPARE(home->value(QStringLiteral("select bt from url where xh=3")).toString(),
                  QStringLiteral("常用's"));
         QCOMPARE(changed.count(), 1);
         QCOMPARE(d.asked(), (QStringList(3, QStringLiteral("请输入新类别名称"))));
         // "全部" has no name to change and is never asked about.
-        QVERIFY(!tree.RenameCategory(tree.model()->TopIndex(), nullptr));
+        QVERIFY(!tree.renameCategory(tree.model()->topIndex(), nullptr));
         QCOMPARE(d.asked().size(), 3);
     }
 
@@ -185,13 +186,13 @@ private slots:
         UrlStore store(home->db());
         CategoryTree tree(store);
         QAbstractItemModelTester tester(tree.model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
-        tree.BuildTree();
+        tree.buildTree();
         QSignalSpy changed(&tree, &CategoryTree::categoriesChanged);
         ScriptedDialogs d;
         const qint64 rows = home->count(QStringLiteral("url"));
 
         QModelIndex next;
-        QVERIFY(!tree.DeleteCategory(tree.model()->IndexOfId(3), nullptr, &next));
+        QVERIFY(!tree.deleteCategory(tree.model()->indexOfId(3), nullptr, &next));
         QCOMPARE(d.messages().size(), size_t(1));
         QCOMPARE(d.messages()[0].text, QStringLiteral("本类别下有子类别,不能删除!"));
         QCOMPARE(d.messages()[0].caption, QStringLiteral("提示"));
@@ -199,27 +200,27 @@ private slots:
 
         d.clearMessages();
         d.setNextAnswer(Dialogs::Cancel);
-        QVERIFY(!tree.DeleteCategory(tree.model()->IndexOfId(4), nullptr, &next));
+        QVERIFY(!tree.deleteCategory(tree.model()->indexOfId(4), nullptr, &next));
         QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("确实删除此类别?\r\n深")});
         QCOMPARE(home->count(QStringLiteral("url")), rows);
 
         d.setNextAnswer(Dialogs::Ok);
-        QVERIFY(tree.DeleteCategory(tree.model()->IndexOfId(4), nullptr, &next));
+        QVERIFY(tree.deleteCategory(tree.model()->indexOfId(4), nullptr, &next));
         QCOMPARE(home->count(QStringLiteral("url")), rows - 4); // the category and its three entries
-        QVERIFY(!tree.model()->IndexOfId(4).isValid());
-        QCOMPARE(next, tree.model()->IndexOfId(3)); // no sibling left: the parent
+        QVERIFY(!tree.model()->indexOfId(4).isValid());
+        QCOMPARE(next, tree.model()->indexOfId(3)); // no sibling left: the parent
         QCOMPARE(changed.count(), 1);
 
         // A node between siblings hands the selection to the next one.
         d.setNextAnswer(Dialogs::Ok);
-        QVERIFY(tree.DeleteCategory(tree.model()->IndexOfId(1), nullptr, &next) ==
+        QVERIFY(tree.deleteCategory(tree.model()->indexOfId(1), nullptr, &next) ==
                 false); // 工作 still has 常用
         d.setNextAnswer(Dialogs::Ok);
-        QVERIFY(tree.DeleteCategory(tree.model()->IndexOfId(3), nullptr, &next));
+        QVERIFY(tree.deleteCategory(tree.model()->indexOfId(3), nullptr, &next));
         d.setNextAnswer(Dialogs::Ok);
-        QVERIFY(tree.DeleteCategory(tree.model()->IndexOfId(1), nullptr, &next));
-        QCOMPARE(next, tree.model()->IndexOfId(2));
-        QVERIFY(!tree.DeleteCategory(tree.model()->TopIndex(), nullptr, &next));
+        QVERIFY(tree.deleteCategory(tree.model()->indexOfId(1), nullptr, &next));
+        QCOMPARE(next, tree.model()->indexOfId(2));
+        QVERIFY(!tree.deleteCategory(tree.model()->topIndex(), nullptr, &next));
     }
 
     void menuStateAndEntryFilterFollowTheNode()
@@ -227,10 +228,10 @@ private slots:
         seedBookmarks();
         UrlStore store(home->db());
         CategoryTree tree(store);
-        tree.BuildTree();
-        const auto top = tree.PopupMenu1State(tree.model()->TopIndex());
+        tree.buildTree();
+        const auto top = tree.PopupMenu1State(tree.model()->topIndex());
         const auto none = tree.PopupMenu1State({});
-        const auto cat = tree.PopupMenu1State(tree.model()->IndexOfId(3));
+        const auto cat = tree.PopupMenu1State(tree.model()->indexOfId(3));
         for (const auto& s : {top, none, cat}) {
             QVERIFY(s.newCategory);
             QVERIFY(s.newEntry);
@@ -239,9 +240,9 @@ private slots:
         QVERIFY(!none.rename && !none.remove);
         QVERIFY(cat.rename && cat.remove);
 
-        QCOMPARE(tree.EntryFilterFor(tree.model()->TopIndex()), EntryFilter::all());
-        QCOMPARE(tree.EntryFilterFor({}), EntryFilter::all());
-        QCOMPARE(tree.EntryFilterFor(tree.model()->IndexOfId(3)), EntryFilter::inCategory(3));
+        QCOMPARE(tree.entryFilterFor(tree.model()->topIndex()), EntryFilter::all());
+        QCOMPARE(tree.entryFilterFor({}), EntryFilter::all());
+        QCOMPARE(tree.entryFilterFor(tree.model()->indexOfId(3)), EntryFilter::inCategory(3));
     }
 
     void entryListReadsRowsPageByPage()
@@ -254,24 +255,24 @@ private slots:
         TelStore store(home->db());
         EntryListModel list(store);
         QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        list.Open(EntryFilter::all());
+        list.open(EntryFilter::all());
         QCOMPARE(list.rowCount(), 399);
         QCOMPARE(list.columnCount(), 6);
         QCOMPARE(list.headerData(2, Qt::Horizontal).toString(), QStringLiteral("email"));
         QCOMPARE(list.headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
         QCOMPARE(list.data(list.index(398, 0)).toString(), QStringLiteral("人400"));
-        QCOMPARE(list.TextAt(300, QStringLiteral("qq")), QStringLiteral("q302"));
-        QCOMPARE(list.LbAt(1), 1);
-        QCOMPARE(list.RowOfXh(302), 300);
-        QCOMPARE(list.RowOfXh(1), -1);
+        QCOMPARE(list.textAt(300, QStringLiteral("qq")), QStringLiteral("q302"));
+        QCOMPARE(list.lbAt(1), 1);
+        QCOMPARE(list.rowOfXh(302), 300);
+        QCOMPARE(list.rowOfXh(1), -1);
         // A row removed behind the list's back shows empty cells, not stale ones.
         home->db().exec(QStringLiteral("delete from tel where xh=5"));
         QCOMPARE(list.data(list.index(3, 0)).toString(), QStringLiteral("人5")); // its page was read already
-        list.Refresh();
+        list.refresh();
         QCOMPARE(list.rowCount(), 398);
-        list.Open(EntryFilter::inCategory(1));
+        list.open(EntryFilter::inCategory(1));
         QCOMPARE(list.rowCount(), 198); // odd ids 3..399 without 5
-        QCOMPARE(list.XhAt(0), 3);
+        QCOMPARE(list.xhAt(0), 3);
     }
 };
 

@@ -1,12 +1,13 @@
 // The phone book's windows on a real database: the search over six fields,
 // the person form with its multi-line remark, modify and delete.
+#include "ScriptedDialogs.h"
 #include "CategoryChooser.h"
 #include "Dialogs.h"
 #include "ModalRunner.h"
 #include "RecordsHome.h"
-#include "TF_tel_input.h"
+#include "PersonForm.h"
 #include "TelStore.h"
-#include "Tf_tel.h"
+#include "PhoneBookManager.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,11 +37,11 @@ class TestPhoneBook : public QObject
         home->person(8, QStringLiteral("孙"), 0, {{}, {}, {}, {}, QStringLiteral("家里\n手机138")});
         home->person(9, QStringLiteral("O'Neil 5%"), 1, {QStringLiteral("1_3_8")});
     }
-    std::vector<qint64> listed(Tf_tel& w)
+    std::vector<qint64> listed(PhoneBookManager& w)
     {
         std::vector<qint64> out;
-        for (int r = 0; r < w.List().RecordCount(); ++r)
-            out.push_back(w.List().XhAt(r));
+        for (int r = 0; r < w.list().recordCount(); ++r)
+            out.push_back(w.list().xhAt(r));
         return out;
     }
     QString stored(const QString& field, qint64 xh)
@@ -49,7 +50,7 @@ class TestPhoneBook : public QObject
             .toString();
     }
     // Presses "开始查询" with the given box text.
-    void search(Tf_tel& w, const QString& text)
+    void search(PhoneBookManager& w, const QString& text)
     {
         w.e_cx->setText(text);
         w.BitBtn1Click();
@@ -61,20 +62,20 @@ private slots:
 
     void listColumnsAndCaption()
     {
-        Tf_tel w;
+        PhoneBookManager w;
         w.FormShow();
         QCOMPARE(w.windowTitle(), QStringLiteral("电话本管理"));
         QCOMPARE(w.size(), QSize(865, 546));
         QStringList titles;
-        for (int c = 0; c < w.List().columnCount(); ++c)
-            titles << w.List().headerData(c, Qt::Horizontal).toString();
+        for (int c = 0; c < w.list().columnCount(); ++c)
+            titles << w.list().headerData(c, Qt::Horizontal).toString();
         QCOMPARE(titles,
                  (QStringList{QStringLiteral("姓名"), QStringLiteral("qq号"), QStringLiteral("email"),
                               QStringLiteral("电话"), QStringLiteral("个人主页"), QStringLiteral("备注")}));
         QCOMPARE(w.BitBtn1->text(), QStringLiteral("开始查询"));
         QCOMPARE(w.N5->text(), QStringLiteral("新建人员"));
-        QCOMPARE(w.Chooser()->windowTitle(), QStringLiteral("电话类别选择"));
-        QVERIFY(w.List().IsEmpty()); // an empty book opens with an empty list
+        QCOMPARE(w.chooser()->windowTitle(), QStringLiteral("电话类别选择"));
+        QVERIFY(w.list().isEmpty()); // an empty book opens with an empty list
     }
 
     void searchFindsTheTextInAnyFieldOfAnyCategory_data()
@@ -105,26 +106,26 @@ private slots:
         QFETCH(QString, trimmed);
         QFETCH(std::vector<qint64>, expected);
         seed();
-        Tf_tel w;
+        PhoneBookManager w;
         w.FormShow();
-        w.SelectNode(w.Categories().model()->IndexOfId(2));
+        w.selectNode(w.categories().model()->indexOfId(2));
         w.treeClick();
         search(w, typed);
         QCOMPARE(w.e_cx->text(), trimmed);
         QCOMPARE(listed(w), expected);
-        QCOMPARE(w.SelectedNode(), w.Categories().model()->TopIndex());
-        QCOMPARE(w.CurrentRow(), expected.empty() ? -1 : 0);
+        QCOMPARE(w.selectedNode(), w.categories().model()->topIndex());
+        QCOMPARE(w.currentRow(), expected.empty() ? -1 : 0);
     }
 
     void searchResultIsKeptAndEveryListedRowIsAPerson()
     {
         seed();
-        Tf_tel w;
+        PhoneBookManager w;
         w.FormShow();
         search(w, QStringLiteral("138"));
         // Modify works on people only; a search can no longer hand it a category.
         ModalRunner::Scoped run([](QDialog& d) -> int {
-            auto* f = qobject_cast<TF_tel_input*>(&d);
+            auto* f = qobject_cast<PersonForm*>(&d);
             if (!f)
                 return QDialog::Rejected; // the chooser, left with "退出": the category stays
             f->BitBtn3Click();
@@ -132,7 +133,7 @@ private slots:
             return f->result();
         });
         for (int r = 0; r < 6; ++r) {
-            w.SetCurrentRow(r);
+            w.setCurrentRow(r);
             w.N7Click();
         }
         QCOMPARE(home->count(QStringLiteral("tel"), QStringLiteral("jllx=0")), 2);
@@ -145,10 +146,10 @@ private slots:
         home->telCategory(1, QStringLiteral("同事"), 0);
         TelStore store(home->db());
         ScriptedDialogs d;
-        TF_tel_input f(store, nullptr);
+        PersonForm f(store, nullptr);
         QCOMPARE(f.windowTitle(), QStringLiteral("电话输入"));
         QCOMPARE(f.e_url->text(), QStringLiteral("http://"));
-        f.SetCategory(1, QStringLiteral("全部\\同事"));
+        f.setCategory(1, QStringLiteral("全部\\同事"));
 
         f.e_bt->setText(QStringLiteral("   "));
         f.e_tel->setText(QStringLiteral(" 138 "));
@@ -176,7 +177,7 @@ private slots:
             QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
         QVERIFY(f.e_note->toPlainText().isEmpty());
         QCOMPARE(f.e_lb->text(), QStringLiteral("全部\\同事"));
-        QCOMPARE(f.CategoryId(), 1);
+        QCOMPARE(f.categoryId(), 1);
         QCOMPARE(f.e_bt->maxLength(), 20);
         QCOMPARE(f.e_qq->maxLength(), 40);
         QCOMPARE(f.e_email->maxLength(), 80);
@@ -186,16 +187,16 @@ private slots:
     void remarkIsHeldTo255Characters()
     {
         TelStore store(home->db());
-        TF_tel_input f(store, nullptr);
+        PersonForm f(store, nullptr);
         f.show(); // typing needs a shown box
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.e_note->setFocus();
         const QString line = QString(100, QLatin1Char('a')) + QLatin1Char('\n');
         f.e_note->insertPlainText(line + line + line); // 303 characters pasted
-        QCOMPARE(f.e_note->toPlainText().size(), TF_tel_input::RemarkLength);
+        QCOMPARE(f.e_note->toPlainText().size(), PersonForm::RemarkLength);
         QVERIFY(f.e_note->toPlainText().startsWith(line + line));
         QTest::keyClicks(f.e_note, QStringLiteral("xyz"));
-        QCOMPARE(f.e_note->toPlainText().size(), TF_tel_input::RemarkLength);
+        QCOMPARE(f.e_note->toPlainText().size(), PersonForm::RemarkLength);
         QVERIFY(!f.e_note->toPlainText().contains(QLatin1Char('x')));
         // Typing in the middle drops only what was typed there.
         QTextCursor c = f.e_note->textCursor();
@@ -207,16 +208,16 @@ private slots:
         f.e_bt->setText(QStringLiteral("长"));
         f.BitBtn1Click();
         QCOMPARE(stored(QStringLiteral("bz"), 1), typed);
-        QCOMPARE(stored(QStringLiteral("bz"), 1).size(), TF_tel_input::RemarkLength);
+        QCOMPARE(stored(QStringLiteral("bz"), 1).size(), PersonForm::RemarkLength);
         f.hide();
     }
 
     void newModifyAndDeletePerson()
     {
         seed();
-        Tf_tel w;
+        PhoneBookManager w;
         w.FormShow();
-        w.SelectNode(w.Categories().model()->IndexOfId(1));
+        w.selectNode(w.categories().model()->indexOfId(1));
         w.treeClick();
         QCOMPARE(listed(w), (std::vector<qint64>{3, 7, 9}));
 
@@ -224,7 +225,7 @@ private slots:
         QString path;
         {
             ModalRunner::Scoped run([&](QDialog& d) -> int {
-                auto& f = dynamic_cast<TF_tel_input&>(d);
+                auto& f = dynamic_cast<PersonForm&>(d);
                 path = f.e_lb->text();
                 f.e_bt->setText(QStringLiteral("新人"));
                 f.e_note->setPlainText(QStringLiteral("一\n二"));
@@ -234,16 +235,16 @@ private slots:
             w.N6Click();
         }
         QCOMPARE(path, QStringLiteral("全部\\同事"));
-        QCOMPARE(w.CurrentXh(), 10);
-        QCOMPARE(w.CurrentRow(), 3);
+        QCOMPARE(w.currentXh(), 10);
+        QCOMPARE(w.currentRow(), 3);
 
         // Modify (by double-click): the form shows the stored row, lines included.
-        w.SetCurrentRow(3);
+        w.setCurrentRow(3);
         QString remark;
         bool hidden = false;
         {
             ModalRunner::Scoped run([&](QDialog& d) -> int {
-                auto& f = dynamic_cast<TF_tel_input&>(d);
+                auto& f = dynamic_cast<PersonForm&>(d);
                 remark = f.e_note->toPlainText();
                 hidden = f.CheckBox1->isHidden();
                 path = f.e_lb->text();
@@ -258,11 +259,11 @@ private slots:
         QCOMPARE(path, QStringLiteral("全部\\同事"));
         QCOMPARE(stored(QStringLiteral("tel"), 10), QStringLiteral("13800001111"));
         QCOMPARE(stored(QStringLiteral("bz"), 10), QStringLiteral("一\n二"));
-        QCOMPARE(w.CurrentXh(), 10);
+        QCOMPARE(w.currentXh(), 10);
 
         // Delete: cancel keeps, OK removes that person only.
         ScriptedDialogs d;
-        w.SetCurrentRow(2);
+        w.setCurrentRow(2);
         d.setNextAnswer(Dialogs::Cancel);
         w.N8Click();
         QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("确实要删除?\r\nO'Neil 5%")});
@@ -273,7 +274,7 @@ private slots:
         QCOMPARE(listed(w), (std::vector<qint64>{3, 7, 10}));
 
         // Menu state on an empty list, and a double-click there does nothing.
-        w.SelectNode(w.Categories().model()->TopIndex());
+        w.selectNode(w.categories().model()->topIndex());
         search(w, QStringLiteral("没有这个人"));
         w.PopupMenu2Popup();
         QVERIFY(w.N6->isEnabled() && !w.N7->isEnabled() && !w.N8->isEnabled());

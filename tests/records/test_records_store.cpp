@@ -2,7 +2,7 @@
 // commands, the stored-row path walk, the search and values with quotes and
 // LIKE wildcards.
 #include "LikePattern.h"
-#include "QvError.h"
+#include "UserError.h"
 #include "RecordsHome.h"
 #include "TelStore.h"
 #include "UrlStore.h"
@@ -37,9 +37,9 @@ protected:
 
 TEST_P(BothBooks, FirstCategoryOfAnEmptyTableGetsOneOnTheTopLevel)
 {
-    EXPECT_EQ(store->NewId(), 1);
-    EXPECT_EQ(store->InsertCategory(QStringLiteral("工作"), 0), 1);
-    const auto rows = store->Categories();
+    EXPECT_EQ(store->newId(), 1);
+    EXPECT_EQ(store->insertCategory(QStringLiteral("工作"), 0), 1);
+    const auto rows = store->categories();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].xh, 1);
     EXPECT_EQ(rows[0].lb, 0);
@@ -50,74 +50,74 @@ TEST_P(BothBooks, CategoriesAndEntriesShareOneIdSequence)
 {
     for (int i = 1; i <= 5; ++i)
         entry(i, QStringLiteral("e%1").arg(i), 0);
-    EXPECT_EQ(store->InsertCategory(QStringLiteral("新"), 0), 6);
-    EXPECT_EQ(store->NewId(), 7);
+    EXPECT_EQ(store->insertCategory(QStringLiteral("新"), 0), 6);
+    EXPECT_EQ(store->newId(), 7);
 }
 
 TEST_P(BothBooks, DeletingACategoryTakesItsOwnEntriesOnly)
 {
-    store->InsertCategory(QStringLiteral("甲"), 0); // 1
-    store->InsertCategory(QStringLiteral("乙"), 0); // 2
+    store->insertCategory(QStringLiteral("甲"), 0); // 1
+    store->insertCategory(QStringLiteral("乙"), 0); // 2
     entry(3, QStringLiteral("a"), 1);
     entry(4, QStringLiteral("b"), 1);
     entry(5, QStringLiteral("c"), 1);
     entry(6, QStringLiteral("d"), 2);
     entry(7, QStringLiteral("e"), 0);
-    EXPECT_EQ(store->DeleteCategory(1), 4);
+    EXPECT_EQ(store->deleteCategory(1), 4);
     EXPECT_EQ(home.count(table()), 3);
     EXPECT_EQ(home.count(table(), QStringLiteral("xh in (2,6,7)")), 3);
 }
 
 TEST_P(BothBooks, DeletingACategoryWithSubCategoriesIsRefused)
 {
-    store->InsertCategory(QStringLiteral("上"), 0); // 1
-    store->InsertCategory(QStringLiteral("下"), 1); // 2
+    store->insertCategory(QStringLiteral("上"), 0); // 1
+    store->insertCategory(QStringLiteral("下"), 1); // 2
     entry(3, QStringLiteral("a"), 1);
     try {
-        store->DeleteCategory(1);
+        store->deleteCategory(1);
         FAIL() << "deleted a category with a sub-category";
-    } catch (const QvError& e) {
+    } catch (const UserError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("本类别下有子类别,不能删除!"));
     }
     EXPECT_EQ(home.count(table()), 3);
     // A category naming itself as its parent is no sub-category of its own.
     home.db().exec(QStringLiteral("update %1 set lb=xh where xh=2").arg(table()));
-    EXPECT_EQ(store->DeleteCategory(2), 1);
+    EXPECT_EQ(store->deleteCategory(2), 1);
 }
 
 TEST_P(BothBooks, NamesWithQuotesAndWildcardsAreStoredAsTyped)
 {
     const QString odd = QStringLiteral("O'Brien's \"list\"; 100%_x\\ --");
-    const qint64 a = store->InsertCategory(odd, 0);
-    const qint64 b = store->InsertCategory(QStringLiteral("别的"), 0);
-    EXPECT_EQ(store->Categories()[0].name, odd);
-    store->RenameCategory(a, odd + QStringLiteral("' or '1'='1"));
-    EXPECT_EQ(store->Categories()[0].name, odd + QStringLiteral("' or '1'='1"));
-    EXPECT_EQ(store->Categories()[1].name, QStringLiteral("别的"));
-    EXPECT_EQ(store->Categories()[1].xh, b);
+    const qint64 a = store->insertCategory(odd, 0);
+    const qint64 b = store->insertCategory(QStringLiteral("别的"), 0);
+    EXPECT_EQ(store->categories()[0].name, odd);
+    store->renameCategory(a, odd + QStringLiteral("' or '1'='1"));
+    EXPECT_EQ(store->categories()[0].name, odd + QStringLiteral("' or '1'='1"));
+    EXPECT_EQ(store->categories()[1].name, QStringLiteral("别的"));
+    EXPECT_EQ(store->categories()[1].xh, b);
 }
 
 TEST_P(BothBooks, EntriesNeverIncludeCategoriesAndFollowTheirCategory)
 {
-    store->InsertCategory(QStringLiteral("甲"), 0); // 1
-    store->InsertCategory(QStringLiteral("乙"), 1); // 2
+    store->insertCategory(QStringLiteral("甲"), 0); // 1
+    store->insertCategory(QStringLiteral("乙"), 1); // 2
     entry(3, QStringLiteral("a"), 1);
     entry(4, QStringLiteral("b"), 2);
     entry(5, QStringLiteral("c"), 0);
     using V = std::vector<qint64>;
-    EXPECT_EQ(store->EntryIds(EntryFilter::all()), (V{3, 4, 5}));
-    EXPECT_EQ(store->EntryIds(EntryFilter::inCategory(1)), (V{3})); // not those of the sub-category
-    EXPECT_EQ(store->EntryIds(EntryFilter::inCategory(0)), (V{5}));
-    EXPECT_EQ(store->EntryIds(EntryFilter::inCategory(99)), V{});
+    EXPECT_EQ(store->entryIds(EntryFilter::all()), (V{3, 4, 5}));
+    EXPECT_EQ(store->entryIds(EntryFilter::inCategory(1)), (V{3})); // not those of the sub-category
+    EXPECT_EQ(store->entryIds(EntryFilter::inCategory(0)), (V{5}));
+    EXPECT_EQ(store->entryIds(EntryFilter::inCategory(99)), V{});
 
-    const auto rows = store->EntryRows({3, 4, 1});
+    const auto rows = store->entryRows({3, 4, 1});
     EXPECT_EQ(rows.size(), 2); // the category row 1 is not an entry
     EXPECT_EQ(rows.value(4).lb, 2);
     EXPECT_EQ(rows.value(4).texts.value(0), QStringLiteral("b"));
     EXPECT_EQ(rows.value(4).texts.size(), qsizetype(store->info().columns.size()));
 
-    EXPECT_FALSE(store->DeleteEntry(1)); // a category is no entry
-    EXPECT_TRUE(store->DeleteEntry(3));
+    EXPECT_FALSE(store->deleteEntry(1)); // a category is no entry
+    EXPECT_TRUE(store->deleteEntry(3));
     EXPECT_EQ(home.count(table()), 4);
 }
 
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Records, BothBooks, ::testing::Values(Book::Bookmarks, 
 
 // ---- the stored-row path walk ------------------------------------------------
 
-TEST(CategoryPathOfRow, WalksUpAndEndsOnCyclesAndSelfParents)
+TEST(categoryPathOfRow, WalksUpAndEndsOnCyclesAndSelfParents)
 {
     RecordsHome home;
     home.urlCategory(1, QStringLiteral("工作"), 0);
@@ -149,7 +149,7 @@ TEST(CategoryPathOfRow, WalksUpAndEndsOnCyclesAndSelfParents)
         {7, "全部"},         {8, "全部\\斜"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(store.CategoryPathOfRow(c.lb), QString::fromUtf8(c.path)) << c.lb;
+        EXPECT_EQ(store.categoryPathOfRow(c.lb), QString::fromUtf8(c.path)) << c.lb;
 }
 
 // ---- LIKE patterns -----------------------------------------------------------
@@ -204,20 +204,20 @@ TEST(TelSearch, FindsTheTextInAnyOfTheSixFieldsAndNoCategory)
     TelStore store(home.db());
 
     using V = std::vector<qint64>;
-    EXPECT_EQ(store.EntryIds(EntryFilter::search(QStringLiteral("138"))), (V{3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(store.EntryIds(EntryFilter::search(QString())), (V{3, 4, 5, 6, 7, 8, 9, 10}));
-    EXPECT_EQ(store.EntryIds(EntryFilter::search(QStringLiteral("%"))), (V{10}));
-    EXPECT_EQ(store.EntryIds(EntryFilter::search(QStringLiteral("_"))), (V{10}));
-    EXPECT_EQ(store.EntryIds(EntryFilter::search(QStringLiteral("O'N"))), (V{10}));
-    EXPECT_EQ(store.EntryIds(EntryFilter::search(QStringLiteral("' or 1=1 --"))), V{});
-    EXPECT_EQ(store.EntryIds(EntryFilter::search(QStringLiteral("组"))), V{}); // only a category holds it
+    EXPECT_EQ(store.entryIds(EntryFilter::search(QStringLiteral("138"))), (V{3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(store.entryIds(EntryFilter::search(QString())), (V{3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(store.entryIds(EntryFilter::search(QStringLiteral("%"))), (V{10}));
+    EXPECT_EQ(store.entryIds(EntryFilter::search(QStringLiteral("_"))), (V{10}));
+    EXPECT_EQ(store.entryIds(EntryFilter::search(QStringLiteral("O'N"))), (V{10}));
+    EXPECT_EQ(store.entryIds(EntryFilter::search(QStringLiteral("' or 1=1 --"))), V{});
+    EXPECT_EQ(store.entryIds(EntryFilter::search(QStringLiteral("组"))), V{}); // only a category holds it
 }
 
 TEST(TelStore, PersonsRoundTripAndCategoriesAreNeverEditedAsPersons)
 {
     RecordsHome home;
     TelStore store(home.db());
-    const qint64 cat = store.InsertCategory(QStringLiteral("朋友"), 0);
+    const qint64 cat = store.insertCategory(QStringLiteral("朋友"), 0);
     const Person p{QStringLiteral("O'Hara"),
                    QStringLiteral("10001"),
                    QStringLiteral("a_b%c@x.cn"),
@@ -225,7 +225,7 @@ TEST(TelStore, PersonsRoundTripAndCategoriesAreNeverEditedAsPersons)
                    QStringLiteral("http://x.cn/?q='1'"),
                    QStringLiteral("第一行\n第二行\r\n第三行"),
                    cat};
-    const qint64 xh = store.InsertEntry(p);
+    const qint64 xh = store.insertEntry(p);
     EXPECT_EQ(xh, 2);
     Person back;
     ASSERT_TRUE(store.Entry(xh, &back));
@@ -234,14 +234,14 @@ TEST(TelStore, PersonsRoundTripAndCategoriesAreNeverEditedAsPersons)
     Person changed = p;
     changed.nm = QStringLiteral("新名");
     changed.lb = 0;
-    EXPECT_TRUE(store.UpdateEntry(xh, changed));
+    EXPECT_TRUE(store.updateEntry(xh, changed));
     ASSERT_TRUE(store.Entry(xh, &back));
     EXPECT_EQ(back, changed);
 
-    EXPECT_FALSE(store.UpdateEntry(cat, changed)); // the category stays a category
+    EXPECT_FALSE(store.updateEntry(cat, changed)); // the category stays a category
     EXPECT_FALSE(store.Entry(cat, &back));
-    EXPECT_EQ(store.Categories().at(0).name, QStringLiteral("朋友"));
-    EXPECT_EQ(store.Categories().at(0).lb, 0);
+    EXPECT_EQ(store.categories().at(0).name, QStringLiteral("朋友"));
+    EXPECT_EQ(store.categories().at(0).lb, 0);
 }
 
 TEST(UrlStore, BookmarksRoundTrip)
@@ -249,11 +249,11 @@ TEST(UrlStore, BookmarksRoundTrip)
     RecordsHome home;
     UrlStore store(home.db());
     const Bookmark b{QStringLiteral("it's 100%"), QString(), QStringLiteral("http://"), 0};
-    const qint64 xh = store.InsertEntry(b);
+    const qint64 xh = store.insertEntry(b);
     EXPECT_EQ(xh, 1);
     Bookmark back;
     ASSERT_TRUE(store.Entry(xh, &back));
     EXPECT_EQ(back, b);
     EXPECT_FALSE(store.Entry(2, &back));
-    EXPECT_FALSE(store.UpdateEntry(2, b));
+    EXPECT_FALSE(store.updateEntry(2, b));
 }

@@ -2,32 +2,14 @@
 
 #include "LocalDb.h"
 #include "Query.h"
-#include "Tdm.h"
-#include "TestHome.h"
+#include "PrintTo.h"
+#include "TestDatabase.h"
 
 #include <QStringList>
-#include <ostream>
-
-// Readable texts in test failures.
-inline void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 
 // A fresh program home with a first-run database, installed as `dm`.
-struct ReminderDb
+struct ReminderDb : TestDatabase
 {
-    TestHome home;
-    Tdm data;
-
-    ReminderDb()
-    {
-        Tdm::EnsureFirstRun();
-        data.Connect();
-        dm = &data;
-    }
-    ~ReminderDb() { dm = nullptr; }
-    LocalDb& db() { return data.db; }
 
     void addAlarm(int xh, const QString& sj, const QString& xx, const QString& fn, int sybj, int xxlx)
     {

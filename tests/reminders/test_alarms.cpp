@@ -1,13 +1,14 @@
 // The 20-second alarm check at fixed times of day, the Timer2 handler around
 // it, the alarm command that pauses it, and the message window.
+#include "ScriptedDialogs.h"
 #include "Alarms.h"
 #include "Dialogs.h"
 #include "ReminderCommands.h"
 #include "ReminderDb.h"
-#include "Tf_msg.h"
-#include "Tf_nzsz.h"
+#include "AlarmMessageDialog.h"
+#include "AlarmListEditor.h"
 #include "TimeSource.h"
-#include "qvStringGrid.h"
+#include "StringGrid.h"
 
 #include <QApplication>
 #include <QFile>
@@ -46,7 +47,7 @@ class TestAlarms : public QObject
     QString tickAt(const QTime& t, const QDate& d = Day)
     {
         clock->set(QDateTime(d, t));
-        return Alarms::Check(*qry, FiredAlarms, actions);
+        return Alarms::check(*qry, FiredAlarms, actions);
     }
     QString sybj(int xh)
     {
@@ -206,7 +207,7 @@ private slots:
         bool AlarmChecking = true;
         bool pausedInside = false, closedInside = false;
         whenModal([&](QWidget* w) {
-            auto* editor = qobject_cast<Tf_nzsz*>(w);
+            auto* editor = qobject_cast<AlarmListEditor*>(w);
             if (!editor)
                 return;
             pausedInside = !AlarmChecking;
@@ -214,10 +215,10 @@ private slots:
             clock->set(QDateTime(Day, QTime(7, 30, 10)));
             Alarms::Timer2Timer(Timer2, AlarmChecking, *qry, FiredAlarms, actions, nullptr);
             // The user moves the alarm a minute on and saves.
-            editor->sg->SetCells(1, 1, QStringLiteral("07:31:00"));
+            editor->sg->setCell(1, 1, QStringLiteral("07:31:00"));
             editor->BitBtn1Click();
         });
-        ReminderCommands::RunAlarmEditor(nullptr, f->home.path(), AlarmChecking, qry.get(), Timer2);
+        ReminderCommands::runAlarmEditor(nullptr, f->home.path(), AlarmChecking, qry.get(), Timer2);
         QVERIFY(pausedInside);
         QVERIFY(closedInside);
         QVERIFY(shown.isEmpty()); // nothing fired while the editor was open
@@ -238,10 +239,10 @@ private slots:
         bool AlarmChecking = true;
         clock->set(QDateTime(Day, QTime(7, 30, 2)));
         whenModal([](QWidget* w) {
-            if (auto* editor = qobject_cast<Tf_nzsz*>(w))
+            if (auto* editor = qobject_cast<AlarmListEditor*>(w))
                 editor->BitBtn2Click();
         });
-        ReminderCommands::RunAlarmEditor(nullptr, QString(), AlarmChecking, qry.get(), Timer2);
+        ReminderCommands::runAlarmEditor(nullptr, QString(), AlarmChecking, qry.get(), Timer2);
         clock->set(QDateTime(Day, QTime(7, 30, 22)));
         Alarms::Timer2Timer(Timer2, AlarmChecking, *qry, FiredAlarms, actions, nullptr);
         QCOMPARE(shown.size(), 1);
@@ -249,7 +250,7 @@ private slots:
 
     void messageWindow()
     {
-        Tf_msg w;
+        AlarmMessageDialog w;
         QCOMPARE(w.windowTitle(), QStringLiteral("闹钟提示"));
         QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
         QCOMPARE(w.size(), QSize(380, 233));
@@ -259,12 +260,12 @@ private slots:
         // The real message action shows it modally with the message; "确定" closes it.
         QString seen;
         whenModal([&seen](QWidget* m) {
-            if (auto* msg = qobject_cast<Tf_msg*>(m)) {
+            if (auto* msg = qobject_cast<AlarmMessageDialog*>(m)) {
                 seen = msg->Memo1->toPlainText();
                 msg->Button1->click();
             }
         });
-        Alarms::DesktopActions(nullptr).showMessage(QStringLiteral("该开会了"));
+        Alarms::desktopActions(nullptr).showMessage(QStringLiteral("该开会了"));
         QCOMPARE(seen, QStringLiteral("该开会了"));
     }
 };

@@ -1,12 +1,13 @@
 // Loading, saving and the row buttons of the two list editors, on a bare grid
 // and a real database.
 #include "Dialogs.h"
-#include "QvError.h"
+#include "UserError.h"
 #include "ReminderDb.h"
 #include "ReminderLists.h"
 #include "StartupReminderCheck.h"
 #include "TimeSource.h"
-#include "qvStringGridModel.h"
+#include "StringGridModel.h"
+#include "ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -14,26 +15,26 @@ using namespace ReminderLists;
 
 namespace {
 // A grid shaped like an editor's: cols columns, rows rows with the header, no sum row.
-std::unique_ptr<TQVStringGridModel> grid(int cols, int rows)
+std::unique_ptr<StringGridModel> grid(int cols, int rows)
 {
-    auto g = std::make_unique<TQVStringGridModel>();
-    g->SetColCount(cols);
-    g->SetRowCount(rows);
-    g->SetSum(false);
+    auto g = std::make_unique<StringGridModel>();
+    g->setGridColumnCount(cols);
+    g->setGridRowCount(rows);
+    g->setSum(false);
     return g;
 }
 
-void setRow(TQVStringGridModel& g, int row, const QStringList& cells)
+void setRow(StringGridModel& g, int row, const QStringList& cells)
 {
     for (int c = 0; c < cells.size(); ++c)
-        g.SetCells(c + 1, row, cells[c]);
+        g.setCell(c + 1, row, cells[c]);
 }
 
-QStringList row(const TQVStringGridModel& g, int r)
+QStringList row(const StringGridModel& g, int r)
 {
     QStringList out;
-    for (int c = 0; c < g.ColCount(); ++c)
-        out << g.Cells(c, r);
+    for (int c = 0; c < g.gridColumnCount(); ++c)
+        out << g.cell(c, r);
     return out;
 }
 } // namespace
@@ -44,19 +45,19 @@ TEST(ReminderLists, AlarmsLoadIntoNumberedRowsAndTheGridGrows)
     f.addAlarm(2, "08:00", "开会", "", 0, 1);
     f.addAlarm(1, "07:30", "起床", "/tmp/a.wav", 1, 0);
     auto g = grid(AlarmCol::Count, 13);
-    LoadAlarms(f.db(), *g);
+    loadAlarms(f.db(), *g);
     EXPECT_EQ(row(*g, 1), (QStringList{"1", "07:30", "起床", "/tmp/a.wav", "就1次", "启用"}));
     EXPECT_EQ(row(*g, 2), (QStringList{"2", "08:00", "开会", "", "每天", ""})); // disabled: state left empty
     EXPECT_EQ(row(*g, 12), (QStringList{"12", "", "", "", "", ""}));           // empty rows numbered too
-    EXPECT_EQ(g->RowCount(), 13);
+    EXPECT_EQ(g->gridRowCount(), 13);
 
     for (int i = 3; i <= 14; ++i)
         f.addAlarm(i, "09:00", QString::number(i), "", 1, 1);
     auto big = grid(AlarmCol::Count, 13);
-    LoadAlarms(f.db(), *big);
-    EXPECT_EQ(big->RowCount(), 15);
-    EXPECT_EQ(big->Cells(0, 14), "14");
-    EXPECT_EQ(big->Cells(2, 14), "14");
+    loadAlarms(f.db(), *big);
+    EXPECT_EQ(big->gridRowCount(), 15);
+    EXPECT_EQ(big->cell(0, 14), "14");
+    EXPECT_EQ(big->cell(2, 14), "14");
 }
 
 TEST(ReminderLists, AlarmSaveDropsIncompleteRowsRenumbersAndKeepsQuotes)
@@ -70,13 +71,13 @@ TEST(ReminderLists, AlarmSaveDropsIncompleteRowsRenumbersAndKeepsQuotes)
     setRow(*g, 4, {" 09:15 ", "", " /x/o'k.wav ", "每天", " 启用 "}); // file only
     setRow(*g, 5, {"10:00:00", "x", "", "", "禁用"});
     setRow(*g, 6, {"   ", "   ", "   ", "每天", "启用"});
-    EXPECT_EQ(SaveAlarms(f.db(), *g), 3);
+    EXPECT_EQ(saveAlarms(f.db(), *g), 3);
     EXPECT_EQ(f.rows("nzsz"), (QStringList{"1|07:30|it's 'late'||1|0", "2|09:15||/x/o'k.wav|1|1",
                                            "3|10:00|x||0|0"}));
 
     // What was saved comes back as it was written.
     auto back = grid(AlarmCol::Count, 13);
-    LoadAlarms(f.db(), *back);
+    loadAlarms(f.db(), *back);
     EXPECT_EQ(row(*back, 1), (QStringList{"1", "07:30", "it's 'late'", "", "就1次", "启用"}));
 }
 
@@ -88,11 +89,11 @@ TEST(ReminderLists, ReminderSaveDropsIncompleteRowsAndWritesKindBeforeState)
     setRow(*g, 2, {"", "no date", "当天", "启用"});
     setRow(*g, 3, {"2026-12-06", "  ", "当天", "启用"});
     setRow(*g, 4, {"2026-12-07", "交报告", "当天", ""});
-    EXPECT_EQ(SaveReminders(f.db(), *g), 2);
+    EXPECT_EQ(saveReminders(f.db(), *g), 2);
     EXPECT_EQ(f.rows("bwsz"), (QStringList{"1|2026-12-05|O'Brien 生日|1|1", "2|2026-12-07|交报告|0|0"}));
 
     auto back = grid(ReminderCol::Count, 14);
-    LoadReminders(f.db(), *back);
+    loadReminders(f.db(), *back);
     EXPECT_EQ(row(*back, 1), (QStringList{"1", "2026-12-05", "O'Brien 生日", "每月", "启用"}));
     EXPECT_EQ(row(*back, 2), (QStringList{"2", "2026-12-07", "交报告", "当天", ""}));
 }
@@ -122,7 +123,7 @@ TEST(ReminderLists, AFailedSaveLeavesTheTableAsItWas)
         setRow(*g, 1, alarms ? QStringList{"05:00:00", "first", "", "每天", "启用"}
                              : QStringList{"2026-01-03", "first", "当天", "启用"});
         setRow(*g, 2, c.badRow);
-        EXPECT_THROW(alarms ? SaveAlarms(f.db(), *g) : SaveReminders(f.db(), *g), QvError);
+        EXPECT_THROW(alarms ? saveAlarms(f.db(), *g) : saveReminders(f.db(), *g), UserError);
         EXPECT_EQ(f.rows(c.table), before) << c.table;
         EXPECT_FALSE(f.db().inTransaction());
     }
@@ -131,37 +132,37 @@ TEST(ReminderLists, AFailedSaveLeavesTheTableAsItWas)
 TEST(ReminderLists, DeleteRowMovesTheCellsUpButNotTheNumbers)
 {
     auto g = grid(3, 4);
-    NumberRows(*g);
+    numberRows(*g);
     setRow(*g, 1, {"a", "A"});
     setRow(*g, 2, {"b", "B"});
     setRow(*g, 3, {"c", "C"});
-    g->SetCurrent(1, 1);
-    DeleteRow(*g);
-    EXPECT_EQ(g->RowCount(), 3);
+    g->setCurrent(1, 1);
+    deleteRow(*g);
+    EXPECT_EQ(g->gridRowCount(), 3);
     EXPECT_EQ(row(*g, 1), (QStringList{"1", "b", "B"}));
     EXPECT_EQ(row(*g, 2), (QStringList{"2", "c", "C"}));
 
     auto one = grid(3, 2);
-    NumberRows(*one);
+    numberRows(*one);
     setRow(*one, 1, {"a", "A"});
-    one->SetCurrent(2, 1);
-    DeleteRow(*one); // the only data row is emptied, not removed
-    EXPECT_EQ(one->RowCount(), 2);
+    one->setCurrent(2, 1);
+    deleteRow(*one); // the only data row is emptied, not removed
+    EXPECT_EQ(one->gridRowCount(), 2);
     EXPECT_EQ(row(*one, 1), (QStringList{"1", "", ""}));
 }
 
 TEST(ReminderLists, RowButtons)
 {
     auto g = grid(3, 3);
-    NumberRows(*g);
+    numberRows(*g);
     setRow(*g, 1, {"a", "启用"});
-    AddRow(*g);
-    EXPECT_EQ(g->RowCount(), 4);
-    EXPECT_EQ(g->Cells(0, 3), QString()); // a new row has no number
-    SetAll(*g, 2, "禁用");
+    addRow(*g);
+    EXPECT_EQ(g->gridRowCount(), 4);
+    EXPECT_EQ(g->cell(0, 3), QString()); // a new row has no number
+    setAll(*g, 2, "禁用");
     EXPECT_EQ(row(*g, 3), (QStringList{"", "", "禁用"}));
-    ClearList(*g);
-    EXPECT_EQ(g->RowCount(), 4);
+    clearList(*g);
+    EXPECT_EQ(g->gridRowCount(), 4);
     EXPECT_EQ(row(*g, 1), (QStringList{"1", "", ""}));
     EXPECT_EQ(row(*g, 3), (QStringList{"", "", ""}));
 }
@@ -192,7 +193,7 @@ TEST(StartupReminderCheck, DueOnItsDateOrItsDayOfTheMonth)
         {"12-09", "1", QDate(2026, 12, 9), false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StartupReminderCheck::IsDue(c.rq, c.xxlx, c.today), c.due) << c.rq << " " << c.xxlx;
+        EXPECT_EQ(StartupReminderCheck::isDue(c.rq, c.xxlx, c.today), c.due) << c.rq << " " << c.xxlx;
 }
 
 TEST(StartupReminderCheck, OneBoxPerDueEnabledReminderInTableOrder)
@@ -204,7 +205,7 @@ TEST(StartupReminderCheck, OneBoxPerDueEnabledReminderInTableOrder)
     f.addReminder(3, "2020-01-05", "房租", 1, 1);
     f.addReminder(4, "2026-12-06", "明天", 0, 1);
     ScriptedDialogs d;
-    EXPECT_EQ(StartupReminderCheck::Run(f.db(), nullptr), 2);
+    EXPECT_EQ(StartupReminderCheck::run(f.db(), nullptr), 2);
     ASSERT_EQ(d.messages().size(), 2u);
     EXPECT_EQ(d.messages()[0].text, QStringLiteral("开机提示:\r交报告"));
     EXPECT_EQ(d.messages()[0].caption, QStringLiteral("开机提示"));
@@ -216,6 +217,6 @@ TEST(StartupReminderCheck, ADatabaseFailureIsRaised)
     ReminderDb f;
     f.db().exec(QStringLiteral("drop table bwsz"));
     ScriptedDialogs d;
-    EXPECT_THROW(StartupReminderCheck::Run(f.db(), nullptr), QvError);
+    EXPECT_THROW(StartupReminderCheck::run(f.db(), nullptr), UserError);
     EXPECT_TRUE(d.messages().empty());
 }

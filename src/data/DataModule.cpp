@@ -1,0 +1,118 @@
+#include "DataModule.h"
+
+#include "IniFile.h"
+#include "UserError.h"
+#include "Schema.h"
+#include "Scramble.h"
+#include "ProgramHome.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+DataModule* dm = nullptr;
+
+LocalDb& programDatabase()
+{
+    if (!dm || !dm->local.isOpen())
+        throw UserError(QStringLiteral("数据库未连接!"));
+    return dm->local;
+}
+
+namespace {
+const QString Section = QStringLiteral("database");
+}
+
+DataModule::DataModule()
+{
+    local.close();
+}
+
+DataModule::~DataModule()
+{
+    local.close();
+}
+
+QString DataModule::settingsFileName()
+{
+    return programHome() + QStringLiteral("Quillmesa.ini");
+}
+
+QString DataModule::databaseFile() const
+{
+    return databaseName.isEmpty() ? QString() : programHome() + databaseName;
+}
+
+void DataModule::readSettings()
+{
+    QString raw;
+    {
+        IniFile ini(settingsFileName());
+        databaseName = ini.readString(Section, QStringLiteral("databaseName")).trimmed();
+        raw = ini.readString(Section, QStringLiteral("Password")).trimmed();
+    }
+    local.close();
+    try {
+        databasePassword = unscrambleIniPassword(raw);
+    } catch (const UserError&) {
+        databasePassword.clear();
+    }
+    m_connectPassword = databasePassword;
+}
+
+void DataModule::connect()
+{
+    disconnect();
+    readSettings();
+    // The database name is a file in the program home, never a path elsewhere.
+    if (databaseName.isEmpty() || databaseName.contains(QLatin1Char('/')) || databaseName == QLatin1String("..") ||
+        databaseName == QLatin1String("."))
+        throw UserError(QStringLiteral("unable to open database file"));
+    local.open(databaseFile(), m_connectPassword, LocalDb::OpenMode::ExistingReadWrite);
+    try {
+        Schema::migrate(local);
+    } catch (...) {
+        local.close();
+        throw;
+    }
+}
+
+void DataModule::disconnect()
+{
+    local.close();
+}
+
+bool DataModule::ensureFirstRun()
+{
+    const QString settings = settingsFileName();
+    if (QFileInfo::exists(settings))
+        return false;
+    const QString name = QStringLiteral("Quillmesa.db");
+    const QString file = programHome() + name;
+    if (!QFileInfo::exists(file)) {
+        // Build the new database beside its final name and move it into place
+        // only when complete, so an interrupted first start leaves no half file.
+        const QString part = file + QStringLiteral(".part");
+        QFile::remove(part);
+        {
+            LocalDb fresh;
+            fresh.open(part, QString(), LocalDb::OpenMode::CreateIfMissing);
+            Schema::create(fresh);
+        }
+        if (!QFile::rename(part, file)) {
+            QFile::remove(part);
+            throw UserError(QStringLiteral("数据库文件创建失败:") + file);
+        }
+    }
+    IniFile ini(settings);
+    ini.writeString(Section, QStringLiteral("databaseName"), name);
+    ini.writeString(Section, QStringLiteral("Password"), QString());
+    if (!ini.save())
+        throw UserError(QStringLiteral("设置文件写入失败:") + settings);
+    return true;
+}
+
+void DataModule::configureRemote(const QString& server, const QString& database, const QString& user,
+                                       const QString& password)
+{
+    remote.configure({server, database, user, password});
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "LocalDb.h"
+#include "RemoteConnection.h"
+
+#include <QString>
+
+// The data module: the one local connection `local` and the remote connection
+// `remote`, with the settings that lead to them. One instance for the
+// whole run, known as `dm`.
+class DataModule
+{
+public:
+    DataModule();
+    ~DataModule();
+    DataModule(const DataModule&) = delete;
+    DataModule& operator=(const DataModule&) = delete;
+
+    LocalDb local;
+    RemoteConnection remote;
+
+    QString databaseName;     // from the settings file, trimmed
+    QString databasePassword; // unscrambled; empty when the stored value cannot be decoded
+    QString loginPassword;    // the login password last verified or set; memory only
+
+    // The program settings file: program home + "Quillmesa.ini".
+    static QString settingsFileName();
+    // Program home + databaseName (as last read by readSettings).
+    QString databaseFile() const;
+
+    // Reads the settings file afresh and prepares the next connect; runs before every connect.
+    void readSettings();
+    // Disconnects, rebuilds the connection from the settings file and opens it,
+    // migrating an older file forward. Raises UserError with the engine's text.
+    void connect();
+    void disconnect();
+    bool isConnected() const { return local.isOpen(); }
+
+    // First start: when the settings file is missing, write it ("databaseName" =
+    // "Quillmesa.db", empty "Password") and create the database with every
+    // table, unless a database file of that name is already there (it is then
+    // kept and opened as it is). Returns true when this was a first start.
+    static bool ensureFirstRun();
+
+    // Sets the remote connection's settings; connects at once only when asked
+    // (that is the synchronisation's business, so here it only configures).
+    void configureRemote(const QString& server, const QString& database, const QString& user,
+                                      const QString& password);
+
+private:
+    QString m_connectPassword;
+};
+
+extern DataModule* dm;
+
+// The program's local database. Raises UserError "数据库未连接!" when there is
+// no data module or it is not connected, instead of reaching through a null
+// or closed connection.
+LocalDb& programDatabase();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "EntryForm.h"
+
+class UrlStore;
+
+// "网址输入": a bookmark's title, remark and address.
+class BookmarkForm final : public EntryForm
+{
+    Q_OBJECT
+
+public:
+    BookmarkForm(UrlStore& store, CategoryChooser* chooser, QWidget* parent = nullptr);
+
+    QLineEdit* e_bt = nullptr;   // title, 100
+    QLineEdit* e_note = nullptr; // remark, 100
+    QLineEdit* e_url = nullptr;  // address, 100; "http://" when the form opens
+
+    // Saves; an empty address is refused with "网址不能为空!" and the form stays.
+    void BitBtn1Click() override;
+
+private:
+    UrlStore& m_store;
+};

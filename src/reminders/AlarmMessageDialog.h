@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
+
+// The alarm's message window: always on top, centred on the screen, the
+// message in a read-only box and one button that closes it.
+class AlarmMessageDialog final : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit AlarmMessageDialog(QWidget* parent = nullptr);
+
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* Button1 = nullptr;
+
+    void Button1Click() { accept(); }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+};

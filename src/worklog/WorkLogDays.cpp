@@ -1,0 +1,73 @@
+#include "WorkLogDays.h"
+
+#include "DateTexts.h"
+#include "LocalDb.h"
+#include "Query.h"
+#include "Tables.h"
+
+namespace {
+QString column(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+QString findCode(LocalDb& db, const char* table, const QString& name)
+{
+    Query q(db);
+    q.open(QStringLiteral("select code from ") + column(table) + QStringLiteral(" where name=?"), {name});
+    return q.isEmpty() ? QString() : q.field(QStringLiteral("code")).asString();
+}
+} // namespace
+
+QString WorkLogDays::majorCategoryCode(const QString& name)
+{
+    return findCode(m_db, MajorCategoryTable::Name, name);
+}
+
+QString WorkLogDays::minorCategoryCode(const QString& name)
+{
+    return findCode(m_db, MinorCategoryTable::Name, name);
+}
+
+QStringList WorkLogDays::precreate(const QDate& today, int days)
+{
+    namespace T = WorkLogTable;
+    const int n = qMax(days, 1);
+    const QString work = majorCategoryCode(QStringLiteral("工作"));
+    const QString normal = minorCategoryCode(QStringLiteral("正常上班"));
+    const QString life = majorCategoryCode(QStringLiteral("生活"));
+    QStringList created;
+    Transaction t(m_db);
+    Query q(m_db);
+    for (int i = 0; i <= n; ++i) {
+        const QDate date = today.addDays(-i);
+        const QString day = dateText(date);
+        q.openTable(column(T::Name), column(T::Day) + QStringLiteral("=?"), {day});
+        if (!q.isEmpty())
+            continue;
+        q.append();
+        q.setValue(column(T::Day), day);
+        q.setValue(column(T::Year), day.left(4));
+        q.setValue(column(T::Month), day.mid(5, 2));
+        q.setValue(column(T::Sent), false);
+        if (date.dayOfWeek() <= 5) {
+            q.setValue(column(T::Major), work);
+            q.setValue(column(T::Minor), normal);
+        } else {
+            q.setValue(column(T::Content), QStringLiteral("休息"));
+            q.setValue(column(T::PlainText), QStringLiteral("休息"));
+            q.setValue(column(T::Major), life);
+        }
+        q.post();
+        created << day;
+    }
+    t.commit();
+    return created;
+}
+
+bool WorkLogDays::yesterdayEmpty(const QDate& today)
+{
+    Query q(m_db);
+    q.open(QStringLiteral("select bz from gzrz where rq=?"), {dateText(today.addDays(-1))});
+    return q.isEmpty() || q.field(QStringLiteral("bz")).asString().trimmed().isEmpty();
+}
