@@ -1,5 +1,7 @@
 #include "Dialogs.h"
 
+#include "UserError.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -44,6 +46,16 @@ bool confirm(const QString& text, QWidget* owner)
 {
     return Dialogs::instance().messageBox(owner, text, QStringLiteral("提示"), Dialogs::Buttons::OkCancel,
                                           Dialogs::Icon::Question) == Dialogs::Ok;
+}
+bool guarded(QWidget* owner, const std::function<void()>& command)
+{
+    try {
+        command();
+        return true;
+    } catch (const UserError& e) {
+        warning(e.message(), owner);
+        return false;
+    }
 }
 } // namespace Ui
 

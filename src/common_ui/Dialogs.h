@@ -4,7 +4,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
-#include <deque>
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -45,6 +45,9 @@ namespace Ui {
 void info(const QString& text, QWidget* owner = nullptr);      // "提示", OK
 void warning(const QString& text, QWidget* owner = nullptr);   // "警告", OK
 bool confirm(const QString& text, QWidget* owner = nullptr);   // "提示", OK/Cancel; true on OK
+// Runs a command; a UserError it raises is shown with warning(). False when
+// the command failed.
+bool guarded(QWidget* owner, const std::function<void()>& command);
 } // namespace Ui
 
 class QtDialogs final : public Dialogs
