@@ -19,11 +19,11 @@ double openOnce(ClockWindow& w)
     t.start();
     w.popupAt(QPoint(100, 100));
     // Until the menu has been painted.
-    while (!w.PopupMenu1->isVisible())
+    while (!w.menu()->isVisible())
         QApplication::processEvents();
     QApplication::processEvents();
     const double ms = double(t.nsecsElapsed()) / 1e6;
-    w.PopupMenu1->hide();
+    w.menu()->hide();
     QApplication::processEvents();
     return ms;
 }

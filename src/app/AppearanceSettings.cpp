@@ -7,8 +7,40 @@
 #include <QStandardPaths>
 
 namespace {
+// The stored names of the appearance settings (Chinese keys and the spelling
+// "buckup" as users' files have them).
 const QString Section = QStringLiteral("myclock");
+const QString ShortcutKey = QStringLiteral("shortcut");
+const QString StartAtLogonKey = QStringLiteral("StartUp");
+const QString ImageKey = QStringLiteral("image");
+const QString HourColourKey = QStringLiteral("时针颜色");
+const QString MinuteColourKey = QStringLiteral("分针颜色");
+const QString SecondColourKey = QStringLiteral("秒针颜色");
+const QString MarkFillColourKey = QStringLiteral("表盘刻度颜色");
+const QString StayOnTopKey = QStringLiteral("窗口始终停留在最上面");
+const QString MarkOutlineColourKey = QStringLiteral("表盘刻度边框颜色");
+const QString NumeralColourKey = QStringLiteral("字体颜色");
+const QString TransparencyKey = QStringLiteral("tmd");
+const QString BackupPathKey = QStringLiteral("buckup"); // stored spelling
+
+QString keyOf(AppearanceSettings::Colour which)
+{
+    switch (which) {
+    case AppearanceSettings::Colour::Hour: return HourColourKey;
+    case AppearanceSettings::Colour::Minute: return MinuteColourKey;
+    case AppearanceSettings::Colour::Second: return SecondColourKey;
+    case AppearanceSettings::Colour::MarkFill: return MarkFillColourKey;
+    case AppearanceSettings::Colour::MarkOutline: return MarkOutlineColourKey;
+    case AppearanceSettings::Colour::Numeral: return NumeralColourKey;
+    }
+    return {};
 }
+
+QString flagText(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+} // namespace
 
 QString AppearanceSettings::fileName()
 {
@@ -61,26 +93,26 @@ AppearanceSettings::Values AppearanceSettings::read()
         if (bad)
             v.ignoredKeys << key;
     };
-    v.shortcut = ini.readString(Section, QStringLiteral("shortcut"), QStringLiteral("1")) == QLatin1String("1");
-    v.startUp = ini.readString(Section, QStringLiteral("StartUp"), QStringLiteral("0")) == QLatin1String("1");
-    v.image = ini.readString(Section, QStringLiteral("image"));
-    color(QStringLiteral("时针颜色"), v.hourColor);
-    color(QStringLiteral("分针颜色"), v.minuteColor);
-    color(QStringLiteral("秒针颜色"), v.secondColor);
-    color(QStringLiteral("表盘刻度颜色"), v.markColor);
-    v.stayOnTop = ini.readString(Section, QStringLiteral("窗口始终停留在最上面"), QStringLiteral("1")) ==
+    v.shortcut = ini.readString(Section, ShortcutKey, QStringLiteral("1")) == QLatin1String("1");
+    v.startUp = ini.readString(Section, StartAtLogonKey, QStringLiteral("0")) == QLatin1String("1");
+    v.image = ini.readString(Section, ImageKey);
+    color(HourColourKey, v.hourColor);
+    color(MinuteColourKey, v.minuteColor);
+    color(SecondColourKey, v.secondColor);
+    color(MarkFillColourKey, v.markColor);
+    v.stayOnTop = ini.readString(Section, StayOnTopKey, QStringLiteral("1")) ==
                   QLatin1String("1");
-    color(QStringLiteral("表盘刻度边框颜色"), v.markOutlineColor);
-    color(QStringLiteral("字体颜色"), v.fontColor);
-    v.tmd = qBound(0, ini.readInteger(Section, QStringLiteral("tmd"), 0), 80);
-    v.backupPath = ini.readString(Section, QStringLiteral("buckup"), defaultBackupPath());
+    color(MarkOutlineColourKey, v.markOutlineColor);
+    color(NumeralColourKey, v.fontColor);
+    v.tmd = qBound(0, ini.readInteger(Section, TransparencyKey, 0), 80);
+    v.backupPath = ini.readString(Section, BackupPathKey, defaultBackupPath());
     return v;
 }
 
 int AppearanceSettings::readTmd()
 {
     IniFile ini(fileName());
-    return qBound(0, ini.readInteger(Section, QStringLiteral("tmd"), 0), 80);
+    return qBound(0, ini.readInteger(Section, TransparencyKey, 0), 80);
 }
 
 void AppearanceSettings::writeString(const QString& key, const QString& value)
@@ -89,9 +121,34 @@ void AppearanceSettings::writeString(const QString& key, const QString& value)
     ini.writeString(Section, key, value);
 }
 
-void AppearanceSettings::writeColor(const QString& key, const QColor& c)
+void AppearanceSettings::writeColour(Colour which, const QColor& c)
 {
-    writeString(key, colorText(c));
+    writeString(keyOf(which), colorText(c));
+}
+
+void AppearanceSettings::writeShortcut(bool on)
+{
+    writeString(ShortcutKey, flagText(on));
+}
+
+void AppearanceSettings::writeStartAtLogon(bool on)
+{
+    writeString(StartAtLogonKey, flagText(on));
+}
+
+void AppearanceSettings::writeStayOnTop(bool on)
+{
+    writeString(StayOnTopKey, flagText(on));
+}
+
+void AppearanceSettings::writeImage(const QString& file)
+{
+    writeString(ImageKey, file);
+}
+
+void AppearanceSettings::writeTransparency(int tmd)
+{
+    writeString(TransparencyKey, QString::number(tmd));
 }
 
 bool AppearanceSettings::deleteFile()

@@ -30,12 +30,21 @@ public:
     // Reads every key in the program's order; a missing file gives the defaults.
     static Values read();
 
-    static void writeString(const QString& key, const QString& value);
-    static void writeColor(const QString& key, const QColor& c);
+    enum class Colour { Hour, Minute, Second, MarkFill, MarkOutline, Numeral };
+    static void writeColour(Colour which, const QColor& c);
+    static void writeShortcut(bool on);
+    static void writeStartAtLogon(bool on);
+    static void writeStayOnTop(bool on);
+    static void writeImage(const QString& file);
+    static void writeTransparency(int tmd);
     static int readTmd();
     // Deletes the file; true when it is gone.
     static bool deleteFile();
 
+private:
+    static void writeString(const QString& key, const QString& value);
+
+public:
     // Colours are stored as the decimal number red + green*256 + blue*65536.
     static QString colorText(const QColor& c);
     static std::optional<QColor> colorFromText(const QString& text, bool* bad = nullptr);

@@ -50,60 +50,58 @@ ClockWindow::ClockWindow(QWidget* parent)
     setFont(f);
     setWindowOpacity(DesignedAlpha / 255.0); // replaced from the settings below
 
-    SyncInfoShown = false;
-    SyncErrorShown = false;
-    FiredAlarms.clear();
-    ProgramDir = programHome();
+    m_firedAlarms.clear();
+    m_programDir = programHome();
 
-    QvClock1 = new AnalogClock(this);
-    QvClock1->setObjectName(QStringLiteral("QvClock1"));
-    QvClock1->setGeometry(0, 0, ClientSize, ClientSize);
-    QvClock1->setBrush(QBrush(Qt::yellow));
-    QvClock1->setPen(QPen(QColor(0, 128, 0)));
-    QvClock1->setFont(f);
-    QvClock1->setFontColor(Qt::red);
-    QvClock1->setHourColor(Qt::red);
-    QvClock1->setMinuteColor(QColor(0, 128, 0));
-    QvClock1->setSecondColor(Qt::black);
+    m_clock = new AnalogClock(this);
+    m_clock->setObjectName(QStringLiteral("QvClock1"));
+    m_clock->setGeometry(0, 0, ClientSize, ClientSize);
+    m_clock->setBrush(QBrush(Qt::yellow));
+    m_clock->setPen(QPen(QColor(0, 128, 0)));
+    m_clock->setFont(f);
+    m_clock->setFontColor(Qt::red);
+    m_clock->setHourColor(Qt::red);
+    m_clock->setMinuteColor(QColor(0, 128, 0));
+    m_clock->setSecondColor(Qt::black);
 
-    // Image1 lies transparent over the clock: it holds the default picture
+    // m_pictureLabel lies transparent over the clock: it holds the default picture
     // until it is handed to the clock, then only catches the mouse.
-    Image1 = new QLabel(this);
-    Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(0, 0, ClientSize, ClientSize);
-    Image1->setPixmap(QPixmap::fromImage(defaultPicture(ClientSize)));
-    Image1->setScaledContents(true);
-    Image1->hide();
+    m_pictureLabel = new QLabel(this);
+    m_pictureLabel->setObjectName(QStringLiteral("Image1"));
+    m_pictureLabel->setGeometry(0, 0, ClientSize, ClientSize);
+    m_pictureLabel->setPixmap(QPixmap::fromImage(defaultPicture(ClientSize)));
+    m_pictureLabel->setScaledContents(true);
+    m_pictureLabel->hide();
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1);
-    Timer1->setSingleShot(true);
-    connect(Timer1, &QTimer::timeout, this, &ClockWindow::Timer1Timer);
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(20000);
-    connect(Timer2, &QTimer::timeout, this, [this] {
-        if (AlarmTick)
-            AlarmTick();
+    m_startupTimer = new QTimer(this);
+    m_startupTimer->setObjectName(QStringLiteral("Timer1"));
+    m_startupTimer->setInterval(1);
+    m_startupTimer->setSingleShot(true);
+    connect(m_startupTimer, &QTimer::timeout, this, &ClockWindow::runStartupStep);
+    m_alarmTimer = new QTimer(this);
+    m_alarmTimer->setObjectName(QStringLiteral("Timer2"));
+    m_alarmTimer->setInterval(20000);
+    connect(m_alarmTimer, &QTimer::timeout, this, [this] {
+        if (alarmTick)
+            alarmTick();
     });
-    Timer3 = new QTimer(this);
-    Timer3->setObjectName(QStringLiteral("Timer3"));
-    Timer3->setInterval(60000);
-    connect(Timer3, &QTimer::timeout, this, [this] {
-        if (SyncTick)
-            SyncTick();
+    m_syncTimer = new QTimer(this);
+    m_syncTimer->setObjectName(QStringLiteral("Timer3"));
+    m_syncTimer->setInterval(60000);
+    connect(m_syncTimer, &QTimer::timeout, this, [this] {
+        if (syncTick)
+            syncTick();
     });
 
-    OpenWorkLogEditor = [this] { N39Click(); };
-    AlarmTick = [this] {
+    openWorkLogEditor = [this] { openWorkLog(); };
+    alarmTick = [this] {
         if (!dm)
             return;
-        if (!qry)
-            qry = std::make_unique<Query>(programDatabase());
-        Alarms::Timer2Timer(*Timer2, AlarmChecking, *qry, FiredAlarms, Alarms::desktopActions(this), this);
+        if (!m_alarmQuery)
+            m_alarmQuery = std::make_unique<Query>(programDatabase());
+        Alarms::Timer2Timer(*m_alarmTimer, m_alarmChecking, *m_alarmQuery, m_firedAlarms, Alarms::desktopActions(this), this);
     };
-    StartupReminders = [this] {
+    showStartupReminders = [this] {
         // Without a database the connection failure has been reported already.
         if (dm && dm->isConnected())
             StartupReminderCheck::run(programDatabase(), this);
@@ -111,38 +109,38 @@ ClockWindow::ClockWindow(QWidget* parent)
 
     // Start-up benchmark: report the time of the first painted clock and end.
     if (qEnvironmentVariableIsSet("QUILLMESA_BENCH_STARTUP"))
-        QvClock1->installEventFilter(this);
+        m_clock->installEventFilter(this);
 
-    ColorDialog1 = new QColorDialog(this);
-    ColorDialog1->setObjectName(QStringLiteral("ColorDialog1"));
-    ColorDialog1->setWindowFlag(Qt::Window, false);
-    ColorDialog1->hide();
+    m_colorDialog = new QColorDialog(this);
+    m_colorDialog->setObjectName(QStringLiteral("ColorDialog1"));
+    m_colorDialog->setWindowFlag(Qt::Window, false);
+    m_colorDialog->hide();
 
     buildMenu();
     applyLoginLock();
-    Image1->setMouseTracking(true);
-    Image1->installEventFilter(this);
+    m_pictureLabel->setMouseTracking(true);
+    m_pictureLabel->installEventFilter(this);
 
     readAppearance();
     QApplication::setApplicationDisplayName(windowTitle());
-    QvClock1->setAntialiased(true);
+    m_clock->setAntialiased(true);
 }
 
 ClockWindow::~ClockWindow()
 {
     // FormDestroy: the tray icon goes with the window.
-    if (TrayIcon)
-        TrayIcon->hide();
+    if (m_trayIcon)
+        m_trayIcon->hide();
     if (f_main == this)
         f_main = nullptr;
 }
 
 bool ClockWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Image1 && event->type() == QEvent::MouseMove)
-        Image1MouseMove();
-    if (watched == QvClock1 && event->type() == QEvent::Paint) {
-        QvClock1->removeEventFilter(this);
+    if (watched == m_pictureLabel && event->type() == QEvent::MouseMove)
+        updateDateHint();
+    if (watched == m_clock && event->type() == QEvent::Paint) {
+        m_clock->removeEventFilter(this);
         // After this paint has been delivered.
         QTimer::singleShot(0, this, [] {
             std::printf("first-paint-ms-since-epoch %lld\n", QDateTime::currentMSecsSinceEpoch());
@@ -156,8 +154,8 @@ bool ClockWindow::eventFilter(QObject* watched, QEvent* event)
 
 void ClockWindow::buildMenu()
 {
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    m_menu = new QMenu(this);
+    m_menu->setObjectName(QStringLiteral("PopupMenu1"));
     auto item = [](QMenu* menu, const char* name, const QString& caption) {
         QAction* a = menu->addAction(caption);
         a->setObjectName(QString::fromLatin1(name));
@@ -172,76 +170,82 @@ void ClockWindow::buildMenu()
     auto separator = [](QMenu* menu, const char* name) {
         menu->addSeparator()->setObjectName(QString::fromLatin1(name));
     };
-    QMenu* m = PopupMenu1;
-    N8 = item(m, "N8", QStringLiteral("--恢复初始设置--"));
-    N3 = item(m, "N3", QStringLiteral("背景设置"));
-    N4 = sub(m, "N4", QStringLiteral("表针"));
-    N34 = item(N4, "N34", QStringLiteral("时针颜色"));
-    N36 = item(N4, "N36", QStringLiteral("分针颜色"));
-    N37 = item(N4, "N37", QStringLiteral("秒针颜色"));
-    N7 = sub(m, "N7", QStringLiteral("表盘"));
-    N5 = item(N7, "N5", QStringLiteral("刻度颜色"));
-    N11 = item(N7, "N11", QStringLiteral("刻度边框颜色"));
-    N12 = item(N7, "N12", QStringLiteral("字体颜色"));
+    QMenu* m = m_menu;
+    m_actions.restoreDefaults = item(m, "N8", QStringLiteral("--恢复初始设置--"));
+    m_actions.backgroundPicture = item(m, "N3", QStringLiteral("背景设置"));
+    m_handsMenu = sub(m, "N4", QStringLiteral("表针"));
+    m_actions.hourHandColour = item(m_handsMenu, "N34", QStringLiteral("时针颜色"));
+    m_actions.minuteHandColour = item(m_handsMenu, "N36", QStringLiteral("分针颜色"));
+    m_actions.secondHandColour = item(m_handsMenu, "N37", QStringLiteral("秒针颜色"));
+    m_faceMenu = sub(m, "N7", QStringLiteral("表盘"));
+    m_actions.markFillColour = item(m_faceMenu, "N5", QStringLiteral("刻度颜色"));
+    m_actions.markOutlineColour = item(m_faceMenu, "N11", QStringLiteral("刻度边框颜色"));
+    m_actions.numeralColour = item(m_faceMenu, "N12", QStringLiteral("字体颜色"));
     separator(m, "N15");
-    N14 = item(m, "N14", QStringLiteral("阴历查询"));
-    N18 = item(m, "N18", QStringLiteral("闹钟设置"));
-    N20 = item(m, "N20", QStringLiteral("开机提醒设置"));
-    N29 = item(m, "N29", QStringLiteral("网址管理"));
-    N31 = item(m, "N31", QStringLiteral("电话本管理"));
-    N30 = item(m, "N30", QStringLiteral("记事本管理"));
+    m_actions.lunarQuery = item(m, "N14", QStringLiteral("阴历查询"));
+    m_actions.alarms = item(m, "N18", QStringLiteral("闹钟设置"));
+    m_actions.startupReminders = item(m, "N20", QStringLiteral("开机提醒设置"));
+    m_actions.bookmarks = item(m, "N29", QStringLiteral("网址管理"));
+    m_actions.phoneBook = item(m, "N31", QStringLiteral("电话本管理"));
+    m_actions.notebook = item(m, "N30", QStringLiteral("记事本管理"));
     separator(m, "N2");
-    N9 = item(m, "N9", QStringLiteral("窗口始终在上面"));
-    N9->setCheckable(true);
-    N9->setChecked(true);
-    N24 = item(m, "N24", QStringLiteral("窗口透明度设置"));
-    N28 = item(m, "N28", QStringLiteral("开机启动"));
-    N28->setCheckable(true);
-    N27 = item(m, "N27", QStringLiteral("生成桌面快捷方式"));
-    N27->setCheckable(true);
-    N27->setChecked(true);
+    m_actions.stayOnTop = item(m, "N9", QStringLiteral("窗口始终在上面"));
+    m_actions.stayOnTop->setCheckable(true);
+    m_actions.stayOnTop->setChecked(true);
+    m_actions.transparency = item(m, "N24", QStringLiteral("窗口透明度设置"));
+    m_actions.startAtLogon = item(m, "N28", QStringLiteral("开机启动"));
+    m_actions.startAtLogon->setCheckable(true);
+    m_actions.desktopShortcut = item(m, "N27", QStringLiteral("生成桌面快捷方式"));
+    m_actions.desktopShortcut->setCheckable(true);
+    m_actions.desktopShortcut->setChecked(true);
     separator(m, "N38");
-    N41 = item(m, "N41", QStringLiteral("系统参数设置"));
-    N6 = item(m, "N6", QStringLiteral("工作日志大类"));
-    N40 = item(m, "N40", QStringLiteral("工作日志小类"));
-    N39 = item(m, "N39", QStringLiteral("工作日志"));
-    N43 = item(m, "N43", QStringLiteral("同步数据到远程数据库"));
-    N42 = item(m, "N42", QStringLiteral("查看远程服务器工作日志"));
+    m_actions.systemConfig = item(m, "N41", QStringLiteral("系统参数设置"));
+    m_actions.workLogMajorCategories = item(m, "N6", QStringLiteral("工作日志大类"));
+    m_actions.workLogMinorCategories = item(m, "N40", QStringLiteral("工作日志小类"));
+    m_actions.workLog = item(m, "N39", QStringLiteral("工作日志"));
+    m_actions.syncToRemote = item(m, "N43", QStringLiteral("同步数据到远程数据库"));
+    m_actions.remoteWorkLog = item(m, "N42", QStringLiteral("查看远程服务器工作日志"));
     separator(m, "N10");
-    N19 = item(m, "N19", QStringLiteral("系统登陆"));
-    N25 = item(m, "N25", QStringLiteral("注销登陆"));
-    N26 = item(m, "N26", QStringLiteral("修改登陆口令"));
-    N32 = item(m, "N32", QStringLiteral("压缩数据库"));
-    N33 = sub(m, "N33", QStringLiteral("备份数据库"));
-    N13 = item(N33, "N13", QStringLiteral("指定备份路径"));
-    N35 = item(N33, "N35", QStringLiteral("备份数据库"));
+    m_actions.login = item(m, "N19", QStringLiteral("系统登陆"));
+    m_actions.logout = item(m, "N25", QStringLiteral("注销登陆"));
+    m_actions.changePassword = item(m, "N26", QStringLiteral("修改登陆口令"));
+    m_actions.compactDatabase = item(m, "N32", QStringLiteral("压缩数据库"));
+    m_backupMenu = sub(m, "N33", QStringLiteral("备份数据库"));
+    m_actions.backupFolder = item(m_backupMenu, "N13", QStringLiteral("指定备份路径"));
+    m_actions.backupNow = item(m_backupMenu, "N35", QStringLiteral("备份数据库"));
     separator(m, "N21");
-    N16 = item(m, "N16", QStringLiteral("关于..."));
+    m_actions.about = item(m, "N16", QStringLiteral("关于..."));
     separator(m, "N17");
-    N1 = item(m, "N1", QStringLiteral("退出"));
+    m_actions.exit = item(m, "N1", QStringLiteral("退出"));
 
     // Commands whose windows are not part of this build yet stay visible but disabled.
-    for (QAction* a : {N41, N6, N40, N39, N43, N42, N32, N13, N35})
+    for (QAction* a : {m_actions.systemConfig, m_actions.workLogMajorCategories, m_actions.workLogMinorCategories, m_actions.workLog, m_actions.syncToRemote, m_actions.remoteWorkLog, m_actions.compactDatabase, m_actions.backupFolder, m_actions.backupNow})
         a->setEnabled(false);
     const std::pair<QAction*, void (ClockWindow::*)()> handlers[] = {
-        {N8, &ClockWindow::N8Click},   {N3, &ClockWindow::N3Click},   {N34, &ClockWindow::N34Click},
-        {N36, &ClockWindow::N36Click}, {N37, &ClockWindow::N37Click}, {N5, &ClockWindow::N5Click},
-        {N11, &ClockWindow::N11Click}, {N12, &ClockWindow::N12Click}, {N14, &ClockWindow::N14Click},
-        {N9, &ClockWindow::N9Click},   {N24, &ClockWindow::N24Click}, {N28, &ClockWindow::N28Click},
-        {N27, &ClockWindow::N27Click}, {N19, &ClockWindow::N19Click}, {N25, &ClockWindow::N25Click},
-        {N26, &ClockWindow::N26Click}, {N16, &ClockWindow::N16Click}, {N1, &ClockWindow::N1Click},
-        {N18, &ClockWindow::N18Click}, {N20, &ClockWindow::N20Click}, {N29, &ClockWindow::N29Click},
-        {N31, &ClockWindow::N31Click}, {N30, &ClockWindow::N30Click},
+        {m_actions.restoreDefaults, &ClockWindow::restoreDefaults},   {m_actions.backgroundPicture, &ClockWindow::chooseBackgroundPicture},   {m_actions.hourHandColour, &ClockWindow::chooseHourHandColour},
+        {m_actions.minuteHandColour, &ClockWindow::chooseMinuteHandColour}, {m_actions.secondHandColour, &ClockWindow::chooseSecondHandColour}, {m_actions.markFillColour, &ClockWindow::chooseMarkFillColour},
+        {m_actions.markOutlineColour, &ClockWindow::chooseMarkOutlineColour}, {m_actions.numeralColour, &ClockWindow::chooseNumeralColour}, {m_actions.lunarQuery, &ClockWindow::openLunarQuery},
+        {m_actions.stayOnTop, &ClockWindow::toggleStayOnTop},   {m_actions.transparency, &ClockWindow::openTransparency}, {m_actions.startAtLogon, &ClockWindow::toggleStartAtLogon},
+        {m_actions.desktopShortcut, &ClockWindow::toggleDesktopShortcut}, {m_actions.login, &ClockWindow::logIn}, {m_actions.logout, &ClockWindow::logOut},
+        {m_actions.changePassword, &ClockWindow::changePassword}, {m_actions.about, &ClockWindow::openAbout}, {m_actions.exit, &ClockWindow::confirmExit},
+        {m_actions.alarms, &ClockWindow::openAlarms}, {m_actions.startupReminders, &ClockWindow::openStartupReminders}, {m_actions.bookmarks, &ClockWindow::openBookmarks},
+        {m_actions.phoneBook, &ClockWindow::openPhoneBook}, {m_actions.notebook, &ClockWindow::openNotebook},
     };
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);
 }
 
+void ClockWindow::setLoggedIn(bool on)
+{
+    m_loggedIn = on;
+    applyLoginLock();
+}
+
 void ClockWindow::applyLoginLock()
 {
-    for (QAction* a : {N25, N26, N18, N20, N29, N30, N31})
-        a->setEnabled(LoggedIn);
-    N19->setEnabled(!LoggedIn);
+    for (QAction* a : {m_actions.logout, m_actions.changePassword, m_actions.alarms, m_actions.startupReminders, m_actions.bookmarks, m_actions.notebook, m_actions.phoneBook})
+        a->setEnabled(m_loggedIn);
+    m_actions.login->setEnabled(!m_loggedIn);
 }
 
 void ClockWindow::applyRoundShape()
@@ -254,13 +258,13 @@ void ClockWindow::applyRoundShape()
 void ClockWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    FormShow();
+    onShown();
 }
 
-void ClockWindow::FormShow()
+void ClockWindow::onShown()
 {
     applyRoundShape();
-    if (!FirstShow)
+    if (!m_firstShow)
         return;
     applyBackgroundPicture();
     if (QScreen* screen = QGuiApplication::primaryScreen())
@@ -268,23 +272,23 @@ void ClockWindow::FormShow()
     Skin::setActive(false);
     Skin::setActive(true);
     try {
-        if (StartupReminders)
-            StartupReminders();
+        if (showStartupReminders)
+            showStartupReminders();
     } catch (const UserError& e) {
         Ui::warning(e.message(), this);
     }
-    if (qry)
-        qry->close();
-    Timer1->start();
+    if (m_alarmQuery)
+        m_alarmQuery->close();
+    m_startupTimer->start();
 }
 
 void ClockWindow::addTrayIcon()
 {
-    if (TrayIcon || !QSystemTrayIcon::isSystemTrayAvailable())
+    if (m_trayIcon || !QSystemTrayIcon::isSystemTrayAvailable())
         return; // without a tray the clock's own menu reaches everything
-    TrayIcon = new QSystemTrayIcon(windowIcon(), this);
-    TrayIcon->setToolTip(QStringLiteral("岫禾桌面"));
-    connect(TrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+    m_trayIcon = new QSystemTrayIcon(windowIcon(), this);
+    m_trayIcon->setToolTip(QStringLiteral("岫禾桌面"));
+    connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Context) {
             popupAt(QCursor::pos());
         } else if (reason == QSystemTrayIcon::Trigger) {
@@ -293,23 +297,23 @@ void ClockWindow::addTrayIcon()
             activateWindow();
         }
     });
-    TrayIcon->show();
+    m_trayIcon->show();
 }
 
-void ClockWindow::Timer1Timer()
+void ClockWindow::runStartupStep()
 {
-    Timer1->stop();
-    FirstShow = false;
+    m_startupTimer->stop();
+    m_firstShow = false;
     if (!dm || !dm->isConnected()) {
         close();
         return;
     }
     addTrayIcon();
-    N33->setTitle(QStringLiteral("备份数据库--") + BackupPath);
-    N33->menuAction()->setToolTip(N33->title());
+    m_backupMenu->setTitle(QStringLiteral("备份数据库--") + m_backupPath);
+    m_backupMenu->menuAction()->setToolTip(m_backupMenu->title());
     // Where the user left the window, and the menu's check marks.
     restoreWindowState(this, QString(), true, 1, false);
-    QvClock1->stopTicking();
+    m_clock->stopTicking();
 
     QString warning;
     SystemConfig config;
@@ -320,9 +324,9 @@ void ClockWindow::Timer1Timer()
     }
     if (!warning.isEmpty())
         Ui::warning(warning, this);
-    Department = config.department;
-    Group = config.group;
-    UserFlag = config.userFlag;
+    m_department = config.department;
+    m_group = config.group;
+    m_userFlag = config.userFlag;
     dm->configureRemote(config.server, config.database, config.user, config.password);
 
     bool yesterdayEmpty = false;
@@ -334,45 +338,45 @@ void ClockWindow::Timer1Timer()
     } catch (const UserError& e) {
         Ui::warning(e.message(), this);
     }
-    if (yesterdayEmpty && OpenWorkLogEditor)
-        OpenWorkLogEditor();
+    if (yesterdayEmpty && openWorkLogEditor)
+        openWorkLogEditor();
 
-    if (qry)
-        qry->close();
-    QvClock1->startTicking();
-    Timer2->stop();
-    Timer2->start();
-    Timer3->stop();
+    if (m_alarmQuery)
+        m_alarmQuery->close();
+    m_clock->startTicking();
+    m_alarmTimer->stop();
+    m_alarmTimer->start();
+    m_syncTimer->stop();
     if (config.autoSync)
-        Timer3->start();
+        m_syncTimer->start();
 }
 
-void ClockWindow::N39Click()
+void ClockWindow::openWorkLog()
 {
     // The work-log editor opens here once it is part of the program.
 }
 
-void ClockWindow::N1Click()
+void ClockWindow::confirmExit()
 {
     if (Ui::confirm(QStringLiteral("确实退出系统?"), this))
         close();
 }
 
-bool ClockWindow::FormCloseQuery()
+bool ClockWindow::canClose()
 {
     // The weekly compaction and backup run here once database maintenance is part of the program.
     return true;
 }
 
-void ClockWindow::FormClose()
+void ClockWindow::finishClose()
 {
-    FiredAlarms.clear();
-    AlarmChecking = false;
-    Timer2->stop();
-    Timer3->stop();
+    m_firedAlarms.clear();
+    m_alarmChecking = false;
+    m_alarmTimer->stop();
+    m_syncTimer->stop();
     Skin::setActive(false);
     saveWindowState(this, QString(), 1);
-    QvClock1->stopTicking();
+    m_clock->stopTicking();
 }
 
 void ClockWindow::closeEvent(QCloseEvent* event)
@@ -381,19 +385,19 @@ void ClockWindow::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    if (!FormCloseQuery()) {
+    if (!canClose()) {
         event->ignore();
         return;
     }
     m_closing = true;
-    FormClose();
+    finishClose();
     event->accept();
     emit closed();
 }
 
 void ClockWindow::popupAt(const QPoint& globalPos)
 {
-    PopupMenu1->popup(globalPos);
+    m_menu->popup(globalPos);
 }
 
 void ClockWindow::contextMenuEvent(QContextMenuEvent* event)

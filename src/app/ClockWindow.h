@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AppearanceSettings.h"
+
 #include <QLabel>
 #include <QStringList>
 #include <QWidget>
@@ -17,7 +19,7 @@ class AnalogClock;
 
 // The clock window: small, round, borderless, without a task-bar entry, at the
 // top right of the screen. Everything else opens from its right-click menu or
-// the tray icon. It also keeps the program-wide flags the other windows use.
+// the tray icon.
 class ClockWindow final : public QWidget
 {
     Q_OBJECT
@@ -26,91 +28,100 @@ public:
     explicit ClockWindow(QWidget* parent = nullptr);
     ~ClockWindow() override;
 
-    // ---- program-wide flags and values ----
-    bool AlarmChecking = true;
-    bool FirstShow = true;
-    bool LoggedIn = false;
-    bool BackupOnClose = true;
-    QString ProgramDir;
-    QString BackupPath;
-    QStringList FiredAlarms;
-    bool SyncInfoShown = false;
-    bool SyncErrorShown = false;
-    QString UserFlag;
-    QString Department;
-    QString Group;
+    // The menu's commands, each known to the window-state file and the tests
+    // by its objectName.
+    struct MenuActions
+    {
+        QAction *restoreDefaults = nullptr, *backgroundPicture = nullptr, *hourHandColour = nullptr,
+                *minuteHandColour = nullptr, *secondHandColour = nullptr, *markFillColour = nullptr,
+                *markOutlineColour = nullptr, *numeralColour = nullptr, *lunarQuery = nullptr, *alarms = nullptr,
+                *startupReminders = nullptr, *bookmarks = nullptr, *phoneBook = nullptr, *notebook = nullptr,
+                *stayOnTop = nullptr, *transparency = nullptr, *startAtLogon = nullptr, *desktopShortcut = nullptr,
+                *systemConfig = nullptr, *workLogMajorCategories = nullptr, *workLogMinorCategories = nullptr,
+                *workLog = nullptr, *syncToRemote = nullptr, *remoteWorkLog = nullptr, *login = nullptr,
+                *logout = nullptr, *changePassword = nullptr, *compactDatabase = nullptr, *backupFolder = nullptr,
+                *backupNow = nullptr, *about = nullptr, *exit = nullptr;
+    };
+    const MenuActions& actions() const { return m_actions; }
+    QMenu* menu() const { return m_menu; }
+    QMenu* handsMenu() const { return m_handsMenu; }
+    QMenu* faceMenu() const { return m_faceMenu; }
+    QMenu* backupMenu() const { return m_backupMenu; }
+    AnalogClock* clock() const { return m_clock; }
+    // Lies transparent over the clock: holds the default picture until it is
+    // handed to the clock, then only catches the mouse for the date hint.
+    QLabel* pictureLabel() const { return m_pictureLabel; }
+    QTimer* startupTimer() const { return m_startupTimer; }
+    QTimer* alarmTimer() const { return m_alarmTimer; }
+    QTimer* syncTimer() const { return m_syncTimer; }
+    QColorDialog* colorDialog() const { return m_colorDialog; }
 
-    // ---- components ----
-    AnalogClock* QvClock1 = nullptr;
-    QLabel* Image1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QTimer* Timer1 = nullptr; // the one-time start-up step
-    QTimer* Timer2 = nullptr; // alarm checks, every 20 s
-    QTimer* Timer3 = nullptr; // automatic synchronisation
-    std::unique_ptr<Query> qry; // shared by the first showing, the start-up step and the alarm checks
-    QSystemTrayIcon* TrayIcon = nullptr;
-    QColorDialog* ColorDialog1 = nullptr; // holds the colour chosen last
-    QString PictureFileName;              // the background picture chosen last
-
-    // Menu items, named as in the menu table.
-    QAction *N8 = nullptr, *N3 = nullptr, *N34 = nullptr, *N36 = nullptr, *N37 = nullptr, *N5 = nullptr,
-            *N11 = nullptr, *N12 = nullptr, *N14 = nullptr, *N18 = nullptr, *N20 = nullptr, *N29 = nullptr,
-            *N31 = nullptr, *N30 = nullptr, *N9 = nullptr, *N24 = nullptr, *N28 = nullptr, *N27 = nullptr,
-            *N41 = nullptr, *N6 = nullptr, *N40 = nullptr, *N39 = nullptr, *N43 = nullptr, *N42 = nullptr,
-            *N19 = nullptr, *N25 = nullptr, *N26 = nullptr, *N32 = nullptr, *N13 = nullptr, *N35 = nullptr,
-            *N16 = nullptr, *N1 = nullptr;
-    QMenu *N4 = nullptr, *N7 = nullptr, *N33 = nullptr;
+    bool isFirstShow() const { return m_firstShow; }
+    bool isLoggedIn() const { return m_loggedIn; }
+    // Sets the login state and applies the lock to the menu.
+    void setLoggedIn(bool on);
+    bool backupOnClose() const { return m_backupOnClose; }
+    const QString& backupPath() const { return m_backupPath; }
+    const QString& userFlag() const { return m_userFlag; }
 
     // Hooks for the parts that plug into the start-up and the timers; tests
     // replace them to observe the calls.
-    std::function<void()> StartupReminders; // at the first showing
-    std::function<void()> OpenWorkLogEditor; // when yesterday's log is empty
-    std::function<void()> AlarmTick;        // Timer2
-    std::function<void()> SyncTick;         // Timer3
+    std::function<void()> showStartupReminders; // at the first showing
+    std::function<void()> openWorkLogEditor;    // when yesterday's log is empty
+    std::function<void()> alarmTick;            // every 20 s
+    std::function<void()> syncTick;             // automatic synchronisation
 
-    // Handlers.
-    void FormShow();
-    void Timer1Timer();
-    bool FormCloseQuery();
-    void FormClose();
+    // Every showing: the round shape; the first one also places the window,
+    // shows the start-up reminders and arms the start-up step.
+    void onShown();
+    // The one-time start-up step, right after the first showing.
+    void runStartupStep();
+    bool canClose();
+    void finishClose();
     void addTrayIcon();
     // Enables the locked items only while logged in, "系统登陆" only while not.
     void applyLoginLock();
     void popupAt(const QPoint& globalPos);
 
-    void N1Click();
-    void N39Click();
+    void confirmExit();
+    void openWorkLog();
 
     // Appearance.
-    void readAppearance(); // the "myclock" settings, read at creation
+    void readAppearance(); // the appearance settings, read at creation
     void applyBackgroundPicture();
-    void N3Click();  // background picture
-    void N34Click(); // hour hand colour
-    void N36Click(); // minute hand colour
-    void N37Click(); // second hand colour
-    void N5Click();  // mark fill colour
-    void N11Click(); // mark outline colour
-    void N12Click(); // numeral colour
-    void N8Click();  // restore defaults
-    void N9Click();  // stay on top
-    void N24Click(); // transparency
-    void N27Click(); // desktop shortcut
-    void N28Click(); // start at logon
-    void Image1MouseMove();
+    void chooseBackgroundPicture();
+    void chooseHourHandColour();
+    void chooseMinuteHandColour();
+    void chooseSecondHandColour();
+    void chooseMarkFillColour();
+    void chooseMarkOutlineColour();
+    void chooseNumeralColour();
+    void restoreDefaults();
+    void toggleStayOnTop();
+    void openTransparency();
+    void toggleDesktopShortcut();
+    void toggleStartAtLogon();
+    // The picture's tool tip: today's date, weekday and lunar date.
+    void updateDateHint();
     void setAlphaFromTmd(int tmd);
     void stayOnTopAgain();
 
     // Windows of the menu.
-    void N14Click(); // lunar date query
-    void N16Click(); // about
-    void N19Click(); // log in
-    void N25Click(); // log out
-    void N26Click(); // change the login password
-    void N18Click(); // alarms
-    void N20Click(); // start-up reminders
-    void N29Click(); // bookmarks
-    void N31Click(); // phone book
-    void N30Click(); // notebook
+    void openLunarQuery();
+    void openAbout();
+    void logIn();
+    void logOut();
+    void changePassword();
+    void openAlarms();
+    void openStartupReminders();
+    void openBookmarks();
+    void openPhoneBook();
+    void openNotebook();
+
+    // Alarm checks (to move into their own object).
+    bool m_alarmChecking = true;
+    QStringList m_firedAlarms;
+    std::unique_ptr<Query> m_alarmQuery; // shared by the first showing, the start-up step and the alarm checks
 
 signals:
     void closed();
@@ -127,9 +138,32 @@ protected:
 private:
     void buildMenu();
     void applyStayOnTop(bool on);
-    // Asks for a colour; applies it, rebuilding the face when it is a face colour, and writes key.
-    void changeColor(const QString& key, bool face, const std::function<void(const QColor&)>& apply);
+    // Asks for a colour; applies it, rebuilding the face when it is a face colour, and stores it.
+    void changeColour(AppearanceSettings::Colour which, bool face, const std::function<void(const QColor&)>& apply);
     void applyRoundShape();
+
+    MenuActions m_actions;
+    QMenu* m_menu = nullptr;
+    QMenu* m_handsMenu = nullptr;
+    QMenu* m_faceMenu = nullptr;
+    QMenu* m_backupMenu = nullptr;
+    AnalogClock* m_clock = nullptr;
+    QLabel* m_pictureLabel = nullptr;
+    QTimer* m_startupTimer = nullptr;
+    QTimer* m_alarmTimer = nullptr;
+    QTimer* m_syncTimer = nullptr;
+    QSystemTrayIcon* m_trayIcon = nullptr;
+    QColorDialog* m_colorDialog = nullptr; // holds the colour chosen last
+    QString m_pictureFileName;             // the background picture chosen last
+
+    bool m_firstShow = true;
+    bool m_loggedIn = false;
+    bool m_backupOnClose = true;
+    QString m_programDir;
+    QString m_backupPath;
+    QString m_userFlag;
+    QString m_department;
+    QString m_group;
     bool m_closing = false;
     bool m_dragging = false;
     QPoint m_dragOffset;

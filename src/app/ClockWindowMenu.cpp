@@ -31,13 +31,6 @@
 #include <QPainter>
 
 namespace {
-const QString KeyHour = QStringLiteral("时针颜色");
-const QString KeyMinute = QStringLiteral("分针颜色");
-const QString KeySecond = QStringLiteral("秒针颜色");
-const QString KeyMark = QStringLiteral("表盘刻度颜色");
-const QString KeyMarkOutline = QStringLiteral("表盘刻度边框颜色");
-const QString KeyFont = QStringLiteral("字体颜色");
-const QString KeyStayOnTop = QStringLiteral("窗口始终停留在最上面");
 
 QString programFile()
 {
@@ -48,28 +41,28 @@ QString programFile()
 void ClockWindow::readAppearance()
 {
     const AppearanceSettings::Values v = AppearanceSettings::read();
-    N27->setChecked(v.shortcut);
-    N28->setChecked(v.startUp);
-    PictureFileName = v.image;
+    m_actions.desktopShortcut->setChecked(v.shortcut);
+    m_actions.startAtLogon->setChecked(v.startUp);
+    m_pictureFileName = v.image;
     if (v.hourColor)
-        QvClock1->setHourColor(*v.hourColor);
+        m_clock->setHourColor(*v.hourColor);
     if (v.minuteColor)
-        QvClock1->setMinuteColor(*v.minuteColor);
+        m_clock->setMinuteColor(*v.minuteColor);
     if (v.secondColor)
-        QvClock1->setSecondColor(*v.secondColor);
+        m_clock->setSecondColor(*v.secondColor);
     if (v.markColor)
-        QvClock1->setBrush(QBrush(*v.markColor));
-    N9->setChecked(v.stayOnTop);
+        m_clock->setBrush(QBrush(*v.markColor));
+    m_actions.stayOnTop->setChecked(v.stayOnTop);
     applyStayOnTop(v.stayOnTop);
     if (v.markOutlineColor)
-        QvClock1->setPen(QPen(*v.markOutlineColor));
+        m_clock->setPen(QPen(*v.markOutlineColor));
     if (v.fontColor)
-        QvClock1->setFontColor(*v.fontColor);
-    BackupPath = v.backupPath;
+        m_clock->setFontColor(*v.fontColor);
+    m_backupPath = v.backupPath;
     setAlphaFromTmd(v.tmd);
     // Both are written on every start, so they follow the program when it moves.
     if (v.shortcut)
-        DesktopIntegration::createShortcut(programFile(), ProgramDir);
+        DesktopIntegration::createShortcut(programFile(), m_programDir);
     if (v.startUp)
         DesktopIntegration::writeAutostart(programFile());
 }
@@ -91,7 +84,7 @@ void ClockWindow::applyStayOnTop(bool on)
 
 void ClockWindow::stayOnTopAgain()
 {
-    if (N9->isChecked()) {
+    if (m_actions.stayOnTop->isChecked()) {
         applyStayOnTop(true);
         raise();
     }
@@ -99,11 +92,11 @@ void ClockWindow::stayOnTopAgain()
 
 void ClockWindow::applyBackgroundPicture()
 {
-    const QString file = PictureFileName;
-    const bool hasDefault = !Image1->pixmap().isNull();
+    const QString file = m_pictureFileName;
+    const bool hasDefault = !m_pictureLabel->pixmap().isNull();
     if (!file.isEmpty() && QFileInfo::exists(file)) {
-        Image1->hide();
-        QvClock1->stopTicking();
+        m_pictureLabel->hide();
+        m_clock->stopTicking();
         try {
             QImage picture;
             if (fileExtension(file, true) != QLatin1String(".png")) {
@@ -119,104 +112,104 @@ void ClockWindow::applyBackgroundPicture()
                 QPainter p(&picture);
                 p.drawImage(0, 0, png);
             }
-            QvClock1->setPicture(picture);
+            m_clock->setPicture(picture);
         } catch (const UserError&) {
             Ui::warning(QStringLiteral("调用背景图片失败!"), this);
         }
-        Image1->setPixmap(QPixmap());
-        Image1->show();
+        m_pictureLabel->setPixmap(QPixmap());
+        m_pictureLabel->show();
         return;
     }
     if (!file.isEmpty()) {
         if (hasDefault) {
-            QvClock1->setPicture(Image1->pixmap().toImage());
+            m_clock->setPicture(m_pictureLabel->pixmap().toImage());
             Ui::warning(QStringLiteral("背景图片不存在,使用默认图片!"), this);
         } else {
             Ui::warning(QStringLiteral("背景图片不存在!"), this);
         }
     } else if (hasDefault) {
-        QvClock1->setPicture(Image1->pixmap().toImage());
+        m_clock->setPicture(m_pictureLabel->pixmap().toImage());
     }
-    Image1->setPixmap(QPixmap());
-    Image1->show();
+    m_pictureLabel->setPixmap(QPixmap());
+    m_pictureLabel->show();
 }
 
-void ClockWindow::N3Click()
+void ClockWindow::chooseBackgroundPicture()
 {
     const QString file = Dialogs::instance().openFileName(
-        this, QStringLiteral("背景设置"), ProgramDir,
+        this, QStringLiteral("背景设置"), m_programDir,
         QStringLiteral("图片文件 (*.bmp *.jpg *.jpeg *.gif *.png *.tif *.tiff *.ico *.webp);;所有文件 (*)"));
     stayOnTopAgain();
     if (file.isEmpty())
         return;
-    PictureFileName = file;
+    m_pictureFileName = file;
     applyBackgroundPicture();
-    AppearanceSettings::writeString(QStringLiteral("image"), file);
-    if (!QvClock1->isTicking())
-        QvClock1->startTicking();
+    AppearanceSettings::writeImage(file);
+    if (!m_clock->isTicking())
+        m_clock->startTicking();
 }
 
-void ClockWindow::changeColor(const QString& key, bool face, const std::function<void(const QColor&)>& apply)
+void ClockWindow::changeColour(AppearanceSettings::Colour which, bool face, const std::function<void(const QColor&)>& apply)
 {
-    const std::optional<QColor> chosen = Dialogs::instance().color(this, ColorDialog1->currentColor());
+    const std::optional<QColor> chosen = Dialogs::instance().color(this, m_colorDialog->currentColor());
     stayOnTopAgain();
     if (!chosen)
         return;
-    ColorDialog1->setCurrentColor(*chosen);
+    m_colorDialog->setCurrentColor(*chosen);
     // Hand colours show at the next tick; the face is rebuilt for its colours.
     if (face)
-        QvClock1->stopTicking();
+        m_clock->stopTicking();
     apply(*chosen);
     if (face)
-        QvClock1->startTicking();
-    AppearanceSettings::writeColor(key, *chosen);
+        m_clock->startTicking();
+    AppearanceSettings::writeColour(which, *chosen);
 }
 
-void ClockWindow::N34Click()
+void ClockWindow::chooseHourHandColour()
 {
-    changeColor(KeyHour, false, [this](const QColor& c) { QvClock1->setHourColor(c); });
+    changeColour(AppearanceSettings::Colour::Hour, false, [this](const QColor& c) { m_clock->setHourColor(c); });
 }
 
-void ClockWindow::N36Click()
+void ClockWindow::chooseMinuteHandColour()
 {
-    changeColor(KeyMinute, false, [this](const QColor& c) { QvClock1->setMinuteColor(c); });
+    changeColour(AppearanceSettings::Colour::Minute, false, [this](const QColor& c) { m_clock->setMinuteColor(c); });
 }
 
-void ClockWindow::N37Click()
+void ClockWindow::chooseSecondHandColour()
 {
-    changeColor(KeySecond, false, [this](const QColor& c) { QvClock1->setSecondColor(c); });
+    changeColour(AppearanceSettings::Colour::Second, false, [this](const QColor& c) { m_clock->setSecondColor(c); });
 }
 
-void ClockWindow::N5Click()
+void ClockWindow::chooseMarkFillColour()
 {
-    changeColor(KeyMark, true, [this](const QColor& c) { QvClock1->setBrush(QBrush(c)); });
+    changeColour(AppearanceSettings::Colour::MarkFill, true, [this](const QColor& c) { m_clock->setBrush(QBrush(c)); });
 }
 
-void ClockWindow::N11Click()
+void ClockWindow::chooseMarkOutlineColour()
 {
-    changeColor(KeyMarkOutline, true, [this](const QColor& c) {
-        QPen pen = QvClock1->pen();
+    changeColour(AppearanceSettings::Colour::MarkOutline, true, [this](const QColor& c) {
+        QPen pen = m_clock->pen();
         pen.setColor(c);
-        QvClock1->setPen(pen);
+        m_clock->setPen(pen);
     });
 }
 
-void ClockWindow::N12Click()
+void ClockWindow::chooseNumeralColour()
 {
-    changeColor(KeyFont, true, [this](const QColor& c) { QvClock1->setFontColor(c); });
+    changeColour(AppearanceSettings::Colour::Numeral, true, [this](const QColor& c) { m_clock->setFontColor(c); });
 }
 
-void ClockWindow::N9Click()
+void ClockWindow::toggleStayOnTop()
 {
     // The action has already toggled its check mark.
-    QvClock1->stopTicking();
-    const bool on = N9->isChecked();
+    m_clock->stopTicking();
+    const bool on = m_actions.stayOnTop->isChecked();
     applyStayOnTop(on);
-    QvClock1->startTicking();
-    AppearanceSettings::writeString(KeyStayOnTop, on ? QStringLiteral("1") : QStringLiteral("0"));
+    m_clock->startTicking();
+    AppearanceSettings::writeStayOnTop(on);
 }
 
-void ClockWindow::N24Click()
+void ClockWindow::openTransparency()
 {
     {
         TransparencyDialog w(this);
@@ -225,21 +218,21 @@ void ClockWindow::N24Click()
     setAlphaFromTmd(AppearanceSettings::readTmd()); // undoes a preview that was not confirmed
 }
 
-void ClockWindow::N27Click()
+void ClockWindow::toggleDesktopShortcut()
 {
-    const bool on = N27->isChecked();
-    AppearanceSettings::writeString(QStringLiteral("shortcut"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    const bool on = m_actions.desktopShortcut->isChecked();
+    AppearanceSettings::writeShortcut(on);
     if (!on)
         return;
-    const QString error = DesktopIntegration::createShortcut(programFile(), ProgramDir);
+    const QString error = DesktopIntegration::createShortcut(programFile(), m_programDir);
     if (!error.isEmpty())
         Ui::warning(QStringLiteral("桌面快捷方式创建失败!\r") + error, this);
 }
 
-void ClockWindow::N28Click()
+void ClockWindow::toggleStartAtLogon()
 {
-    const bool on = N28->isChecked();
-    AppearanceSettings::writeString(QStringLiteral("StartUp"), on ? QStringLiteral("1") : QStringLiteral("0"));
+    const bool on = m_actions.startAtLogon->isChecked();
+    AppearanceSettings::writeStartAtLogon(on);
     if (!on)
         return;
     const QString error = DesktopIntegration::writeAutostart(programFile());
@@ -247,27 +240,27 @@ void ClockWindow::N28Click()
         Ui::warning(QStringLiteral("开机启动设置失败!\r") + error, this);
 }
 
-void ClockWindow::N8Click()
+void ClockWindow::restoreDefaults()
 {
     if (!Ui::confirm(QStringLiteral("确实恢复缺省设置?"), this))
         return;
     AppearanceSettings::deleteFile();
     Ui::info(QStringLiteral("重新启动程序后生效，退出程序!"), this);
-    BackupOnClose = false;
+    m_backupOnClose = false;
     close();
 }
 
-void ClockWindow::Image1MouseMove()
+void ClockWindow::updateDateHint()
 {
     const QDate today = TimeSource::today();
     const QString day = dateText(today);
-    if (Image1->toolTip().left(10) == day)
+    if (m_pictureLabel->toolTip().left(10) == day)
         return;
-    Image1->setToolTip(day + QLatin1Char(' ') + weekdayText(today) + QLatin1Char('\n') + QStringLiteral("阴历:") +
+    m_pictureLabel->setToolTip(day + QLatin1Char(' ') + weekdayText(today) + QLatin1Char('\n') + QStringLiteral("阴历:") +
                        lunarDateText(today));
 }
 
-void ClockWindow::N14Click()
+void ClockWindow::openLunarQuery()
 {
     {
         LunarDateDialog w;
@@ -276,7 +269,7 @@ void ClockWindow::N14Click()
     stayOnTopAgain();
 }
 
-void ClockWindow::N16Click()
+void ClockWindow::openAbout()
 {
     {
         AboutDialog w;
@@ -285,38 +278,38 @@ void ClockWindow::N16Click()
     stayOnTopAgain();
 }
 
-void ClockWindow::N19Click()
+void ClockWindow::logIn()
 {
     {
         LoginDialog w;
         ModalRunner::run(w);
         if (w.loggedIn())
-            LoggedIn = true;
+            m_loggedIn = true;
     }
-    if (LoggedIn)
+    if (m_loggedIn)
         applyLoginLock();
 }
 
-void ClockWindow::N25Click()
+void ClockWindow::logOut()
 {
-    LoggedIn = false;
+    m_loggedIn = false;
     applyLoginLock();
 }
 
-void ClockWindow::N18Click()
+void ClockWindow::openAlarms()
 {
     // No alarm is checked while the alarm list is being edited.
-    ReminderCommands::runAlarmEditor(this, ProgramDir, AlarmChecking, qry.get(), *Timer2);
+    ReminderCommands::runAlarmEditor(this, m_programDir, m_alarmChecking, m_alarmQuery.get(), *m_alarmTimer);
     stayOnTopAgain();
 }
 
-void ClockWindow::N20Click()
+void ClockWindow::openStartupReminders()
 {
     ReminderCommands::runReminderEditor(this);
     stayOnTopAgain();
 }
 
-void ClockWindow::N29Click()
+void ClockWindow::openBookmarks()
 {
     try {
         BookmarkManager w;
@@ -327,7 +320,7 @@ void ClockWindow::N29Click()
     stayOnTopAgain();
 }
 
-void ClockWindow::N31Click()
+void ClockWindow::openPhoneBook()
 {
     try {
         PhoneBookManager w;
@@ -338,9 +331,9 @@ void ClockWindow::N31Click()
     stayOnTopAgain();
 }
 
-void ClockWindow::N30Click()
+void ClockWindow::openNotebook()
 {
-    if (!LoggedIn)
+    if (!m_loggedIn)
         return;
     try {
         NotebookWindow w;
@@ -351,9 +344,9 @@ void ClockWindow::N30Click()
     stayOnTopAgain();
 }
 
-void ClockWindow::N26Click()
+void ClockWindow::changePassword()
 {
-    if (!LoggedIn)
+    if (!m_loggedIn)
         return;
     ChangePasswordDialog w;
     ModalRunner::run(w);

@@ -16,58 +16,58 @@ TransparencyDialog::TransparencyDialog(ClockWindow* main) : QDialog(nullptr), m_
     setWindowTitle(QStringLiteral("窗口透明程度设置"));
     auto* box = new QGroupBox(QStringLiteral("设置窗口透明度"), this);
     box->setObjectName(QStringLiteral("GroupBox1"));
-    TrackBar1 = new QSlider(Qt::Horizontal, box);
-    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
-    TrackBar1->setRange(0, 80);
-    TrackBar1->setTickInterval(5);
-    TrackBar1->setTickPosition(QSlider::TicksBelow);
-    Label1 = new QLabel(box);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setMinimumWidth(24);
+    m_slider = new QSlider(Qt::Horizontal, box);
+    m_slider->setObjectName(QStringLiteral("TrackBar1"));
+    m_slider->setRange(0, 80);
+    m_slider->setTickInterval(5);
+    m_slider->setTickPosition(QSlider::TicksBelow);
+    m_valueLabel = new QLabel(box);
+    m_valueLabel->setObjectName(QStringLiteral("Label1"));
+    m_valueLabel->setMinimumWidth(24);
     auto* row = new QHBoxLayout(box);
-    row->addWidget(TrackBar1, 1);
-    row->addWidget(Label1);
-    BitBtn1 = new QPushButton(QStringLiteral("确定"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    row->addWidget(m_slider, 1);
+    row->addWidget(m_valueLabel);
+    m_okButton = new QPushButton(QStringLiteral("确定"), this);
+    m_okButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_exitButton = new QPushButton(QStringLiteral("退出"), this);
+    m_exitButton->setObjectName(QStringLiteral("BitBtn2"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_exitButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addLayout(buttons);
     resize(300, 120);
 
-    connect(TrackBar1, &QSlider::valueChanged, this, &TransparencyDialog::TrackBar1Change);
-    connect(BitBtn1, &QPushButton::clicked, this, &TransparencyDialog::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_slider, &QSlider::valueChanged, this, &TransparencyDialog::previewTransparency);
+    connect(m_okButton, &QPushButton::clicked, this, &TransparencyDialog::confirm);
+    connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TransparencyDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    onShown();
 }
 
-void TransparencyDialog::FormShow()
+void TransparencyDialog::onShown()
 {
-    const QSignalBlocker block(TrackBar1);
-    TrackBar1->setValue(AppearanceSettings::readTmd());
-    TrackBar1Change();
+    const QSignalBlocker block(m_slider);
+    m_slider->setValue(AppearanceSettings::readTmd());
+    previewTransparency();
 }
 
-void TransparencyDialog::TrackBar1Change()
+void TransparencyDialog::previewTransparency()
 {
-    m_main->setAlphaFromTmd(TrackBar1->value());
-    const QString text = QString::number(TrackBar1->value());
-    TrackBar1->setToolTip(text);
-    Label1->setText(text);
+    m_main->setAlphaFromTmd(m_slider->value());
+    const QString text = QString::number(m_slider->value());
+    m_slider->setToolTip(text);
+    m_valueLabel->setText(text);
 }
 
-void TransparencyDialog::BitBtn1Click()
+void TransparencyDialog::confirm()
 {
-    AppearanceSettings::writeString(QStringLiteral("tmd"), QString::number(TrackBar1->value()));
+    AppearanceSettings::writeTransparency(m_slider->value());
     accept();
 }

@@ -16,18 +16,24 @@ class TransparencyDialog final : public QDialog
 public:
     explicit TransparencyDialog(ClockWindow* main);
 
-    QSlider* TrackBar1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
+    QSlider* slider() const { return m_slider; }
+    QPushButton* okButton() const { return m_okButton; }
+    QPushButton* exitButton() const { return m_exitButton; }
 
-    void FormShow();
-    void TrackBar1Change();
-    void BitBtn1Click();
+    // Each showing: the slider stands at the stored setting.
+    void onShown();
+    // Shows the slider's value and previews it on the clock window.
+    void previewTransparency();
+    // "确定": stores the setting and closes.
+    void confirm();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
     ClockWindow* m_main;
+    QSlider* m_slider = nullptr;
+    QLabel* m_valueLabel = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_exitButton = nullptr;
 };

@@ -94,13 +94,13 @@ private slots:
     void firstStartUsesEveryDefault()
     {
         ClockWindow w;
-        QVERIFY(w.N9->isChecked());
+        QVERIFY(w.actions().stayOnTop->isChecked());
         QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QVERIFY(w.N27->isChecked());
-        QVERIFY(!w.N28->isChecked());
+        QVERIFY(w.actions().desktopShortcut->isChecked());
+        QVERIFY(!w.actions().startAtLogon->isChecked());
         QCOMPARE(alpha(w), 255);
-        QCOMPARE(w.BackupPath, QDir::homePath() + QLatin1Char('/'));
-        QVERIFY(w.QvClock1->antialiased());
+        QCOMPARE(w.backupPath(), QDir::homePath() + QLatin1Char('/'));
+        QVERIFY(w.clock()->antialiased());
         // The desktop launcher is created (with its folder), the autostart entry is not.
         QVERIFY(QFileInfo::exists(DesktopIntegration::shortcutFile()));
         QVERIFY(QFileInfo(DesktopIntegration::shortcutFile()).isExecutable());
@@ -118,17 +118,17 @@ private slots:
                        {QStringLiteral("shortcut"), QStringLiteral("0")},
                        {QStringLiteral("buckup"), QStringLiteral("/srv/备份/")}});
         ClockWindow w;
-        QCOMPARE(w.QvClock1->hourColor(), QColor(Qt::red));           // kept
-        QCOMPARE(w.QvClock1->minuteColor(), QColor(0, 0, 255));       // applied
-        QCOMPARE(w.QvClock1->fontColor(), QColor(Qt::red));           // kept
-        QVERIFY(!w.N9->isChecked());
+        QCOMPARE(w.clock()->hourColor(), QColor(Qt::red));           // kept
+        QCOMPARE(w.clock()->minuteColor(), QColor(0, 0, 255));       // applied
+        QCOMPARE(w.clock()->fontColor(), QColor(Qt::red));           // kept
+        QVERIFY(!w.actions().stayOnTop->isChecked());
         QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(alpha(w), 51);                                        // clamped to 80
-        QVERIFY(w.N28->isChecked());
+        QVERIFY(w.actions().startAtLogon->isChecked());
         QVERIFY(QFileInfo::exists(DesktopIntegration::autostartFile()));
         QVERIFY(!QFileInfo::exists(DesktopIntegration::shortcutFile()));
-        QCOMPARE(w.BackupPath, QStringLiteral("/srv/备份/"));
-        QVERIFY(w.QvClock1->antialiased());
+        QCOMPARE(w.backupPath(), QStringLiteral("/srv/备份/"));
+        QVERIFY(w.clock()->antialiased());
 
         QFile f(DesktopIntegration::autostartFile());
         QVERIFY(f.open(QIODevice::ReadOnly));
@@ -141,40 +141,40 @@ private slots:
         ScriptedDialogs d;
         ClockWindow w;
         d.setNextColor(QColor(0x12, 0x34, 0x56));
-        w.N34->trigger();
-        QCOMPARE(w.QvClock1->hourColor(), QColor(0x12, 0x34, 0x56));
+        w.actions().hourHandColour->trigger();
+        QCOMPARE(w.clock()->hourColor(), QColor(0x12, 0x34, 0x56));
         QCOMPARE(readSetting(QStringLiteral("时针颜色")), QString::number(0x563412));
-        QCOMPARE(w.ColorDialog1->currentColor(), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(w.colorDialog()->currentColor(), QColor(0x12, 0x34, 0x56));
 
         d.setNextColor(QColor(Qt::blue));
-        w.N5->trigger(); // face colour: the face is rebuilt and the clock runs again
-        QCOMPARE(w.QvClock1->brush().color(), QColor(Qt::blue));
-        QVERIFY(w.QvClock1->isTicking());
+        w.actions().markFillColour->trigger(); // face colour: the face is rebuilt and the clock runs again
+        QCOMPARE(w.clock()->brush().color(), QColor(Qt::blue));
+        QVERIFY(w.clock()->isTicking());
         QCOMPARE(readSetting(QStringLiteral("表盘刻度颜色")), QStringLiteral("16711680"));
 
         d.setNextColor(std::nullopt); // cancelled: nothing changes
-        w.N12->trigger();
+        w.actions().numeralColour->trigger();
         QCOMPARE(readSetting(QStringLiteral("字体颜色")), QStringLiteral("<missing>"));
 
         ClockWindow again; // read back at the next start
-        QCOMPARE(again.QvClock1->hourColor(), QColor(0x12, 0x34, 0x56));
-        QCOMPARE(again.QvClock1->brush().color(), QColor(Qt::blue));
+        QCOMPARE(again.clock()->hourColor(), QColor(0x12, 0x34, 0x56));
+        QCOMPARE(again.clock()->brush().color(), QColor(Qt::blue));
     }
 
     void stayOnTopShortcutAndLogon()
     {
         ClockWindow w;
-        w.N9->trigger();
+        w.actions().stayOnTop->trigger();
         QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(readSetting(QStringLiteral("窗口始终停留在最上面")), QStringLiteral("0"));
-        w.N9->trigger();
+        w.actions().stayOnTop->trigger();
         QVERIFY(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(readSetting(QStringLiteral("窗口始终停留在最上面")), QStringLiteral("1"));
 
-        w.N28->trigger();
+        w.actions().startAtLogon->trigger();
         QCOMPARE(readSetting(QStringLiteral("StartUp")), QStringLiteral("1"));
         QVERIFY(QFileInfo::exists(DesktopIntegration::autostartFile()));
-        w.N28->trigger();
+        w.actions().startAtLogon->trigger();
         QCOMPARE(readSetting(QStringLiteral("StartUp")), QStringLiteral("0"));
 
         // An existing launcher is left untouched.
@@ -182,9 +182,9 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("mine");
         f.close();
-        w.N27->trigger(); // off
+        w.actions().desktopShortcut->trigger(); // off
         QCOMPARE(readSetting(QStringLiteral("shortcut")), QStringLiteral("0"));
-        w.N27->trigger(); // on
+        w.actions().desktopShortcut->trigger(); // on
         QCOMPARE(readSetting(QStringLiteral("shortcut")), QStringLiteral("1"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("mine"));
@@ -198,14 +198,14 @@ private slots:
         int previewed = -1;
         auto runner = std::make_unique<ModalRunner::Scoped>([&](QDialog& dlg) {
             auto& t = static_cast<TransparencyDialog&>(dlg);
-            t.FormShow();
-            [&] { QCOMPARE(t.TrackBar1->value(), 50); }();
-            t.TrackBar1->setValue(80);
+            t.onShown();
+            [&] { QCOMPARE(t.slider()->value(), 50); }();
+            t.slider()->setValue(80);
             previewed = alpha(w);
-            t.BitBtn2->click(); // "退出"
+            t.exitButton()->click(); // "退出"
             return 0;
         });
-        w.N24->trigger();
+        w.actions().transparency->trigger();
         QCOMPARE(previewed, 51);
         QCOMPARE(alpha(w), 128);
         QCOMPARE(readSetting(QStringLiteral("tmd")), QStringLiteral("50"));
@@ -213,12 +213,12 @@ private slots:
         runner.reset();
         runner = std::make_unique<ModalRunner::Scoped>([&](QDialog& dlg) {
             auto& t = static_cast<TransparencyDialog&>(dlg);
-            t.FormShow();
-            t.TrackBar1->setValue(20);
-            t.BitBtn1->click(); // "确定"
+            t.onShown();
+            t.slider()->setValue(20);
+            t.okButton()->click(); // "确定"
             return 1;
         });
-        w.N24->trigger();
+        w.actions().transparency->trigger();
         QCOMPARE(readSetting(QStringLiteral("tmd")), QStringLiteral("20"));
         QCOMPARE(alpha(w), 204);
     }
@@ -231,15 +231,15 @@ private slots:
         QSignalSpy closed(&w, &ClockWindow::closed);
         w.show();
         d.setNextAnswer(Dialogs::Cancel);
-        w.N8->trigger();
+        w.actions().restoreDefaults->trigger();
         QVERIFY(QFileInfo::exists(AppearanceSettings::fileName()));
         QCOMPARE(closed.count(), 0);
         d.clearMessages();
-        w.N8->trigger();
+        w.actions().restoreDefaults->trigger();
         QCOMPARE(d.messageTexts(),
                  (QStringList{QStringLiteral("确实恢复缺省设置?"), QStringLiteral("重新启动程序后生效，退出程序!")}));
         QVERIFY(!QFileInfo::exists(AppearanceSettings::fileName()));
-        QVERIFY(!w.BackupOnClose);
+        QVERIFY(!w.backupOnClose());
         QCOMPARE(closed.count(), 1);
         ClockWindow next;
         QCOMPARE(alpha(next), 255);
@@ -260,20 +260,20 @@ private slots:
 
         ScriptedDialogs d;
         ClockWindow w;
-        w.FormShow(); // the built-in picture goes to the clock
-        QVERIFY(w.QvClock1->pictureAssigned());
+        w.onShown(); // the built-in picture goes to the clock
+        QVERIFY(w.clock()->pictureAssigned());
         QVERIFY(d.messages().empty());
 
         d.setNextFileName(dir + QStringLiteral("face.PNG"));
-        w.N3->trigger();
+        w.actions().backgroundPicture->trigger();
         QVERIFY(d.messages().empty());
-        QCOMPARE(w.QvClock1->picture().pixelColor(5, 20), QColor(Qt::white)); // transparent shows white
-        QCOMPARE(w.QvClock1->picture().pixelColor(30, 20), QColor(Qt::blue));
+        QCOMPARE(w.clock()->picture().pixelColor(5, 20), QColor(Qt::white)); // transparent shows white
+        QCOMPARE(w.clock()->picture().pixelColor(30, 20), QColor(Qt::blue));
         QCOMPARE(readSetting(QStringLiteral("image")), dir + QStringLiteral("face.PNG"));
-        QVERIFY(w.QvClock1->isTicking());
+        QVERIFY(w.clock()->isTicking());
 
         d.setNextFileName(dir + QStringLiteral("junk.jpg"));
-        w.N3->trigger();
+        w.actions().backgroundPicture->trigger();
         QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("调用背景图片失败!")});
         QCOMPARE(d.messages()[0].caption, QStringLiteral("警告"));
 
@@ -281,34 +281,34 @@ private slots:
         writeSettings({{QStringLiteral("image"), dir + QStringLiteral("gone.png")}});
         d.clearMessages();
         ClockWindow next;
-        next.FormShow();
+        next.onShown();
         QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("背景图片不存在,使用默认图片!")});
-        QVERIFY(next.QvClock1->pictureAssigned());
+        QVERIFY(next.clock()->pictureAssigned());
     }
 
     void dateHintFollowsTheDay()
     {
         TimeSource::Fixed clock(QDateTime(QDate(2023, 1, 22), QTime(23, 59, 50)));
         ClockWindow w;
-        w.Image1MouseMove();
-        QCOMPARE(w.Image1->toolTip(), QStringLiteral("2023-01-22 星期日\n阴历:2023年正月初一"));
+        w.updateDateHint();
+        QCOMPARE(w.pictureLabel()->toolTip(), QStringLiteral("2023-01-22 星期日\n阴历:2023年正月初一"));
         clock.advanceSeconds(20); // past midnight: rebuilt only on the next mouse movement
-        QVERIFY(w.Image1->toolTip().startsWith(QStringLiteral("2023-01-22")));
+        QVERIFY(w.pictureLabel()->toolTip().startsWith(QStringLiteral("2023-01-22")));
         QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(w.Image1, &move);
-        QCOMPARE(w.Image1->toolTip(), QStringLiteral("2023-01-23 星期一\n阴历:2023年正月初二"));
+        QCoreApplication::sendEvent(w.pictureLabel(), &move);
+        QCOMPARE(w.pictureLabel()->toolTip(), QStringLiteral("2023-01-23 星期一\n阴历:2023年正月初二"));
     }
 
     void loginLock()
     {
         ScriptedDialogs d;
         ClockWindow w;
-        const QList<QAction*> locked = {w.N18, w.N20, w.N29, w.N30, w.N31, w.N25, w.N26};
+        const QList<QAction*> locked = {w.actions().alarms, w.actions().startupReminders, w.actions().bookmarks, w.actions().notebook, w.actions().phoneBook, w.actions().logout, w.actions().changePassword};
         auto lockedState = [&] {
             for (QAction* a : locked)
                 if (a->isEnabled())
                     return false;
-            return w.N19->isEnabled() && !w.LoggedIn;
+            return w.actions().login->isEnabled() && !w.isLoggedIn();
         };
         QVERIFY(lockedState());
         data->local.exec(QStringLiteral("insert into reg_pswd (password) values (?)"),
@@ -324,18 +324,18 @@ private slots:
             return login.result();
         });
         typed = QStringLiteral("wrong");
-        w.N19->trigger();
+        w.actions().login->trigger();
         QVERIFY(lockedState()); // a failed login leaves everything locked
         typed = QStringLiteral("pw");
-        w.N19->trigger();
-        QVERIFY(w.LoggedIn);
+        w.actions().login->trigger();
+        QVERIFY(w.isLoggedIn());
         for (QAction* a : locked)
             QVERIFY2(a->isEnabled(), qPrintable(a->objectName()));
-        QVERIFY(!w.N19->isEnabled());
+        QVERIFY(!w.actions().login->isEnabled());
         QCOMPARE(dm->loginPassword, QStringLiteral("pw"));
-        w.N25->trigger();
+        w.actions().logout->trigger();
         QVERIFY(lockedState());
-        QVERIFY(w.N39->isVisible()); // the work-log items are not locked
+        QVERIFY(w.actions().workLog->isVisible()); // the work-log items are not locked
     }
 };
 

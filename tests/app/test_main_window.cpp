@@ -64,19 +64,19 @@ private slots:
             "N42:查看远程服务器工作日志", "N10:", "N19:系统登陆", "N25:注销登陆", "N26:修改登陆口令",
             "N32:压缩数据库", "N33:备份数据库", "N21:", "N16:关于...", "N17:", "N1:退出"};
         QStringList actual;
-        for (QAction* a : w.PopupMenu1->actions())
+        for (QAction* a : w.menu()->actions())
             actual << a->objectName() + QLatin1Char(':') + a->text();
         QCOMPARE(actual, expected);
         QStringList sub;
-        for (QMenu* m : {w.N4, w.N7, w.N33})
+        for (QMenu* m : {w.handsMenu(), w.faceMenu(), w.backupMenu()})
             for (QAction* a : m->actions())
                 sub << a->objectName();
         QCOMPARE(sub, (QStringList{"N34", "N36", "N37", "N5", "N11", "N12", "N13", "N35"}));
         // Locked until the user logs in.
-        for (QAction* a : {w.N18, w.N20, w.N29, w.N30, w.N31, w.N25, w.N26})
+        for (QAction* a : {w.actions().alarms, w.actions().startupReminders, w.actions().bookmarks, w.actions().notebook, w.actions().phoneBook, w.actions().logout, w.actions().changePassword})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
-        QVERIFY(w.N9->isChecked() && w.N27->isChecked() && !w.N28->isChecked());
-        QVERIFY(w.N1->isEnabled());
+        QVERIFY(w.actions().stayOnTop->isChecked() && w.actions().desktopShortcut->isChecked() && !w.actions().startAtLogon->isChecked());
+        QVERIFY(w.actions().exit->isEnabled());
         QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(w.windowFlags().testFlag(Qt::Tool));
         QCOMPARE(w.size(), QSize(137, 137));
@@ -104,21 +104,21 @@ private slots:
         ScriptedDialogs dialogs;
         ClockWindow w;
         int editorCalls = 0;
-        w.OpenWorkLogEditor = [&] { ++editorCalls; };
+        w.openWorkLogEditor = [&] { ++editorCalls; };
         bool reminders = false;
-        w.StartupReminders = [&] { reminders = true; };
-        w.FormShow();
+        w.showStartupReminders = [&] { reminders = true; };
+        w.onShown();
         QVERIFY(reminders);
-        QVERIFY(w.Timer1->isActive());
-        w.Timer1Timer();
-        QVERIFY(!w.FirstShow);
+        QVERIFY(w.startupTimer()->isActive());
+        w.runStartupStep();
+        QVERIFY(!w.isFirstShow());
         QCOMPARE(editorCalls, editorOpens ? 1 : 0);
-        QVERIFY(w.QvClock1->isTicking());
-        QVERIFY(w.Timer2->isActive());
-        QCOMPARE(w.Timer2->interval(), 20000);
-        QCOMPARE(w.Timer3->isActive(), autoSync);
+        QVERIFY(w.clock()->isTicking());
+        QVERIFY(w.alarmTimer()->isActive());
+        QCOMPARE(w.alarmTimer()->interval(), 20000);
+        QCOMPARE(w.syncTimer()->isActive(), autoSync);
         QCOMPARE(data->local.scalar(QStringLiteral("select count(*) from gzrz")).toInt(), autoSync ? 4 : 2);
-        QCOMPARE(w.UserFlag, autoSync ? QStringLiteral("me") : QStringLiteral("kqt"));
+        QCOMPARE(w.userFlag(), autoSync ? QStringLiteral("me") : QStringLiteral("kqt"));
         QVERIFY(dialogs.messages().empty());
     }
 
@@ -130,12 +130,12 @@ private slots:
                                      " ('me', 1, 0, 'XYZ', '10.0.0.9')"));
         ScriptedDialogs dialogs;
         ClockWindow w;
-        w.OpenWorkLogEditor = [] {};
-        w.Timer1Timer();
+        w.openWorkLogEditor = [] {};
+        w.runStartupStep();
         QCOMPARE(int(dialogs.messages().size()), 1);
         QCOMPARE(dialogs.messages()[0].caption, QStringLiteral("警告"));
-        QVERIFY(w.QvClock1->isTicking());
-        QVERIFY(w.Timer2->isActive());
+        QVERIFY(w.clock()->isTicking());
+        QVERIFY(w.alarmTimer()->isActive());
         QCOMPARE(data->local.scalar(QStringLiteral("select count(*) from gzrz")).toInt(), 2);
         QCOMPARE(dm->remote.settings().server, QStringLiteral("10.0.0.9"));
         QVERIFY(dm->remote.settings().password.isEmpty());
@@ -148,10 +148,10 @@ private slots:
         ClockWindow w;
         QSignalSpy closed(&w, &ClockWindow::closed);
         w.show();
-        w.Timer1Timer();
+        w.runStartupStep();
         QCOMPARE(closed.count(), 1);
-        QVERIFY(!w.Timer2->isActive());
-        QVERIFY(!w.QvClock1->isTicking());
+        QVERIFY(!w.alarmTimer()->isActive());
+        QVERIFY(!w.clock()->isTicking());
     }
 
     void exitAsksFirst()
@@ -161,15 +161,15 @@ private slots:
         QSignalSpy closed(&w, &ClockWindow::closed);
         w.show();
         dialogs.setNextAnswer(Dialogs::Cancel);
-        w.N1->trigger();
+        w.actions().exit->trigger();
         QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("确实退出系统?")});
         QCOMPARE(dialogs.messages()[0].caption, QStringLiteral("提示"));
         QCOMPARE(closed.count(), 0);
         QVERIFY(w.isVisible());
         dialogs.setNextAnswer(Dialogs::Ok);
-        w.N1->trigger();
+        w.actions().exit->trigger();
         QCOMPARE(closed.count(), 1);
-        QVERIFY(!w.AlarmChecking);
+        QVERIFY(!w.m_alarmChecking);
     }
 
     void positionAndCheckMarksSurviveARestart()
@@ -178,23 +178,23 @@ private slots:
         ScriptedDialogs dialogs;
         {
             ClockWindow w;
-            w.OpenWorkLogEditor = [] {};
+            w.openWorkLogEditor = [] {};
             w.show();
-            w.Timer1Timer();
+            w.runStartupStep();
             w.move(40, 60);
-            w.N28->setChecked(true);
-            w.N9->setChecked(false);
+            w.actions().startAtLogon->setChecked(true);
+            w.actions().stayOnTop->setChecked(false);
             w.close();
         }
         IniFile ini(programHome() + QStringLiteral("qvdesktop.ini"));
         QCOMPARE(ini.readString(QStringLiteral("f_main"), QStringLiteral("PopupMenu1_N28")), QStringLiteral("1"));
         ClockWindow w;
-        w.OpenWorkLogEditor = [] {};
+        w.openWorkLogEditor = [] {};
         w.show();
-        w.Timer1Timer();
+        w.runStartupStep();
         QCOMPARE(w.pos(), QPoint(40, 60));
-        QVERIFY(w.N28->isChecked());
-        QVERIFY(!w.N9->isChecked());
+        QVERIFY(w.actions().startAtLogon->isChecked());
+        QVERIFY(!w.actions().stayOnTop->isChecked());
         QCOMPARE(w.size(), QSize(137, 137));
     }
 
@@ -248,32 +248,31 @@ private slots:
                       {QStringLiteral("起床'了")});
         ScriptedDialogs dialogs;
         ClockWindow w;
-        w.OpenWorkLogEditor = [] {};
-        w.Timer1Timer();
+        w.openWorkLogEditor = [] {};
+        w.runStartupStep();
         QStringList shown;
         bool checkingWhileEditing = true;
         ModalRunner::Scoped runner([&](QDialog& dlg) {
             if (auto* msg = qobject_cast<AlarmMessageDialog*>(&dlg))
                 shown << msg->Memo1->toPlainText();
             else if (qobject_cast<AlarmListEditor*>(&dlg))
-                checkingWhileEditing = w.AlarmChecking;
+                checkingWhileEditing = w.m_alarmChecking;
             return 0;
         });
-        w.AlarmTick();
+        w.alarmTick();
         QVERIFY(shown.isEmpty());
         clock.advanceSeconds(20);
-        w.AlarmTick();
+        w.alarmTick();
         QCOMPARE(shown, QStringList{QStringLiteral("起床'了")});
-        w.AlarmTick();
+        w.alarmTick();
         QCOMPARE(shown.size(), 1); // once
         QCOMPARE(data->local.scalar(QStringLiteral("select sybj from nzsz")).toInt(), 0); // "就1次" switched off
 
-        w.LoggedIn = true;
-        w.applyLoginLock();
-        w.N18->trigger();
+        w.setLoggedIn(true);
+        w.actions().alarms->trigger();
         QVERIFY(!checkingWhileEditing);
-        QVERIFY(w.AlarmChecking);
-        QVERIFY(w.Timer2->isActive());
+        QVERIFY(w.m_alarmChecking);
+        QVERIFY(w.alarmTimer()->isActive());
     }
 
     void secondInstanceInProcessIsRefused()
