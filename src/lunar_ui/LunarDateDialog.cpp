@@ -17,42 +17,42 @@ LunarDateDialog::LunarDateDialog(QWidget* parent)
     setWindowTitle(QStringLiteral("阴历查询"));
     setFixedSize(245, 116);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setGeometry(6, 6, 233, 104);
+    m_panel = new QFrame(this);
+    m_panel->setObjectName(QStringLiteral("Panel1"));
+    m_panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    m_panel->setGeometry(6, 6, 233, 104);
 
-    Label1 = new QLabel(QStringLiteral("欲查询日期"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(12, 18, 76, 20);
+    m_promptLabel = new QLabel(QStringLiteral("欲查询日期"), m_panel);
+    m_promptLabel->setObjectName(QStringLiteral("Label1"));
+    m_promptLabel->setGeometry(12, 18, 76, 20);
 
-    dt = new QDateEdit(Panel1);
-    dt->setObjectName(QStringLiteral("dt"));
-    dt->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dt->setCalendarPopup(true);
-    dt->setGeometry(92, 15, 128, 26);
+    m_dateEdit = new QDateEdit(m_panel);
+    m_dateEdit->setObjectName(QStringLiteral("dt"));
+    m_dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_dateEdit->setCalendarPopup(true);
+    m_dateEdit->setGeometry(92, 15, 128, 26);
 
-    BitBtn1 = new QPushButton(QStringLiteral("对应阴历"), Panel1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn1->setGeometry(8, 58, 80, 28);
+    m_queryButton = new QPushButton(QStringLiteral("对应阴历"), m_panel);
+    m_queryButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_queryButton->setAutoDefault(false);
+    m_queryButton->setGeometry(8, 58, 80, 28);
 
-    Label3 = new QLabel(Panel1);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setGeometry(92, 62, 132, 20);
+    m_resultLabel = new QLabel(m_panel);
+    m_resultLabel->setObjectName(QStringLiteral("Label3"));
+    m_resultLabel->setGeometry(92, 62, 132, 20);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &LunarDateDialog::BitBtn1Click);
+    connect(m_queryButton, &QPushButton::clicked, this, &LunarDateDialog::showLunarDate);
 }
 
-void LunarDateDialog::BitBtn1Click()
+void LunarDateDialog::showLunarDate()
 {
-    Label3->setText(LunarCalendar::lunarDateText(dt->date()));
+    m_resultLabel->setText(LunarCalendar::lunarDateText(m_dateEdit->date()));
 }
 
-void LunarDateDialog::FormShow()
+void LunarDateDialog::resetToToday()
 {
-    Label3->clear();
-    dt->setDate(TimeSource::today());
+    m_resultLabel->clear();
+    m_dateEdit->setDate(TimeSource::today());
     if (const QScreen* s = screen()) {
         QRect frame = frameGeometry();
         frame.moveCenter(s->availableGeometry().center());
@@ -64,5 +64,5 @@ void LunarDateDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
-        FormShow();
+        resetToToday();
 }

@@ -16,18 +16,24 @@ class LunarDateDialog : public QDialog
 public:
     explicit LunarDateDialog(QWidget* parent = nullptr);
 
-    QFrame* Panel1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QDateEdit* dt = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QLabel* Label3 = nullptr;
+    QLabel* promptLabel() const { return m_promptLabel; }
+    QDateEdit* dateEdit() const { return m_dateEdit; }
+    QPushButton* queryButton() const { return m_queryButton; }
+    QLabel* resultLabel() const { return m_resultLabel; }
 
 public slots:
-    // Label3 shows the lunar date of the day in dt (empty outside 1901..2050).
-    void BitBtn1Click();
-    // Empties Label3, sets dt to today and centres the window on its screen.
-    void FormShow();
+    // The result shows the lunar date of the picked day (empty outside 1901..2050).
+    void showLunarDate();
+    // Empties the result, picks today and centres the window on its screen.
+    void resetToToday();
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    QFrame* m_panel = nullptr;
+    QLabel* m_promptLabel = nullptr;
+    QDateEdit* m_dateEdit = nullptr;
+    QPushButton* m_queryButton = nullptr;
+    QLabel* m_resultLabel = nullptr;
 };

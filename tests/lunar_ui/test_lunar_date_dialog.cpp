@@ -18,8 +18,8 @@ private slots:
         QCOMPARE(f.objectName(), QStringLiteral("f_yl"));
         QCOMPARE(f.windowTitle(), QStringLiteral("阴历查询"));
         QCOMPARE(f.size(), QSize(245, 116));
-        QCOMPARE(f.Label1->text(), QStringLiteral("欲查询日期"));
-        QCOMPARE(f.BitBtn1->text(), QStringLiteral("对应阴历"));
+        QCOMPARE(f.promptLabel()->text(), QStringLiteral("欲查询日期"));
+        QCOMPARE(f.queryButton()->text(), QStringLiteral("对应阴历"));
         QVERIFY(f.isWindow());
     }
 
@@ -27,24 +27,24 @@ private slots:
     {
         TimeSource::Fixed at(QDateTime(QDate(2023, 3, 22), QTime(9, 0)));
         LunarDateDialog f;
-        f.Label3->setText(QStringLiteral("old"));
+        f.resultLabel()->setText(QStringLiteral("old"));
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QCOMPARE(f.dt->date(), QDate(2023, 3, 22));
-        QVERIFY(f.Label3->text().isEmpty());
+        QCOMPARE(f.dateEdit()->date(), QDate(2023, 3, 22));
+        QVERIFY(f.resultLabel()->text().isEmpty());
         const QRect screen = f.screen()->availableGeometry();
         QVERIFY(std::abs(f.frameGeometry().center().x() - screen.center().x()) <= 1);
         QVERIFY(std::abs(f.frameGeometry().center().y() - screen.center().y()) <= 1);
 
-        QTest::mouseClick(f.BitBtn1, Qt::LeftButton);
-        QCOMPARE(f.Label3->text(), QStringLiteral("2023年闰二初一"));
+        QTest::mouseClick(f.queryButton(), Qt::LeftButton);
+        QCOMPARE(f.resultLabel()->text(), QStringLiteral("2023年闰二初一"));
 
         // Shown again the next day: today again, the result emptied.
         f.hide();
         at.set(QDateTime(QDate(2023, 3, 23), QTime(9, 0)));
         f.show();
-        QCOMPARE(f.dt->date(), QDate(2023, 3, 23));
-        QVERIFY(f.Label3->text().isEmpty());
+        QCOMPARE(f.dateEdit()->date(), QDate(2023, 3, 23));
+        QVERIFY(f.resultLabel()->text().isEmpty());
     }
 
     void answersForThePickedDay_data()
@@ -62,10 +62,10 @@ private slots:
         QFETCH(QString, text);
         LunarDateDialog f;
         f.show();
-        f.dt->setDate(date);
-        f.Label3->setText(QStringLiteral("old"));
-        f.BitBtn1Click();
-        QCOMPARE(f.Label3->text(), text);
+        f.dateEdit()->setDate(date);
+        f.resultLabel()->setText(QStringLiteral("old"));
+        f.showLunarDate();
+        QCOMPARE(f.resultLabel()->text(), text);
     }
 };
 
