@@ -100,7 +100,7 @@ BigBooks& books()
     return b;
 }
 
-// Construct, FormShow (tree + list), show and paint once: a usable window.
+// Construct, loadOnFirstShow (tree + list), show and paint once: a usable window.
 template <typename Window> void openManager(benchmark::State& state)
 {
     books();
@@ -136,8 +136,8 @@ void phoneSearch(benchmark::State& state, const QString& text)
     w.show();
     QCoreApplication::processEvents();
     for (auto _ : state) {
-        w.e_cx->setText(text);
-        w.BitBtn1Click();
+        w.m_searchBox->setText(text);
+        w.search();
         QCoreApplication::processEvents();
     }
     state.counters["rows"] = w.list().recordCount();

@@ -12,20 +12,20 @@ BookmarkForm::BookmarkForm(UrlStore& store, CategoryChooser* chooser, QWidget* p
 {
     setObjectName(QStringLiteral("F_wzgl_input"));
     setWindowTitle(QStringLiteral("网址输入"));
-    GroupBox1->setTitle(QStringLiteral("网址信息"));
-    e_bt = addLine(QStringLiteral("标题"), "e_bt", 100);
-    e_note = addLine(QStringLiteral("备注"), "e_note", 100);
-    e_url = addLine(QStringLiteral("网址"), "e_url", 100);
-    e_url->setText(QStringLiteral("http://"));
+    m_fieldsBox->setTitle(QStringLiteral("网址信息"));
+    m_titleBox = addLine(QStringLiteral("标题"), "e_bt", 100);
+    m_remarkBox = addLine(QStringLiteral("备注"), "e_note", 100);
+    m_addressBox = addLine(QStringLiteral("网址"), "e_url", 100);
+    m_addressBox->setText(QStringLiteral("http://"));
     resize(356, 299);
 }
 
-void BookmarkForm::BitBtn1Click()
+void BookmarkForm::save()
 {
     Bookmark b;
-    b.bt = trimBox(e_bt);
-    b.bz = trimBox(e_note);
-    b.url = trimBox(e_url);
+    b.bt = trimBox(m_titleBox);
+    b.bz = trimBox(m_remarkBox);
+    b.url = trimBox(m_addressBox);
     b.lb = categoryId();
     if (b.url.isEmpty()) {
         Ui::info(QStringLiteral("网址不能为空!"), this);
@@ -35,9 +35,9 @@ void BookmarkForm::BitBtn1Click()
         if (isNewMode()) {
             m_store.insertEntry(b);
             // The address box stays empty for the next entry; the category stays.
-            e_bt->clear();
-            e_note->clear();
-            e_url->clear();
+            m_titleBox->clear();
+            m_remarkBox->clear();
+            m_addressBox->clear();
             afterInsert();
         } else {
             m_store.updateEntry(modifyXh(), b);

@@ -12,12 +12,12 @@ class BookmarkForm final : public EntryForm
 public:
     BookmarkForm(UrlStore& store, CategoryChooser* chooser, QWidget* parent = nullptr);
 
-    QLineEdit* e_bt = nullptr;   // title, 100
-    QLineEdit* e_note = nullptr; // remark, 100
-    QLineEdit* e_url = nullptr;  // address, 100; "http://" when the form opens
+    QLineEdit* m_titleBox = nullptr;   // title, 100
+    QLineEdit* m_remarkBox = nullptr; // remark, 100
+    QLineEdit* m_addressBox = nullptr;  // address, 100; "http://" when the form opens
 
     // Saves; an empty address is refused with "网址不能为空!" and the form stays.
-    void BitBtn1Click() override;
+    void save() override;
 
 private:
     UrlStore& m_store;

@@ -4,9 +4,9 @@
 #include "ModalRunner.h"
 #include "BookmarkForm.h"
 #include "DataModule.h"
-#include "BookmarkCategoryChooser.h"
 #include "UrlOpener.h"
 #include "UrlStore.h"
+#include "UserError.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -26,26 +26,26 @@ BookmarkManager::BookmarkManager(QWidget* parent) : BookmarkManager(programDb(),
 
 BookmarkManager::BookmarkManager(LocalDb& db, QWidget* parent) : RecordManager(std::make_unique<UrlStore>(db), parent)
 {
-    N6 = PopupMenu2->addAction(QStringLiteral("新建网址"));
-    N7 = PopupMenu2->addAction(QStringLiteral("修改网址"));
-    N8 = PopupMenu2->addAction(QStringLiteral("删除网址"));
-    N10 = PopupMenu2->addSeparator();
-    N9 = PopupMenu2->addAction(QStringLiteral("打开网址"));
-    N6->setObjectName(QStringLiteral("N6"));
-    N7->setObjectName(QStringLiteral("N7"));
-    N8->setObjectName(QStringLiteral("N8"));
-    N10->setObjectName(QStringLiteral("N10"));
-    N9->setObjectName(QStringLiteral("N9"));
+    m_newEntryAction = m_listMenu->addAction(QStringLiteral("新建网址"));
+    m_modifyEntryAction = m_listMenu->addAction(QStringLiteral("修改网址"));
+    m_deleteEntryAction = m_listMenu->addAction(QStringLiteral("删除网址"));
+    m_listMenuSeparator = m_listMenu->addSeparator();
+    m_openSiteAction = m_listMenu->addAction(QStringLiteral("打开网址"));
+    m_newEntryAction->setObjectName(QStringLiteral("N6"));
+    m_modifyEntryAction->setObjectName(QStringLiteral("N7"));
+    m_deleteEntryAction->setObjectName(QStringLiteral("N8"));
+    m_listMenuSeparator->setObjectName(QStringLiteral("N10"));
+    m_openSiteAction->setObjectName(QStringLiteral("N9"));
 
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        PopupMenu2Popup();
-        PopupMenu2->popup(DBGrid1->viewport()->mapToGlobal(pos));
+    connect(m_entryView, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        updateListMenu();
+        m_listMenu->popup(m_entryView->viewport()->mapToGlobal(pos));
     });
-    connect(N6, &QAction::triggered, this, &BookmarkManager::N6Click);
-    connect(N7, &QAction::triggered, this, &BookmarkManager::N7Click);
-    connect(N8, &QAction::triggered, this, &BookmarkManager::N8Click);
-    connect(N9, &QAction::triggered, this, &BookmarkManager::N9Click);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &BookmarkManager::DBGrid1DblClick);
+    connect(m_newEntryAction, &QAction::triggered, this, &BookmarkManager::newEntry);
+    connect(m_modifyEntryAction, &QAction::triggered, this, &BookmarkManager::modifyEntry);
+    connect(m_deleteEntryAction, &QAction::triggered, this, &RecordManager::deleteCurrentEntry);
+    connect(m_openSiteAction, &QAction::triggered, this, &BookmarkManager::openSite);
+    connect(m_entryView, &QTableView::doubleClicked, this, &BookmarkManager::entryDoubleClicked);
 }
 
 UrlStore& BookmarkManager::urlStore() const
@@ -53,57 +53,47 @@ UrlStore& BookmarkManager::urlStore() const
     return static_cast<UrlStore&>(store());
 }
 
-CategoryChooser* BookmarkManager::createChooser()
-{
-    return new BookmarkCategoryChooser(urlStore(), this);
-}
-
-void BookmarkManager::PopupMenu2Popup()
+void BookmarkManager::updateListMenu()
 {
     const bool hasRow = !list().isEmpty();
-    N6->setEnabled(true);
-    N7->setEnabled(hasRow);
-    N8->setEnabled(hasRow);
-    N9->setEnabled(hasRow);
+    m_newEntryAction->setEnabled(true);
+    m_modifyEntryAction->setEnabled(hasRow);
+    m_deleteEntryAction->setEnabled(hasRow);
+    m_openSiteAction->setEnabled(hasRow);
 }
 
-void BookmarkManager::N6Click()
+void BookmarkManager::newEntry()
 {
-    guarded([this] {
+    Ui::guarded(this, [this] {
         BookmarkForm form(urlStore(), chooser(), this);
         const QModelIndex node = selectedNode();
         form.setCategory(categories().nodeId(node), categories().nodePath(node));
         ModalRunner::run(form);
-        treeClick();
+        showSelectedCategory();
         setCurrentRow(list().recordCount() - 1);
     });
 }
 
-void BookmarkManager::N7Click()
+void BookmarkManager::modifyEntry()
 {
-    guarded([this] {
+    Ui::guarded(this, [this] {
         const qint64 xh = currentXh();
         Bookmark b;
-        if (xh <= 0 || !urlStore().Entry(xh, &b))
+        if (xh <= 0 || !urlStore().entry(xh, &b))
             return;
         BookmarkForm form(urlStore(), chooser(), this);
         form.setModify(xh);
         form.setCategory(b.lb, urlStore().categoryPathOfRow(b.lb));
-        form.e_bt->setText(b.bt);
-        form.e_note->setText(b.bz);
-        form.e_url->setText(b.url);
+        form.m_titleBox->setText(b.bt);
+        form.m_remarkBox->setText(b.bz);
+        form.m_addressBox->setText(b.url);
         ModalRunner::run(form);
-        treeClick();
+        showSelectedCategory();
         setCurrentRow(std::max(0, list().rowOfXh(xh)));
     });
 }
 
-void BookmarkManager::N8Click()
-{
-    deleteCurrentEntry();
-}
-
-void BookmarkManager::N9Click()
+void BookmarkManager::openSite()
 {
     const int row = currentRow();
     if (row < 0)
@@ -111,8 +101,8 @@ void BookmarkManager::N9Click()
     UrlOpener::open(list().textAt(row, QStringLiteral("url")));
 }
 
-void BookmarkManager::DBGrid1DblClick()
+void BookmarkManager::entryDoubleClicked()
 {
     if (!list().isEmpty())
-        N9Click();
+        openSite();
 }

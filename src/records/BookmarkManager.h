@@ -17,21 +17,17 @@ public:
     explicit BookmarkManager(QWidget* parent = nullptr);
     explicit BookmarkManager(LocalDb& db, QWidget* parent = nullptr);
 
-    QAction* N6 = nullptr;  // "新建网址"
-    QAction* N7 = nullptr;  // "修改网址"
-    QAction* N8 = nullptr;  // "删除网址"
-    QAction* N10 = nullptr; // separator
-    QAction* N9 = nullptr;  // "打开网址"
+    QAction* m_newEntryAction = nullptr;  // "新建网址"
+    QAction* m_modifyEntryAction = nullptr;  // "修改网址"
+    QAction* m_deleteEntryAction = nullptr;  // "删除网址"
+    QAction* m_listMenuSeparator = nullptr; // separator
+    QAction* m_openSiteAction = nullptr;  // "打开网址"
 
     UrlStore& urlStore() const;
 
-    void PopupMenu2Popup();
-    void N6Click() override;
-    void N7Click();
-    void N8Click();
-    void N9Click();
-    void DBGrid1DblClick();
-
-protected:
-    CategoryChooser* createChooser() override;
+    void updateListMenu();
+    void newEntry() override;
+    void modifyEntry();
+    void openSite();
+    void entryDoubleClicked();
 };

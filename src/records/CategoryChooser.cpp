@@ -27,25 +27,25 @@ CategoryChooser::CategoryChooser(RecordStore& store, QWidget* parent) : QDialog(
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    BitBtn1 = new QPushButton(QStringLiteral("退出"), Panel1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("选择退出"), Panel1);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setDefault(true);
-    auto* buttons = new QVBoxLayout(Panel1);
-    buttons->addWidget(BitBtn2);
-    buttons->addWidget(BitBtn1);
+    m_buttonPanel = new QWidget(this);
+    m_buttonPanel->setObjectName(QStringLiteral("Panel1"));
+    m_leaveButton = new QPushButton(QStringLiteral("退出"), m_buttonPanel);
+    m_leaveButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_chooseButton = new QPushButton(QStringLiteral("选择退出"), m_buttonPanel);
+    m_chooseButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_chooseButton->setDefault(true);
+    auto* buttons = new QVBoxLayout(m_buttonPanel);
+    buttons->addWidget(m_chooseButton);
+    buttons->addWidget(m_leaveButton);
     buttons->addStretch();
 
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(tree, 1);
-    layout->addWidget(Panel1);
+    layout->addWidget(m_buttonPanel);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &CategoryChooser::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &CategoryChooser::BitBtn2Click);
-    connect(tree, &QTreeView::doubleClicked, this, &CategoryChooser::BitBtn2Click);
+    connect(m_leaveButton, &QPushButton::clicked, this, &CategoryChooser::leave);
+    connect(m_chooseButton, &QPushButton::clicked, this, &CategoryChooser::choose);
+    connect(tree, &QTreeView::doubleClicked, this, &CategoryChooser::choose);
 }
 
 CategoryChooser::~CategoryChooser() = default;
@@ -55,10 +55,10 @@ void CategoryChooser::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-    FormShow();
+    buildTreeIfEmpty();
 }
 
-void CategoryChooser::FormShow()
+void CategoryChooser::buildTreeIfEmpty()
 {
     if (!m_tree.isEmpty())
         return; // the tree survives between showings
@@ -71,18 +71,18 @@ void CategoryChooser::FormShow()
     tree->expand(m_tree.model()->topIndex());
 }
 
-void CategoryChooser::BitBtn1Click()
+void CategoryChooser::leave()
 {
     reject();
 }
 
-void CategoryChooser::BitBtn2Click()
+void CategoryChooser::choose()
 {
     const QModelIndex selected = tree->currentIndex();
     if (!selected.isValid())
         return;
-    Hint = m_tree.nodePath(selected);
-    SelectedXh = QString::number(m_tree.nodeId(selected));
+    chosenPath = m_tree.nodePath(selected);
+    chosenId = QString::number(m_tree.nodeId(selected));
     // The next showing starts on "全部" again.
     tree->setCurrentIndex(m_tree.model()->topIndex());
     accept();

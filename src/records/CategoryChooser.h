@@ -11,10 +11,10 @@ class RecordStore;
 
 // The modal category chooser an entry form opens with its "..." button. Its
 // tree is built at the first showing and kept between showings until the
-// manager clears it after a category change. The caller empties Hint before
-// showing it; afterwards an empty Hint means nothing was chosen, otherwise
-// Hint holds the path and SelectedXh the id.
-class CategoryChooser : public QDialog
+// manager clears it after a category change. The caller empties chosenPath before
+// showing it; afterwards an empty chosenPath means nothing was chosen, otherwise
+// chosenPath holds the path and chosenId the id.
+class CategoryChooser final : public QDialog
 {
     Q_OBJECT
 
@@ -23,18 +23,18 @@ public:
     ~CategoryChooser() override;
 
     QTreeView* tree = nullptr;
-    QWidget* Panel1 = nullptr;
-    QPushButton* BitBtn1 = nullptr; // "退出"
-    QPushButton* BitBtn2 = nullptr; // "选择退出"
+    QWidget* m_buttonPanel = nullptr;
+    QPushButton* m_leaveButton = nullptr;  // "退出"
+    QPushButton* m_chooseButton = nullptr; // "选择退出"
 
-    QString Hint;
-    QString SelectedXh;
+    QString chosenPath;
+    QString chosenId;
 
     CategoryTree& categories() { return m_tree; }
 
-    void FormShow();
-    void BitBtn1Click();
-    void BitBtn2Click();
+    void buildTreeIfEmpty();
+    void leave();
+    void choose();
     void clearCategoryTree();
 
 protected:

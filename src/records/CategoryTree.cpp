@@ -39,7 +39,7 @@ bool CategoryTree::isCategory(const QModelIndex& node) const
     return node.isValid() && m_model->levelOf(node) > 0;
 }
 
-CategoryTree::MenuState CategoryTree::PopupMenu1State(const QModelIndex& selected) const
+CategoryTree::MenuState CategoryTree::treeMenuState(const QModelIndex& selected) const
 {
     MenuState s;
     s.rename = s.remove = isCategory(selected);

@@ -46,7 +46,7 @@ public:
         bool newEntry = true;
     };
     // Rename and delete only for a node below "全部".
-    MenuState PopupMenu1State(const QModelIndex& selected) const;
+    MenuState treeMenuState(const QModelIndex& selected) const;
 
     // "新类别" / "请输入类别名称". Returns the new node, invalid when cancelled
     // or the trimmed name is empty.

@@ -9,9 +9,8 @@
 #include <vector>
 
 // The category tree of a record book: one top node "全部" (id 0) with every
-// category below it, to any depth. Each node keeps its row's id (the record
-// the original tree nodes carried); the nodes belong to the model and go
-// with it.
+// category below it, to any depth. Each node keeps its row's id; the nodes
+// belong to the model and go with it.
 class CategoryTreeModel final : public QAbstractItemModel
 {
     Q_OBJECT

@@ -16,43 +16,43 @@
 
 EntryForm::EntryForm(CategoryChooser* chooser, QWidget* parent) : QDialog(parent), m_chooser(chooser)
 {
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    m_form = new QFormLayout(GroupBox1);
+    m_fieldsBox = new QGroupBox(this);
+    m_fieldsBox->setObjectName(QStringLiteral("GroupBox1"));
+    m_form = new QFormLayout(m_fieldsBox);
 
-    e_lb = new QLineEdit(GroupBox1);
-    e_lb->setObjectName(QStringLiteral("e_lb"));
-    e_lb->setReadOnly(true);
-    BitBtn3 = new QPushButton(QStringLiteral("..."), GroupBox1);
-    BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    BitBtn3->setAutoDefault(false);
-    BitBtn3->setFixedWidth(BitBtn3->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+    m_categoryBox = new QLineEdit(m_fieldsBox);
+    m_categoryBox->setObjectName(QStringLiteral("e_lb"));
+    m_categoryBox->setReadOnly(true);
+    m_chooseCategoryButton = new QPushButton(QStringLiteral("..."), m_fieldsBox);
+    m_chooseCategoryButton->setObjectName(QStringLiteral("BitBtn3"));
+    m_chooseCategoryButton->setAutoDefault(false);
+    m_chooseCategoryButton->setFixedWidth(m_chooseCategoryButton->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
     auto* category = new QHBoxLayout;
-    category->addWidget(e_lb, 1);
-    category->addWidget(BitBtn3);
+    category->addWidget(m_categoryBox, 1);
+    category->addWidget(m_chooseCategoryButton);
     m_form->addRow(QStringLiteral("类别"), category);
 
-    CheckBox1 = new QCheckBox(QStringLiteral("存盘后继续录入"), this);
-    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    BitBtn1 = new QPushButton(QStringLiteral("存盘"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false);
-    BitBtn2 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
-    BitBtn2->setAutoDefault(false);
+    m_keepEnteringBox = new QCheckBox(QStringLiteral("存盘后继续录入"), this);
+    m_keepEnteringBox->setObjectName(QStringLiteral("CheckBox1"));
+    m_saveButton = new QPushButton(QStringLiteral("存盘"), this);
+    m_saveButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_saveButton->setAutoDefault(false);
+    m_leaveButton = new QPushButton(QStringLiteral("退出"), this);
+    m_leaveButton->setObjectName(QStringLiteral("BitBtn2"));
+    m_leaveButton->setAutoDefault(false);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(CheckBox1);
+    buttons->addWidget(m_keepEnteringBox);
     buttons->addStretch();
-    buttons->addWidget(BitBtn1);
-    buttons->addWidget(BitBtn2);
+    buttons->addWidget(m_saveButton);
+    buttons->addWidget(m_leaveButton);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1, 1);
+    layout->addWidget(m_fieldsBox, 1);
     layout->addLayout(buttons);
 
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(BitBtn2, &QPushButton::clicked, this, &EntryForm::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &EntryForm::BitBtn3Click);
+    connect(m_saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_leaveButton, &QPushButton::clicked, this, &EntryForm::leave);
+    connect(m_chooseCategoryButton, &QPushButton::clicked, this, &EntryForm::chooseCategory);
 }
 
 void EntryForm::showEvent(QShowEvent* event)
@@ -64,7 +64,7 @@ void EntryForm::showEvent(QShowEvent* event)
 
 QLineEdit* EntryForm::addLine(const QString& label, const char* name, int maxLength)
 {
-    auto* edit = new QLineEdit(GroupBox1);
+    auto* edit = new QLineEdit(m_fieldsBox);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(maxLength);
     m_form->addRow(label, edit);
@@ -73,7 +73,7 @@ QLineEdit* EntryForm::addLine(const QString& label, const char* name, int maxLen
 
 QPlainTextEdit* EntryForm::addMemo(const QString& label, const char* name, int maxLength)
 {
-    auto* edit = new QPlainTextEdit(GroupBox1);
+    auto* edit = new QPlainTextEdit(m_fieldsBox);
     edit->setObjectName(QString::fromLatin1(name));
     edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     edit->setTabChangesFocus(true);
@@ -85,38 +85,38 @@ QPlainTextEdit* EntryForm::addMemo(const QString& label, const char* name, int m
 void EntryForm::setCategory(qint64 xh, const QString& path)
 {
     m_lb = xh;
-    e_lb->setText(path);
+    m_categoryBox->setText(path);
 }
 
 void EntryForm::setModify(qint64 xh)
 {
     m_modifyXh = xh;
-    CheckBox1->hide();
+    m_keepEnteringBox->hide();
 }
 
 void EntryForm::afterInsert()
 {
     ++m_saved;
-    if (!CheckBox1->isChecked())
+    if (!m_keepEnteringBox->isChecked())
         accept();
 }
 
-void EntryForm::BitBtn2Click()
+void EntryForm::leave()
 {
     reject();
 }
 
-void EntryForm::BitBtn3Click()
+void EntryForm::chooseCategory()
 {
     if (!m_chooser)
         return;
-    m_chooser->Hint.clear();
+    m_chooser->chosenPath.clear();
     ModalRunner::run(*m_chooser);
-    if (m_chooser && !m_chooser->Hint.isEmpty()) {
+    if (m_chooser && !m_chooser->chosenPath.isEmpty()) {
         bool ok = false;
-        const qint64 xh = m_chooser->SelectedXh.toLongLong(&ok);
+        const qint64 xh = m_chooser->chosenId.toLongLong(&ok);
         if (ok)
-            setCategory(xh, m_chooser->Hint);
+            setCategory(xh, m_chooser->chosenPath);
     }
 }
 

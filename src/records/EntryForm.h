@@ -13,19 +13,19 @@ class QPushButton;
 
 // What the two entry forms share: the read-only category box with its "..."
 // button, "存盘后继续录入", "存盘" and "退出", and the two modes: new entry
-// (insert; CheckBox1 shown) and modify (update of one entry; CheckBox1
+// (insert; m_keepEnteringBox shown) and modify (update of one entry; m_keepEnteringBox
 // hidden).
 class EntryForm : public QDialog
 {
     Q_OBJECT
 
 public:
-    QGroupBox* GroupBox1 = nullptr;
-    QLineEdit* e_lb = nullptr;
-    QPushButton* BitBtn3 = nullptr; // "..."
-    QCheckBox* CheckBox1 = nullptr; // "存盘后继续录入"
-    QPushButton* BitBtn1 = nullptr; // "存盘"
-    QPushButton* BitBtn2 = nullptr; // "退出"
+    QGroupBox* m_fieldsBox = nullptr;
+    QLineEdit* m_categoryBox = nullptr;
+    QPushButton* m_chooseCategoryButton = nullptr; // "..."
+    QCheckBox* m_keepEnteringBox = nullptr; // "存盘后继续录入"
+    QPushButton* m_saveButton = nullptr; // "存盘"
+    QPushButton* m_leaveButton = nullptr; // "退出"
 
     // The category the entry is filed in, shown by its path.
     void setCategory(qint64 xh, const QString& path);
@@ -38,10 +38,10 @@ public:
     // Entries inserted by this showing.
     int savedCount() const { return m_saved; }
 
-    virtual void BitBtn1Click() = 0;
-    void BitBtn2Click();
+    virtual void save() = 0;
+    void leave();
     // Opens the chooser; a choice replaces the category.
-    void BitBtn3Click();
+    void chooseCategory();
 
 protected:
     EntryForm(CategoryChooser* chooser, QWidget* parent);

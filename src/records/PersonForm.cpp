@@ -13,26 +13,26 @@ PersonForm::PersonForm(TelStore& store, CategoryChooser* chooser, QWidget* paren
 {
     setObjectName(QStringLiteral("F_tel_input"));
     setWindowTitle(QStringLiteral("电话输入"));
-    GroupBox1->setTitle(QStringLiteral("网址信息"));
-    e_bt = addLine(QStringLiteral("姓名"), "e_bt", 20);
-    e_qq = addLine(QStringLiteral("qq号"), "e_qq", 40);
-    e_email = addLine(QStringLiteral("email"), "e_email", 80);
-    e_tel = addLine(QStringLiteral("电话"), "e_tel", 50);
-    e_url = addLine(QStringLiteral("网址"), "e_url", 100);
-    e_url->setText(QStringLiteral("http://"));
-    e_note = addMemo(QStringLiteral("备注"), "e_note", RemarkLength);
+    m_fieldsBox->setTitle(QStringLiteral("网址信息"));
+    m_nameBox = addLine(QStringLiteral("姓名"), "e_bt", 20);
+    m_qqBox = addLine(QStringLiteral("qq号"), "e_qq", 40);
+    m_emailBox = addLine(QStringLiteral("email"), "e_email", 80);
+    m_phoneBox = addLine(QStringLiteral("电话"), "e_tel", 50);
+    m_homePageBox = addLine(QStringLiteral("网址"), "e_url", 100);
+    m_homePageBox->setText(QStringLiteral("http://"));
+    m_remarkBox = addMemo(QStringLiteral("备注"), "e_note", RemarkLength);
     resize(345, 417);
 }
 
-void PersonForm::BitBtn1Click()
+void PersonForm::save()
 {
     Person p;
-    p.nm = trimBox(e_bt);
-    p.bz = trimBox(e_note);
-    p.url = trimBox(e_url);
-    p.qq = trimBox(e_qq);
-    p.email = trimBox(e_email);
-    p.tel = trimBox(e_tel);
+    p.nm = trimBox(m_nameBox);
+    p.bz = trimBox(m_remarkBox);
+    p.url = trimBox(m_homePageBox);
+    p.qq = trimBox(m_qqBox);
+    p.email = trimBox(m_emailBox);
+    p.tel = trimBox(m_phoneBox);
     p.lb = categoryId();
     if (p.nm.isEmpty()) {
         Ui::info(QStringLiteral("姓名不能为空!"), this);
@@ -41,9 +41,9 @@ void PersonForm::BitBtn1Click()
     try {
         if (isNewMode()) {
             m_store.insertEntry(p);
-            for (QLineEdit* box : {e_bt, e_qq, e_email, e_tel, e_url})
+            for (QLineEdit* box : {m_nameBox, m_qqBox, m_emailBox, m_phoneBox, m_homePageBox})
                 box->clear();
-            e_note->clear();
+            m_remarkBox->clear();
             afterInsert();
         } else {
             m_store.updateEntry(modifyXh(), p);

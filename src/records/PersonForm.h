@@ -15,15 +15,15 @@ public:
 
     static constexpr int RemarkLength = 255;
 
-    QLineEdit* e_bt = nullptr;        // name, 20
-    QLineEdit* e_qq = nullptr;        // 40
-    QLineEdit* e_email = nullptr;     // 80
-    QLineEdit* e_tel = nullptr;       // 50
-    QLineEdit* e_url = nullptr;       // 100; "http://" when the form opens
-    QPlainTextEdit* e_note = nullptr; // 255, line breaks kept
+    QLineEdit* m_nameBox = nullptr;        // name, 20
+    QLineEdit* m_qqBox = nullptr;        // 40
+    QLineEdit* m_emailBox = nullptr;     // 80
+    QLineEdit* m_phoneBox = nullptr;       // 50
+    QLineEdit* m_homePageBox = nullptr;       // 100; "http://" when the form opens
+    QPlainTextEdit* m_remarkBox = nullptr; // 255, line breaks kept
 
     // Saves; an empty name is refused with "姓名不能为空!" and the form stays.
-    void BitBtn1Click() override;
+    void save() override;
 
 private:
     TelStore& m_store;

@@ -5,7 +5,7 @@
 #include "PersonForm.h"
 #include "DataModule.h"
 #include "TelStore.h"
-#include "PhoneCategoryChooser.h"
+#include "UserError.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -29,37 +29,37 @@ PhoneBookManager::PhoneBookManager(QWidget* parent) : PhoneBookManager(programDb
 
 PhoneBookManager::PhoneBookManager(LocalDb& db, QWidget* parent) : RecordManager(std::make_unique<TelStore>(db), parent)
 {
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    e_cx = new QLineEdit(Panel1);
-    e_cx->setObjectName(QStringLiteral("e_cx"));
-    BitBtn1 = new QPushButton(QStringLiteral("开始查询"), Panel1);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setAutoDefault(false); // Enter in the search box searches once, through returnPressed
-    auto* bottom = new QHBoxLayout(Panel1);
+    m_searchPanel = new QWidget(this);
+    m_searchPanel->setObjectName(QStringLiteral("Panel1"));
+    m_searchBox = new QLineEdit(m_searchPanel);
+    m_searchBox->setObjectName(QStringLiteral("e_cx"));
+    m_searchButton = new QPushButton(QStringLiteral("开始查询"), m_searchPanel);
+    m_searchButton->setObjectName(QStringLiteral("BitBtn1"));
+    m_searchButton->setAutoDefault(false); // Enter in the search box searches once, through returnPressed
+    auto* bottom = new QHBoxLayout(m_searchPanel);
     bottom->addStretch();
-    bottom->addWidget(e_cx);
-    bottom->addWidget(BitBtn1);
-    e_cx->setMinimumWidth(200);
-    m_layout->addWidget(Panel1);
+    bottom->addWidget(m_searchBox);
+    bottom->addWidget(m_searchButton);
+    m_searchBox->setMinimumWidth(200);
+    m_layout->addWidget(m_searchPanel);
 
-    N6 = PopupMenu2->addAction(QStringLiteral("新建人员"));
-    N7 = PopupMenu2->addAction(QStringLiteral("修改人员"));
-    N8 = PopupMenu2->addAction(QStringLiteral("删除人员"));
-    N6->setObjectName(QStringLiteral("N6"));
-    N7->setObjectName(QStringLiteral("N7"));
-    N8->setObjectName(QStringLiteral("N8"));
+    m_newEntryAction = m_listMenu->addAction(QStringLiteral("新建人员"));
+    m_modifyEntryAction = m_listMenu->addAction(QStringLiteral("修改人员"));
+    m_deleteEntryAction = m_listMenu->addAction(QStringLiteral("删除人员"));
+    m_newEntryAction->setObjectName(QStringLiteral("N6"));
+    m_modifyEntryAction->setObjectName(QStringLiteral("N7"));
+    m_deleteEntryAction->setObjectName(QStringLiteral("N8"));
 
-    connect(DBGrid1, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        PopupMenu2Popup();
-        PopupMenu2->popup(DBGrid1->viewport()->mapToGlobal(pos));
+    connect(m_entryView, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+        updateListMenu();
+        m_listMenu->popup(m_entryView->viewport()->mapToGlobal(pos));
     });
-    connect(N6, &QAction::triggered, this, &PhoneBookManager::N6Click);
-    connect(N7, &QAction::triggered, this, &PhoneBookManager::N7Click);
-    connect(N8, &QAction::triggered, this, &PhoneBookManager::N8Click);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &PhoneBookManager::DBGrid1DblClick);
-    connect(BitBtn1, &QPushButton::clicked, this, &PhoneBookManager::BitBtn1Click);
-    connect(e_cx, &QLineEdit::returnPressed, this, &PhoneBookManager::BitBtn1Click);
+    connect(m_newEntryAction, &QAction::triggered, this, &PhoneBookManager::newEntry);
+    connect(m_modifyEntryAction, &QAction::triggered, this, &PhoneBookManager::modifyEntry);
+    connect(m_deleteEntryAction, &QAction::triggered, this, &RecordManager::deleteCurrentEntry);
+    connect(m_entryView, &QTableView::doubleClicked, this, &PhoneBookManager::entryDoubleClicked);
+    connect(m_searchButton, &QPushButton::clicked, this, &PhoneBookManager::search);
+    connect(m_searchBox, &QLineEdit::returnPressed, this, &PhoneBookManager::search);
 }
 
 TelStore& PhoneBookManager::telStore() const
@@ -67,69 +67,59 @@ TelStore& PhoneBookManager::telStore() const
     return static_cast<TelStore&>(store());
 }
 
-CategoryChooser* PhoneBookManager::createChooser()
-{
-    return new PhoneCategoryChooser(telStore(), this);
-}
-
-void PhoneBookManager::PopupMenu2Popup()
+void PhoneBookManager::updateListMenu()
 {
     const bool hasRow = !list().isEmpty();
-    N6->setEnabled(true);
-    N7->setEnabled(hasRow);
-    N8->setEnabled(hasRow);
+    m_newEntryAction->setEnabled(true);
+    m_modifyEntryAction->setEnabled(hasRow);
+    m_deleteEntryAction->setEnabled(hasRow);
 }
 
-void PhoneBookManager::N6Click()
+void PhoneBookManager::newEntry()
 {
-    guarded([this] {
+    Ui::guarded(this, [this] {
         PersonForm form(telStore(), chooser(), this);
         const QModelIndex node = selectedNode();
         form.setCategory(categories().nodeId(node), categories().nodePath(node));
         ModalRunner::run(form);
-        treeClick();
+        showSelectedCategory();
         setCurrentRow(list().recordCount() - 1);
     });
 }
 
-void PhoneBookManager::N7Click()
+void PhoneBookManager::modifyEntry()
 {
-    guarded([this] {
+    Ui::guarded(this, [this] {
         const qint64 xh = currentXh();
         Person p;
-        if (xh <= 0 || !telStore().Entry(xh, &p))
+        if (xh <= 0 || !telStore().entry(xh, &p))
             return;
         PersonForm form(telStore(), chooser(), this);
         form.setModify(xh);
         form.setCategory(p.lb, telStore().categoryPathOfRow(p.lb));
-        form.e_bt->setText(p.nm);
-        form.e_note->setPlainText(p.bz);
-        form.e_url->setText(p.url);
-        form.e_qq->setText(p.qq);
-        form.e_email->setText(p.email);
-        form.e_tel->setText(p.tel);
+        form.m_nameBox->setText(p.nm);
+        form.m_remarkBox->setPlainText(p.bz);
+        form.m_homePageBox->setText(p.url);
+        form.m_qqBox->setText(p.qq);
+        form.m_emailBox->setText(p.email);
+        form.m_phoneBox->setText(p.tel);
         ModalRunner::run(form);
-        treeClick();
+        showSelectedCategory();
         setCurrentRow(std::max(0, list().rowOfXh(xh)));
     });
 }
 
-void PhoneBookManager::N8Click()
-{
-    deleteCurrentEntry();
-}
-
-void PhoneBookManager::DBGrid1DblClick()
+void PhoneBookManager::entryDoubleClicked()
 {
     if (!list().isEmpty())
-        N7Click();
+        modifyEntry();
 }
 
-void PhoneBookManager::BitBtn1Click()
+void PhoneBookManager::search()
 {
-    guarded([this] {
-        const QString text = e_cx->text().trimmed();
-        e_cx->setText(text);
+    Ui::guarded(this, [this] {
+        const QString text = m_searchBox->text().trimmed();
+        m_searchBox->setText(text);
         list().open(EntryFilter::search(text));
         setCurrentRow(0);
         selectNode(categories().model()->topIndex());

@@ -18,25 +18,21 @@ public:
     explicit PhoneBookManager(QWidget* parent = nullptr);
     explicit PhoneBookManager(LocalDb& db, QWidget* parent = nullptr);
 
-    QWidget* Panel1 = nullptr;
-    QLineEdit* e_cx = nullptr;
-    QPushButton* BitBtn1 = nullptr; // "开始查询"
-    QAction* N6 = nullptr;          // "新建人员"
-    QAction* N7 = nullptr;          // "修改人员"
-    QAction* N8 = nullptr;          // "删除人员"
+    QWidget* m_searchPanel = nullptr;
+    QLineEdit* m_searchBox = nullptr;
+    QPushButton* m_searchButton = nullptr; // "开始查询"
+    QAction* m_newEntryAction = nullptr;          // "新建人员"
+    QAction* m_modifyEntryAction = nullptr;          // "修改人员"
+    QAction* m_deleteEntryAction = nullptr;          // "删除人员"
 
     TelStore& telStore() const;
 
-    void PopupMenu2Popup();
-    void N6Click() override;
-    void N7Click();
-    void N8Click();
-    void DBGrid1DblClick();
+    void updateListMenu();
+    void newEntry() override;
+    void modifyEntry();
+    void entryDoubleClicked();
     // Lists every person whose name, messenger number, telephone, e-mail,
     // remark or home page holds the trimmed search text (all people when it
     // is empty) and selects "全部" without refreshing the list.
-    void BitBtn1Click();
-
-protected:
-    CategoryChooser* createChooser() override;
+    void search();
 };

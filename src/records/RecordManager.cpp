@@ -25,11 +25,11 @@ RecordManager::RecordManager(std::unique_ptr<RecordStore> store, QWidget* parent
     m_tree = new CategoryTree(*m_store, this);
     m_list = new EntryListModel(*m_store, this);
 
-    Splitter1 = new QSplitter(Qt::Horizontal, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->setChildrenCollapsible(false);
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    m_splitter->setObjectName(QStringLiteral("Splitter1"));
+    m_splitter->setChildrenCollapsible(false);
 
-    tree = new QTreeView(Splitter1);
+    tree = new QTreeView(m_splitter);
     tree->setObjectName(QStringLiteral("tree"));
     tree->setModel(m_tree->model());
     tree->setHeaderHidden(true);
@@ -37,54 +37,54 @@ RecordManager::RecordManager(std::unique_ptr<RecordStore> store, QWidget* parent
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
 
-    DBGrid1 = new QTableView(Splitter1);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(m_list);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
-    DBGrid1->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    m_entryView = new QTableView(m_splitter);
+    m_entryView->setObjectName(QStringLiteral("DBGrid1"));
+    m_entryView->setModel(m_list);
+    m_entryView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_entryView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_entryView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_entryView->setContextMenuPolicy(Qt::CustomContextMenu);
+    m_entryView->verticalHeader()->setDefaultSectionSize(m_entryView->fontMetrics().height() + 6);
+    m_entryView->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_entryView->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     for (size_t i = 0; i < info.columns.size(); ++i)
-        DBGrid1->setColumnWidth(int(i), info.columns[i].width);
+        m_entryView->setColumnWidth(int(i), info.columns[i].width);
 
-    Splitter1->addWidget(tree);
-    Splitter1->addWidget(DBGrid1);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({141, 713});
+    m_splitter->addWidget(tree);
+    m_splitter->addWidget(m_entryView);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({141, 713});
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addAction(QStringLiteral("新建类别"));
-    N2 = PopupMenu1->addAction(QStringLiteral("类别重命名"));
-    N3 = PopupMenu1->addAction(QStringLiteral("删除类别"));
-    N4 = PopupMenu1->addSeparator();
-    N5 = PopupMenu1->addAction(info.newEntryCaption);
-    N1->setObjectName(QStringLiteral("N1"));
-    N2->setObjectName(QStringLiteral("N2"));
-    N3->setObjectName(QStringLiteral("N3"));
-    N4->setObjectName(QStringLiteral("N4"));
-    N5->setObjectName(QStringLiteral("N5"));
+    m_treeMenu = new QMenu(this);
+    m_treeMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    m_newCategoryAction = m_treeMenu->addAction(QStringLiteral("新建类别"));
+    m_renameCategoryAction = m_treeMenu->addAction(QStringLiteral("类别重命名"));
+    m_deleteCategoryAction = m_treeMenu->addAction(QStringLiteral("删除类别"));
+    m_treeMenuSeparator = m_treeMenu->addSeparator();
+    m_treeNewEntryAction = m_treeMenu->addAction(info.newEntryCaption);
+    m_newCategoryAction->setObjectName(QStringLiteral("N1"));
+    m_renameCategoryAction->setObjectName(QStringLiteral("N2"));
+    m_deleteCategoryAction->setObjectName(QStringLiteral("N3"));
+    m_treeMenuSeparator->setObjectName(QStringLiteral("N4"));
+    m_treeNewEntryAction->setObjectName(QStringLiteral("N5"));
 
-    PopupMenu2 = new QMenu(this);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
+    m_listMenu = new QMenu(this);
+    m_listMenu->setObjectName(QStringLiteral("PopupMenu2"));
 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_layout->addWidget(Splitter1, 1);
+    m_layout->addWidget(m_splitter, 1);
 
-    connect(tree, &QTreeView::clicked, this, &RecordManager::treeClick);
+    connect(tree, &QTreeView::clicked, this, &RecordManager::showSelectedCategory);
     connect(tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        PopupMenu1Popup();
-        PopupMenu1->popup(tree->viewport()->mapToGlobal(pos));
+        updateTreeMenu();
+        m_treeMenu->popup(tree->viewport()->mapToGlobal(pos));
     });
-    connect(N1, &QAction::triggered, this, &RecordManager::N1Click);
-    connect(N2, &QAction::triggered, this, &RecordManager::N2Click);
-    connect(N3, &QAction::triggered, this, &RecordManager::N3Click);
-    connect(N5, &QAction::triggered, this, [this] { N6Click(); });
+    connect(m_newCategoryAction, &QAction::triggered, this, &RecordManager::newCategory);
+    connect(m_renameCategoryAction, &QAction::triggered, this, &RecordManager::renameCategory);
+    connect(m_deleteCategoryAction, &QAction::triggered, this, &RecordManager::deleteCategory);
+    connect(m_treeNewEntryAction, &QAction::triggered, this, [this] { newEntry(); });
 }
 
 RecordManager::~RecordManager() = default;
@@ -97,22 +97,17 @@ CategoryChooser* RecordManager::chooser() const
 void RecordManager::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    loadOnFirstShow();
 }
 
-void RecordManager::showError(const QString& message)
-{
-    Ui::warning(message, this);
-}
-
-void RecordManager::FormShow()
+void RecordManager::loadOnFirstShow()
 {
     if (m_shown)
         return;
     m_shown = true;
-    m_chooser = createChooser();
+    m_chooser = new CategoryChooser(*m_store, this);
     connect(m_tree, &CategoryTree::categoriesChanged, m_chooser.data(), &CategoryChooser::clearCategoryTree);
-    guarded([this] {
+    Ui::guarded(this, [this] {
         m_list->open(EntryFilter::all());
         setCurrentRow(0);
         m_tree->buildTree();
@@ -134,7 +129,7 @@ int RecordManager::currentRow() const
 {
     if (m_list->isEmpty())
         return -1;
-    const int row = DBGrid1->currentIndex().row();
+    const int row = m_entryView->currentIndex().row();
     return row >= 0 && row < m_list->recordCount() ? row : 0;
 }
 
@@ -144,8 +139,8 @@ void RecordManager::setCurrentRow(int row)
         return;
     row = std::clamp(row, 0, m_list->recordCount() - 1);
     const QModelIndex index = m_list->index(row, 0);
-    DBGrid1->setCurrentIndex(index);
-    DBGrid1->scrollTo(index);
+    m_entryView->setCurrentIndex(index);
+    m_entryView->scrollTo(index);
 }
 
 qint64 RecordManager::currentXh() const
@@ -153,26 +148,26 @@ qint64 RecordManager::currentXh() const
     return m_list->xhAt(currentRow());
 }
 
-void RecordManager::treeClick()
+void RecordManager::showSelectedCategory()
 {
-    guarded([this] {
+    Ui::guarded(this, [this] {
         m_list->open(m_tree->entryFilterFor(selectedNode()));
         setCurrentRow(0);
     });
 }
 
-void RecordManager::PopupMenu1Popup()
+void RecordManager::updateTreeMenu()
 {
-    const CategoryTree::MenuState s = m_tree->PopupMenu1State(selectedNode());
-    N1->setEnabled(s.newCategory);
-    N2->setEnabled(s.rename);
-    N3->setEnabled(s.remove);
-    N5->setEnabled(s.newEntry);
+    const CategoryTree::MenuState s = m_tree->treeMenuState(selectedNode());
+    m_newCategoryAction->setEnabled(s.newCategory);
+    m_renameCategoryAction->setEnabled(s.rename);
+    m_deleteCategoryAction->setEnabled(s.remove);
+    m_treeNewEntryAction->setEnabled(s.newEntry);
 }
 
-void RecordManager::N1Click()
+void RecordManager::newCategory()
 {
-    guarded([this] {
+    Ui::guarded(this, [this] {
         const QModelIndex node = m_tree->newCategory(selectedNode(), this);
         if (node.isValid()) {
             tree->expand(node.parent());
@@ -181,25 +176,25 @@ void RecordManager::N1Click()
     });
 }
 
-void RecordManager::N2Click()
+void RecordManager::renameCategory()
 {
-    guarded([this] { m_tree->renameCategory(selectedNode(), this); });
+    Ui::guarded(this, [this] { m_tree->renameCategory(selectedNode(), this); });
 }
 
-void RecordManager::N3Click()
+void RecordManager::deleteCategory()
 {
-    guarded([this] {
+    Ui::guarded(this, [this] {
         QModelIndex next;
         if (m_tree->deleteCategory(selectedNode(), this, &next)) {
             selectNode(next);
-            treeClick();
+            showSelectedCategory();
         }
     });
 }
 
 void RecordManager::deleteCurrentEntry()
 {
-    guarded([this] {
+    Ui::guarded(this, [this] {
         const int row = currentRow();
         if (row < 0)
             return;

@@ -2,7 +2,6 @@
 
 #include "CategoryTree.h"
 #include "EntryListModel.h"
-#include "UserError.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -29,31 +28,35 @@ public:
     ~RecordManager() override;
 
     QTreeView* tree = nullptr;
-    QSplitter* Splitter1 = nullptr;
-    QTableView* DBGrid1 = nullptr;
-    QMenu* PopupMenu1 = nullptr;
-    QAction* N1 = nullptr; // "新建类别"
-    QAction* N2 = nullptr; // "类别重命名"
-    QAction* N3 = nullptr; // "删除类别"
-    QAction* N4 = nullptr; // separator
-    QAction* N5 = nullptr; // new entry
-    QMenu* PopupMenu2 = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QTableView* m_entryView = nullptr;
+    QMenu* m_treeMenu = nullptr;
+    QAction* m_newCategoryAction = nullptr;    // "新建类别"
+    QAction* m_renameCategoryAction = nullptr; // "类别重命名"
+    QAction* m_deleteCategoryAction = nullptr; // "删除类别"
+    QAction* m_treeMenuSeparator = nullptr;
+    QAction* m_treeNewEntryAction = nullptr;   // the book's new-entry command
+    QMenu* m_listMenu = nullptr;               // filled by the book's window
 
     CategoryTree& categories() { return *m_tree; }
     EntryListModel& list() { return *m_list; }
-    // Created by FormShow, owned by this window.
+    // Created by loadOnFirstShow, owned by this window.
     CategoryChooser* chooser() const;
 
     // Every entry listed, the tree built with "全部" expanded, the chooser
     // created. Runs once, at the first showing.
-    void FormShow();
+    void loadOnFirstShow();
     // The list shows the entries of the selected node.
-    void treeClick();
-    void PopupMenu1Popup();
-    void N1Click();
-    void N2Click();
-    void N3Click();
-    virtual void N6Click() = 0;
+    void showSelectedCategory();
+    // Rename and delete only for a category below "全部".
+    void updateTreeMenu();
+    void newCategory();
+    void renameCategory();
+    void deleteCategory();
+    virtual void newEntry() = 0;
+    // The entry list's delete command, the same in both books: asks with the
+    // entry's name, deletes it and keeps the list on the same row.
+    void deleteCurrentEntry();
 
     // The list's current row, -1 when the list is empty.
     int currentRow() const;
@@ -67,13 +70,6 @@ protected:
     RecordManager(std::unique_ptr<RecordStore> store, QWidget* parent);
 
     RecordStore& store() const { return *m_store; }
-    // The entry list's delete command, the same in both books: asks with the
-    // entry's name, deletes it and keeps the list on the same row.
-    void deleteCurrentEntry();
-    virtual CategoryChooser* createChooser() = 0;
-    // Runs a command and shows a failure of the database to the user.
-    template <typename F> void guarded(F&& command);
-    void showError(const QString& message);
 
     void showEvent(QShowEvent* event) override;
 
@@ -86,12 +82,3 @@ private:
     QPointer<CategoryChooser> m_chooser;
     bool m_shown = false;
 };
-
-template <typename F> void RecordManager::guarded(F&& command)
-{
-    try {
-        command();
-    } catch (const UserError& e) {
-        showError(e.message());
-    }
-}

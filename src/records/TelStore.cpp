@@ -19,7 +19,7 @@ bool TelStore::updateEntry(qint64 xh, const Person& p)
     return db().changes() > 0;
 }
 
-bool TelStore::Entry(qint64 xh, Person* out)
+bool TelStore::entry(qint64 xh, Person* out)
 {
     Statement st(db(),
                  QStringLiteral("select nm, qq, email, tel, url, bz, lb from tel where xh=? and jllx=1"));

@@ -23,5 +23,5 @@ public:
     qint64 insertEntry(const Person& p);
     // A category row is never changed. False when no person has that id.
     bool updateEntry(qint64 xh, const Person& p);
-    bool Entry(qint64 xh, Person* out);
+    bool entry(qint64 xh, Person* out);
 };

@@ -19,7 +19,7 @@ bool UrlStore::updateEntry(qint64 xh, const Bookmark& b)
     return db().changes() > 0;
 }
 
-bool UrlStore::Entry(qint64 xh, Bookmark* out)
+bool UrlStore::entry(qint64 xh, Bookmark* out)
 {
     Statement st(db(), QStringLiteral("select bt, bz, url, lb from url where xh=? and jllx=1"));
     st.bind(1, xh);

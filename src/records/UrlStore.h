@@ -22,5 +22,5 @@ public:
     // Updates the entry xh; a category row is never changed. False when no entry has that id.
     bool updateEntry(qint64 xh, const Bookmark& b);
     // The entry xh; false when there is none.
-    bool Entry(qint64 xh, Bookmark* out);
+    bool entry(qint64 xh, Bookmark* out);
 };

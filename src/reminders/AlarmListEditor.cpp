@@ -33,54 +33,54 @@ AlarmListEditor::AlarmListEditor(QWidget* parent)
                       {QStringLiteral("就1次"), QStringLiteral("每天")})
 {
     setObjectName(QStringLiteral("f_nzsz"));
-    dt = new QTimeEdit(this);
-    dt->setObjectName(QStringLiteral("dt"));
-    dt->setDisplayFormat(QStringLiteral("HH:mm:ss"));
-    btn = new QPushButton(this);
-    btn->setObjectName(QStringLiteral("btn"));
-    btn->setAutoDefault(false);
+    m_timePicker = new QTimeEdit(this);
+    m_timePicker->setObjectName(QStringLiteral("dt"));
+    m_timePicker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    m_fileButton = new QPushButton(this);
+    m_fileButton->setObjectName(QStringLiteral("btn"));
+    m_fileButton->setAutoDefault(false);
 
-    sg->setGridColumnCount(Count);
-    sg->setGridRowCount(13);
+    m_grid->setGridColumnCount(Count);
+    m_grid->setGridRowCount(13);
     const int widths[Count] = {32, 96, 146, 185, 77, 67};
     const char* const captions[Count] = {"序号", "定时时间", "提示消息", "播放文件", "类型", "启用标志"};
-    QWidget* const controls[Count] = {nullptr, dt, nullptr, btn, cb_tslx, cb};
+    QWidget* const controls[Count] = {nullptr, m_timePicker, nullptr, m_fileButton, m_kindList, m_stateList};
     for (int i = 0; i < Count; ++i) {
-        GridColumn& c = sg->columns().add();
+        GridColumn& c = m_grid->columns().add();
         c.setCaption(QString::fromUtf8(captions[i]));
         c.setDispCtrl(controls[i]);
-        sg->setColWidth(i, widths[i]);
+        m_grid->setColWidth(i, widths[i]);
     }
 
-    connect(dt, &QTimeEdit::timeChanged, this, &AlarmListEditor::dtChange);
-    connect(btn, &QPushButton::clicked, this, &AlarmListEditor::btnClick);
+    connect(m_timePicker, &QTimeEdit::timeChanged, this, &AlarmListEditor::timePicked);
+    connect(m_fileButton, &QPushButton::clicked, this, &AlarmListEditor::chooseFile);
 }
 
 void AlarmListEditor::loadRows()
 {
-    const QSignalBlocker quiet(dt);
-    dt->setTime(TimeSource::now().time());
-    ReminderLists::loadAlarms(db(), sg->gridModel());
+    const QSignalBlocker quiet(m_timePicker);
+    m_timePicker->setTime(TimeSource::now().time());
+    ReminderLists::loadAlarms(db(), m_grid->gridModel());
 }
 
 void AlarmListEditor::saveRows()
 {
-    ReminderLists::saveAlarms(db(), sg->gridModel());
+    ReminderLists::saveAlarms(db(), m_grid->gridModel());
 }
 
 void AlarmListEditor::dispCtrlEnter(QWidget* control)
 {
-    if (control == dt)
-        dtEnter();
-    else if (control == btn)
-        btnEnter();
+    if (control == m_timePicker)
+        placeTimePicker();
+    else if (control == m_fileButton)
+        placeFileButton();
 }
 
-void AlarmListEditor::dtEnter()
+void AlarmListEditor::placeTimePicker()
 {
     const QString text = currentCell();
     if (text.isEmpty()) {
-        setCurrentCell(dt->time().toString(QStringLiteral("HH:mm:ss")));
+        setCurrentCell(m_timePicker->time().toString(QStringLiteral("HH:mm:ss")));
         return;
     }
     const QTime time = parseTime(text);
@@ -89,28 +89,28 @@ void AlarmListEditor::dtEnter()
         Ui::warning(QStringLiteral("'") + text + QStringLiteral("'不是有效的时间"), this);
         return;
     }
-    const QSignalBlocker quiet(dt);
-    dt->setTime(time);
+    const QSignalBlocker quiet(m_timePicker);
+    m_timePicker->setTime(time);
 }
 
-void AlarmListEditor::dtChange()
+void AlarmListEditor::timePicked()
 {
-    setCurrentCell(dt->time().toString(QStringLiteral("HH:mm:ss")));
+    setCurrentCell(m_timePicker->time().toString(QStringLiteral("HH:mm:ss")));
 }
 
-void AlarmListEditor::btnEnter()
+void AlarmListEditor::placeFileButton()
 {
-    btn->setText(currentCell());
-    btn->setToolTip(currentCell());
+    m_fileButton->setText(currentCell());
+    m_fileButton->setToolTip(currentCell());
 }
 
-void AlarmListEditor::btnClick()
+void AlarmListEditor::chooseFile()
 {
-    const QString file = Dialogs::instance().openFileName(this, QStringLiteral("打开"), OpenDialog1InitialDir,
+    const QString file = Dialogs::instance().openFileName(this, QStringLiteral("打开"), m_fileDialogDir,
                                                           QStringLiteral("所有文件 (*)"));
     if (file.isEmpty())
         return;
     setCurrentCell(file);
-    btn->setText(file);
-    btn->setToolTip(file);
+    m_fileButton->setText(file);
+    m_fileButton->setToolTip(file);
 }

@@ -6,7 +6,8 @@ class QTimeEdit;
 
 // The alarm editor "闹钟设置": the alarm list in a grid (number, time,
 // message, file, kind, state); the time through a time picker, the file
-// through a button that opens the file dialog in OpenDialog1InitialDir.
+// through a button that opens the file dialog in the folder given by
+// setFileDialogDir().
 class AlarmListEditor final : public ReminderListEditor
 {
     Q_OBJECT
@@ -14,17 +15,25 @@ class AlarmListEditor final : public ReminderListEditor
 public:
     explicit AlarmListEditor(QWidget* parent = nullptr);
 
-    QTimeEdit* dt = nullptr;
-    QPushButton* btn = nullptr;
-    QString OpenDialog1InitialDir;
+    QTimeEdit* m_timePicker = nullptr;
+    QPushButton* m_fileButton = nullptr;
 
-    void dtEnter();
-    void dtChange();
-    void btnEnter();
-    void btnClick();
+    void setFileDialogDir(const QString& dir) { m_fileDialogDir = dir; }
+
+    // The time picker laid over a time cell: an empty cell takes the picker's
+    // time; a valid time moves the picker to it; anything else is refused.
+    void placeTimePicker();
+    void timePicked();
+    // The file button laid over a file cell shows the cell's file.
+    void placeFileButton();
+    // The file dialog; a chosen file goes into the cell and onto the button.
+    void chooseFile();
 
 protected:
     void loadRows() override;
     void saveRows() override;
     void dispCtrlEnter(QWidget* control) override;
+
+private:
+    QString m_fileDialogDir;
 };

@@ -11,16 +11,16 @@ AlarmMessageDialog::AlarmMessageDialog(QWidget* parent)
     setObjectName(QStringLiteral("f_msg"));
     setWindowTitle(QStringLiteral("闹钟提示"));
     setFixedSize(380, 233);
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->setFrameShape(QFrame::NoFrame);
-    Memo1->setGeometry(10, 16, 360, 132);
-    Button1 = new QPushButton(QStringLiteral("确定"), this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(152, 176, 75, 25);
-    Button1->setDefault(true);
-    connect(Button1, &QPushButton::clicked, this, &AlarmMessageDialog::Button1Click);
+    m_message = new QPlainTextEdit(this);
+    m_message->setObjectName(QStringLiteral("Memo1"));
+    m_message->setReadOnly(true);
+    m_message->setFrameShape(QFrame::NoFrame);
+    m_message->setGeometry(10, 16, 360, 132);
+    m_okButton = new QPushButton(QStringLiteral("确定"), this);
+    m_okButton->setObjectName(QStringLiteral("Button1"));
+    m_okButton->setGeometry(152, 176, 75, 25);
+    m_okButton->setDefault(true);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 
 void AlarmMessageDialog::showEvent(QShowEvent* event)

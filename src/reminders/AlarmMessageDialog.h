@@ -14,10 +14,8 @@ class AlarmMessageDialog final : public QDialog
 public:
     explicit AlarmMessageDialog(QWidget* parent = nullptr);
 
-    QPlainTextEdit* Memo1 = nullptr;
-    QPushButton* Button1 = nullptr;
-
-    void Button1Click() { accept(); }
+    QPlainTextEdit* m_message = nullptr; // read-only
+    QPushButton* m_okButton = nullptr;    // "确定": closes the window
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -3,21 +3,21 @@
 #include "Dialogs.h"
 #include "ModalRunner.h"
 #include "Query.h"
-#include "UserError.h"
+#include "Tables.h"
 #include "TimeSource.h"
 #include "AlarmMessageDialog.h"
 
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QUrl>
 
 namespace Alarms {
 namespace {
-const QString SjField = QStringLiteral("sj");
-const QString XhField = QStringLiteral("xh");
-const QString SybjField = QStringLiteral("sybj");
+QString field(const Query& q, const char* name)
+{
+    return q.field(QLatin1String(name)).asString();
+}
 } // namespace
 
 Actions desktopActions(QWidget* owner)
@@ -28,41 +28,42 @@ Actions desktopActions(QWidget* owner)
     };
     a.showMessage = [owner](const QString& message) {
         AlarmMessageDialog f(owner);
-        f.Memo1->setPlainText(message);
+        f.m_message->setPlainText(message);
         ModalRunner::run(f);
     };
     return a;
 }
 
-QString firedKey(const QDateTime& now, const QString& sj, const QString& xx, const QString& fn)
+QString firedKey(const QDateTime& now, const QString& time, const QString& message, const QString& file)
 {
-    return now.toString(QStringLiteral("yyyyMMdd")) + sj + QLatin1Char('\x1f') + xx + QLatin1Char('\x1f') + fn;
+    return now.toString(QStringLiteral("yyyyMMdd")) + time + QLatin1Char('\x1f') + message + QLatin1Char('\x1f') +
+           file;
 }
 
-QString check(Query& qry, QStringList& firedAlarms, const Actions& actions)
+QString check(Query& alarms, QStringList& firedKeys, const Actions& actions)
 {
-    if (!qry.isOpen())
-        qry.openTable(QStringLiteral("nzsz"), QStringLiteral("sybj=1"));
+    using namespace AlarmTable;
+    if (!alarms.isOpen())
+        alarms.openTable(QLatin1String(Name), QLatin1String(Enabled) + QStringLiteral("=1"));
     const QDateTime now = TimeSource::now();
-    const QString time = now.toString(QStringLiteral("HH:mm"));
-    for (qry.first(); !qry.eof(); qry.next()) {
+    const QString minute = now.toString(QStringLiteral("HH:mm"));
+    for (alarms.first(); !alarms.eof(); alarms.next()) {
         // An alarm switched off by an earlier check stays in the open query.
-        if (qry.field(SybjField).asString() != QLatin1String("1"))
+        if (field(alarms, Enabled) != QLatin1String("1"))
             continue;
-        const QString sj = qry.field(SjField).asString();
-        if (sj != time)
+        const QString time = field(alarms, Time);
+        if (time != minute)
             continue;
-        const QString key = firedKey(now, sj, qry.field(QStringLiteral("xx")).asString(),
-                                     qry.field(QStringLiteral("fn")).asString());
-        if (firedAlarms.contains(key))
+        const QString key = firedKey(now, time, field(alarms, Message), field(alarms, File));
+        if (firedKeys.contains(key))
             continue;
-        firedAlarms << key;
+        firedKeys << key;
 
-        const int pos = qry.recNo();
-        const qint64 xh = qry.field(XhField).asInt();
-        const bool once = qry.field(QStringLiteral("xxlx")).asString() == QLatin1String("0");
-        const QString file = qry.field(QStringLiteral("fn")).asString().trimmed();
-        const QString message = qry.field(QStringLiteral("xx")).asString().trimmed();
+        const int pos = alarms.recNo();
+        const qint64 seq = alarms.field(QLatin1String(Seq)).asInt();
+        const bool once = field(alarms, Kind) == QLatin1String("0");
+        const QString file = field(alarms, File).trimmed();
+        const QString message = field(alarms, Message).trimmed();
         // A file that is not there is passed over without a word.
         if (!file.isEmpty() && QFileInfo::exists(file) && actions.openFile)
             actions.openFile(file);
@@ -70,31 +71,15 @@ QString check(Query& qry, QStringList& firedAlarms, const Actions& actions)
             actions.showMessage(message);
         // The message window runs an event loop: switch the alarm off only if
         // the query still stands on the same row.
-        if (once && qry.isOpen() && qry.recNo() == pos && !qry.eof() && qry.field(XhField).asInt() == xh &&
-            qry.field(SjField).asString() == sj) {
-            qry.edit();
-            qry.setValue(SybjField, 0);
-            qry.post();
+        if (once && alarms.isOpen() && alarms.recNo() == pos && !alarms.eof() &&
+            alarms.field(QLatin1String(Seq)).asInt() == seq && field(alarms, Time) == time) {
+            alarms.edit();
+            alarms.setValue(QLatin1String(Enabled), 0);
+            alarms.post();
         }
         return key;
     }
     return {};
-}
-
-void Timer2Timer(QTimer& timer2, const bool& alarmChecking, Query& qry, QStringList& firedAlarms,
-                 const Actions& actions, QWidget* owner)
-{
-    timer2.stop();
-    if (!alarmChecking)
-        return;
-    try {
-        check(qry, firedAlarms, actions);
-    } catch (const UserError& e) {
-        qry.close();
-        Ui::warning(e.message(), owner);
-    }
-    if (alarmChecking)
-        timer2.start();
 }
 
 } // namespace Alarms

@@ -1,33 +1,19 @@
 #include "ReminderCommands.h"
 
-#include "ModalRunner.h"
-#include "Query.h"
-#include "StartupReminderEditor.h"
+#include "AlarmChecker.h"
 #include "AlarmListEditor.h"
-
-#include <QTimer>
+#include "ModalRunner.h"
+#include "StartupReminderEditor.h"
 
 namespace ReminderCommands {
 
-void runAlarmEditor(QWidget* owner, const QString& programDir, bool& alarmChecking, Query* qry, QTimer& timer2)
+void runAlarmEditor(QWidget* owner, const QString& programDir, AlarmChecker& checker)
 {
-    alarmChecking = false;
-    if (qry)
-        qry->close();
-    struct Resume
-    {
-        bool& checking;
-        QTimer& timer;
-        ~Resume()
-        {
-            checking = true;
-            timer.stop();
-            timer.start();
-        }
-    } resume{alarmChecking, timer2};
-    AlarmListEditor f(owner);
-    f.OpenDialog1InitialDir = programDir;
-    ModalRunner::run(f);
+    checker.pauseWhile([&] {
+        AlarmListEditor f(owner);
+        f.setFileDialogDir(programDir);
+        ModalRunner::run(f);
+    });
 }
 
 void runReminderEditor(QWidget* owner)

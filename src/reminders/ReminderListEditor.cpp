@@ -47,58 +47,58 @@ ReminderListEditor::ReminderListEditor(QWidget* parent, const QString& caption, 
     setWindowTitle(caption);
     resize(size);
 
-    Panel2 = new QFrame(this);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    BitBtn5 = button(Panel2, "BitBtn5", QStringLiteral("新增一行"));
-    BitBtn6 = button(Panel2, "BitBtn6", QStringLiteral("删除当前行"));
-    BitBtn7 = button(Panel2, "BitBtn7", QStringLiteral("清空列表"));
-    auto* top = new QHBoxLayout(Panel2);
-    top->addWidget(BitBtn5);
-    top->addWidget(BitBtn6);
-    top->addWidget(BitBtn7);
+    m_topPanel = new QFrame(this);
+    m_topPanel->setObjectName(QStringLiteral("Panel2"));
+    m_addRowButton = button(m_topPanel, "BitBtn5", QStringLiteral("新增一行"));
+    m_deleteRowButton = button(m_topPanel, "BitBtn6", QStringLiteral("删除当前行"));
+    m_clearButton = button(m_topPanel, "BitBtn7", QStringLiteral("清空列表"));
+    auto* top = new QHBoxLayout(m_topPanel);
+    top->addWidget(m_addRowButton);
+    top->addWidget(m_deleteRowButton);
+    top->addWidget(m_clearButton);
     top->addStretch();
 
-    sg = new StringGrid(this);
-    sg->setObjectName(QStringLiteral("sg"));
-    sg->setSum(false);
-    sg->setDisplayPopMenu(true);
-    sg->setShowGrid(true);
+    m_grid = new StringGrid(this);
+    m_grid->setObjectName(QStringLiteral("sg"));
+    m_grid->setSum(false);
+    m_grid->setDisplayPopMenu(true);
+    m_grid->setShowGrid(true);
 
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    BitBtn3 = button(Panel1, "BitBtn3", QStringLiteral("全部启用"));
-    BitBtn4 = button(Panel1, "BitBtn4", QStringLiteral("全部禁用"));
-    BitBtn1 = button(Panel1, "BitBtn1", QStringLiteral("存盘退出"));
-    BitBtn2 = button(Panel1, "BitBtn2", QStringLiteral("退出"));
-    auto* bottom = new QHBoxLayout(Panel1);
-    bottom->addWidget(BitBtn3);
-    bottom->addWidget(BitBtn4);
+    m_bottomPanel = new QFrame(this);
+    m_bottomPanel->setObjectName(QStringLiteral("Panel1"));
+    m_enableAllButton = button(m_bottomPanel, "BitBtn3", QStringLiteral("全部启用"));
+    m_disableAllButton = button(m_bottomPanel, "BitBtn4", QStringLiteral("全部禁用"));
+    m_saveButton = button(m_bottomPanel, "BitBtn1", QStringLiteral("存盘退出"));
+    m_leaveButton = button(m_bottomPanel, "BitBtn2", QStringLiteral("退出"));
+    auto* bottom = new QHBoxLayout(m_bottomPanel);
+    bottom->addWidget(m_enableAllButton);
+    bottom->addWidget(m_disableAllButton);
     bottom->addStretch();
-    bottom->addWidget(BitBtn1);
-    bottom->addWidget(BitBtn2);
+    bottom->addWidget(m_saveButton);
+    bottom->addWidget(m_leaveButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(Panel2);
-    layout->addWidget(sg, 1);
-    layout->addWidget(Panel1);
+    layout->addWidget(m_topPanel);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(m_bottomPanel);
 
     // Display controls live beside the grid and are laid over its cells.
-    cb_tslx = dropDown(this, "cb_tslx", kinds);
-    cb = dropDown(this, "cb", {QStringLiteral("启用"), QStringLiteral("禁用")});
-    cb->setCurrentIndex(1);
+    m_kindList = dropDown(this, "cb_tslx", kinds);
+    m_stateList = dropDown(this, "cb", {QStringLiteral("启用"), QStringLiteral("禁用")});
+    m_stateList->setCurrentIndex(1);
 
-    connect(BitBtn1, &QPushButton::clicked, this, &ReminderListEditor::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &ReminderListEditor::BitBtn2Click);
-    connect(BitBtn3, &QPushButton::clicked, this, &ReminderListEditor::BitBtn3Click);
-    connect(BitBtn4, &QPushButton::clicked, this, &ReminderListEditor::BitBtn4Click);
-    connect(BitBtn5, &QPushButton::clicked, this, &ReminderListEditor::BitBtn5Click);
-    connect(BitBtn6, &QPushButton::clicked, this, &ReminderListEditor::BitBtn6Click);
-    connect(BitBtn7, &QPushButton::clicked, this, &ReminderListEditor::BitBtn7Click);
-    connect(cb_tslx, &QComboBox::activated, this, &ReminderListEditor::cb_tslxClick);
-    connect(cb, &QComboBox::activated, this, &ReminderListEditor::cbClick);
-    connect(sg, &StringGrid::dispCtrlEnter, this, &ReminderListEditor::onDispCtrlEnter);
+    connect(m_saveButton, &QPushButton::clicked, this, &ReminderListEditor::saveAndClose);
+    connect(m_leaveButton, &QPushButton::clicked, this, &ReminderListEditor::leave);
+    connect(m_enableAllButton, &QPushButton::clicked, this, &ReminderListEditor::enableAll);
+    connect(m_disableAllButton, &QPushButton::clicked, this, &ReminderListEditor::disableAll);
+    connect(m_addRowButton, &QPushButton::clicked, this, &ReminderListEditor::addRow);
+    connect(m_deleteRowButton, &QPushButton::clicked, this, &ReminderListEditor::deleteRow);
+    connect(m_clearButton, &QPushButton::clicked, this, &ReminderListEditor::clearList);
+    connect(m_kindList, &QComboBox::activated, this, &ReminderListEditor::kindChosen);
+    connect(m_stateList, &QComboBox::activated, this, &ReminderListEditor::stateChosen);
+    connect(m_grid, &StringGrid::dispCtrlEnter, this, &ReminderListEditor::onDispCtrlEnter);
 
 }
 
@@ -110,10 +110,10 @@ void ReminderListEditor::showEvent(QShowEvent* event)
     m_shown = true;
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
-    FormShow();
+    loadTable();
 }
 
-void ReminderListEditor::FormShow()
+void ReminderListEditor::loadTable()
 {
     try {
         loadRows();
@@ -131,25 +131,25 @@ LocalDb& ReminderListEditor::db()
 
 QString ReminderListEditor::currentCell() const
 {
-    return sg->cell(sg->currentCol(), sg->currentRow());
+    return m_grid->cell(m_grid->currentCol(), m_grid->currentRow());
 }
 
 void ReminderListEditor::setCurrentCell(const QString& text)
 {
-    sg->setCell(sg->currentCol(), sg->currentRow(), text);
+    m_grid->setCell(m_grid->currentCol(), m_grid->currentRow(), text);
 }
 
 void ReminderListEditor::onDispCtrlEnter(QWidget* control)
 {
-    if (control == cb_tslx)
-        cb_tslxEnter();
-    else if (control == cb)
-        cbEnter();
+    if (control == m_kindList)
+        placeKindList();
+    else if (control == m_stateList)
+        placeStateList();
     else
         dispCtrlEnter(control);
 }
 
-void ReminderListEditor::BitBtn1Click()
+void ReminderListEditor::saveAndClose()
 {
     try {
         saveRows();
@@ -161,55 +161,55 @@ void ReminderListEditor::BitBtn1Click()
     accept();
 }
 
-void ReminderListEditor::BitBtn2Click()
+void ReminderListEditor::leave()
 {
     reject();
 }
 
-void ReminderListEditor::BitBtn3Click()
+void ReminderListEditor::enableAll()
 {
-    ReminderLists::setAll(sg->gridModel(), m_stateColumn, QStringLiteral("启用"));
+    ReminderLists::setAll(m_grid->gridModel(), m_stateColumn, QStringLiteral("启用"));
 }
 
-void ReminderListEditor::BitBtn4Click()
+void ReminderListEditor::disableAll()
 {
-    ReminderLists::setAll(sg->gridModel(), m_stateColumn, QStringLiteral("禁用"));
+    ReminderLists::setAll(m_grid->gridModel(), m_stateColumn, QStringLiteral("禁用"));
 }
 
-void ReminderListEditor::BitBtn5Click()
+void ReminderListEditor::addRow()
 {
-    ReminderLists::addRow(sg->gridModel());
+    ReminderLists::addRow(m_grid->gridModel());
 }
 
-void ReminderListEditor::BitBtn6Click()
+void ReminderListEditor::deleteRow()
 {
-    ReminderLists::deleteRow(sg->gridModel());
+    ReminderLists::deleteRow(m_grid->gridModel());
 }
 
-void ReminderListEditor::BitBtn7Click()
+void ReminderListEditor::clearList()
 {
-    ReminderLists::clearList(sg->gridModel());
+    ReminderLists::clearList(m_grid->gridModel());
 }
 
-void ReminderListEditor::cb_tslxEnter()
+void ReminderListEditor::placeKindList()
 {
     const QString text = currentCell();
-    selectItem(cb_tslx, text, cb_tslx->itemText(0));
+    selectItem(m_kindList, text, m_kindList->itemText(0));
     if (text.isEmpty())
-        setCurrentCell(cb_tslx->currentText());
+        setCurrentCell(m_kindList->currentText());
 }
 
-void ReminderListEditor::cb_tslxClick()
+void ReminderListEditor::kindChosen()
 {
-    setCurrentCell(cb_tslx->currentText());
+    setCurrentCell(m_kindList->currentText());
 }
 
-void ReminderListEditor::cbEnter()
+void ReminderListEditor::placeStateList()
 {
-    selectItem(cb, currentCell(), QStringLiteral("禁用"));
+    selectItem(m_stateList, currentCell(), QStringLiteral("禁用"));
 }
 
-void ReminderListEditor::cbClick()
+void ReminderListEditor::stateChosen()
 {
-    setCurrentCell(cb->currentText());
+    setCurrentCell(m_stateList->currentText());
 }

@@ -19,33 +19,36 @@ class ReminderListEditor : public QDialog
     Q_OBJECT
 
 public:
-    StringGrid* sg = nullptr;
-    QFrame* Panel2 = nullptr; // top
-    QFrame* Panel1 = nullptr; // bottom
-    QPushButton* BitBtn5 = nullptr; // "新增一行"
-    QPushButton* BitBtn6 = nullptr; // "删除当前行"
-    QPushButton* BitBtn7 = nullptr; // "清空列表"
-    QPushButton* BitBtn3 = nullptr; // "全部启用"
-    QPushButton* BitBtn4 = nullptr; // "全部禁用"
-    QPushButton* BitBtn1 = nullptr; // "存盘退出"
-    QPushButton* BitBtn2 = nullptr; // "退出"
-    QComboBox* cb_tslx = nullptr;   // kind column
-    QComboBox* cb = nullptr;        // state column
+    StringGrid* m_grid = nullptr;
+    QFrame* m_topPanel = nullptr;             // the row buttons
+    QFrame* m_bottomPanel = nullptr;          // state, save and leave
+    QPushButton* m_addRowButton = nullptr;     // "新增一行"
+    QPushButton* m_deleteRowButton = nullptr;  // "删除当前行"
+    QPushButton* m_clearButton = nullptr;      // "清空列表"
+    QPushButton* m_enableAllButton = nullptr;  // "全部启用"
+    QPushButton* m_disableAllButton = nullptr; // "全部禁用"
+    QPushButton* m_saveButton = nullptr;       // "存盘退出"
+    QPushButton* m_leaveButton = nullptr;      // "退出"
+    QComboBox* m_kindList = nullptr;           // laid over the kind column
+    QComboBox* m_stateList = nullptr;          // laid over the state column
 
     // Loads the table into the grid (run when the window is first shown).
-    void FormShow();
+    void loadTable();
 
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
-    void BitBtn5Click();
-    void BitBtn6Click();
-    void BitBtn7Click();
-    void cb_tslxEnter();
-    void cb_tslxClick();
-    void cbEnter();
-    void cbClick();
+    // Writes the grid to the table and closes; a failure keeps the window open.
+    void saveAndClose();
+    void leave();
+    void enableAll();
+    void disableAll();
+    void addRow();
+    void deleteRow();
+    void clearList();
+    // The drop-down lists laid over a kind or state cell select the cell's
+    // text; choosing an item writes it into the cell.
+    void placeKindList();
+    void kindChosen();
+    void placeStateList();
+    void stateChosen();
 
 protected:
     // kinds: the two texts of the kind list, the first being the default.

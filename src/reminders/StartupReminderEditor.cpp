@@ -18,49 +18,49 @@ StartupReminderEditor::StartupReminderEditor(QWidget* parent)
                       {QStringLiteral("当天"), QStringLiteral("每月")})
 {
     setObjectName(QStringLiteral("f_bwtssz"));
-    dt = new QDateEdit(this);
-    dt->setObjectName(QStringLiteral("dt"));
-    dt->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dt->setCalendarPopup(true);
+    m_datePicker = new QDateEdit(this);
+    m_datePicker->setObjectName(QStringLiteral("dt"));
+    m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_datePicker->setCalendarPopup(true);
 
-    sg->setGridColumnCount(Count);
-    sg->setGridRowCount(14);
+    m_grid->setGridColumnCount(Count);
+    m_grid->setGridRowCount(14);
     const int widths[Count] = {32, 130, 357, 81, 74};
     const char* const captions[Count] = {"序号", "提醒日期", "提示消息", "提示类型", "启用标志"};
-    QWidget* const controls[Count] = {nullptr, dt, nullptr, cb_tslx, cb};
+    QWidget* const controls[Count] = {nullptr, m_datePicker, nullptr, m_kindList, m_stateList};
     for (int i = 0; i < Count; ++i) {
-        GridColumn& c = sg->columns().add();
+        GridColumn& c = m_grid->columns().add();
         c.setCaption(QString::fromUtf8(captions[i]));
         c.setDispCtrl(controls[i]);
-        sg->setColWidth(i, widths[i]);
+        m_grid->setColWidth(i, widths[i]);
     }
 
-    connect(dt, &QDateEdit::dateChanged, this, &StartupReminderEditor::dtChange);
+    connect(m_datePicker, &QDateEdit::dateChanged, this, &StartupReminderEditor::datePicked);
 }
 
 void StartupReminderEditor::loadRows()
 {
-    const QSignalBlocker quiet(dt);
-    dt->setDate(TimeSource::today());
-    ReminderLists::loadReminders(db(), sg->gridModel());
+    const QSignalBlocker quiet(m_datePicker);
+    m_datePicker->setDate(TimeSource::today());
+    ReminderLists::loadReminders(db(), m_grid->gridModel());
 }
 
 void StartupReminderEditor::saveRows()
 {
-    ReminderLists::saveReminders(db(), sg->gridModel());
+    ReminderLists::saveReminders(db(), m_grid->gridModel());
 }
 
 void StartupReminderEditor::dispCtrlEnter(QWidget* control)
 {
-    if (control == dt)
-        dtEnter();
+    if (control == m_datePicker)
+        placeDatePicker();
 }
 
-void StartupReminderEditor::dtEnter()
+void StartupReminderEditor::placeDatePicker()
 {
     const QString text = currentCell();
     if (text.isEmpty()) {
-        setCurrentCell(dateText(dt->date()));
+        setCurrentCell(dateText(m_datePicker->date()));
         return;
     }
     const QDate date = parseDateText(text.trimmed());
@@ -69,11 +69,11 @@ void StartupReminderEditor::dtEnter()
         Ui::warning(QStringLiteral("'") + text + QStringLiteral("'不是有效的日期"), this);
         return;
     }
-    const QSignalBlocker quiet(dt);
-    dt->setDate(date);
+    const QSignalBlocker quiet(m_datePicker);
+    m_datePicker->setDate(date);
 }
 
-void StartupReminderEditor::dtChange()
+void StartupReminderEditor::datePicked()
 {
-    setCurrentCell(dateText(dt->date()));
+    setCurrentCell(dateText(m_datePicker->date()));
 }

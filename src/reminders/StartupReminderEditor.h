@@ -13,10 +13,10 @@ class StartupReminderEditor final : public ReminderListEditor
 public:
     explicit StartupReminderEditor(QWidget* parent = nullptr);
 
-    QDateEdit* dt = nullptr;
+    QDateEdit* m_datePicker = nullptr;
 
-    void dtEnter();
-    void dtChange();
+    void placeDatePicker();
+    void datePicked();
 
 protected:
     void loadRows() override;

@@ -6,7 +6,7 @@
 #include "ModalRunner.h"
 #include "RecordsHome.h"
 #include "BookmarkForm.h"
-#include "BookmarkCategoryChooser.h"
+#include "CategoryChooser.h"
 #include "BookmarkManager.h"
 #include "UrlOpener.h"
 #include "UrlStore.h"
@@ -32,9 +32,9 @@ int runChooser(QDialog& d, std::optional<qint64> id, bool pick = true)
     if (id)
         chooser->tree->setCurrentIndex(chooser->categories().model()->indexOfId(*id));
     if (pick)
-        chooser->BitBtn2Click();
+        chooser->choose();
     else
-        chooser->BitBtn1Click();
+        chooser->leave();
     chooser->hide();
     return chooser->result();
 }
@@ -65,7 +65,7 @@ class TestBookmarks : public QObject
     void click(BookmarkManager& w, qint64 id)
     {
         w.selectNode(node(w, id));
-        w.treeClick();
+        w.showSelectedCategory();
     }
     QString stored(const QString& field, qint64 xh)
     {
@@ -93,7 +93,7 @@ private slots:
     {
         seed();
         BookmarkManager w;
-        w.FormShow();
+        w.loadOnFirstShow();
         QCOMPARE(w.windowTitle(), QStringLiteral("网址管理"));
         QCOMPARE(w.size(), QSize(865, 461));
         const QModelIndex top = w.categories().model()->topIndex();
@@ -107,7 +107,7 @@ private slots:
             titles << w.list().headerData(c, Qt::Horizontal).toString();
         QCOMPARE(titles,
                  (QStringList{QStringLiteral("标题"), QStringLiteral("备注"), QStringLiteral("网址")}));
-        QCOMPARE(w.DBGrid1->columnWidth(0), 234);
+        QCOMPARE(w.m_entryView->columnWidth(0), 234);
 
         click(w, 3);
         QCOMPARE(w.list().recordCount(), 3);
@@ -115,7 +115,7 @@ private slots:
         QCOMPARE(w.list().recordCount(), 0);
         QCOMPARE(w.currentRow(), -1);
         w.selectNode(top);
-        w.treeClick();
+        w.showSelectedCategory();
         QCOMPARE(w.list().recordCount(), 5);
     }
 
@@ -123,8 +123,8 @@ private slots:
     {
         seed();
         BookmarkManager w;
-        w.FormShow();
-        QCOMPARE(w.N5->text(), QStringLiteral("新建网址"));
+        w.loadOnFirstShow();
+        QCOMPARE(w.m_treeNewEntryAction->text(), QStringLiteral("新建网址"));
         const struct
         {
             std::optional<qint64> id;
@@ -132,11 +132,11 @@ private slots:
         } cases[] = {{std::nullopt, false}, {0, false}, {3, true}};
         for (const auto& c : cases) {
             w.selectNode(c.id ? node(w, *c.id) : QModelIndex());
-            w.PopupMenu1Popup();
-            QCOMPARE(w.N2->isEnabled(), c.enabled);
-            QCOMPARE(w.N3->isEnabled(), c.enabled);
-            QVERIFY(w.N1->isEnabled());
-            QVERIFY(w.N5->isEnabled());
+            w.updateTreeMenu();
+            QCOMPARE(w.m_renameCategoryAction->isEnabled(), c.enabled);
+            QCOMPARE(w.m_deleteCategoryAction->isEnabled(), c.enabled);
+            QVERIFY(w.m_newCategoryAction->isEnabled());
+            QVERIFY(w.m_treeNewEntryAction->isEnabled());
         }
     }
 
@@ -144,21 +144,21 @@ private slots:
     {
         seed();
         BookmarkManager w;
-        w.FormShow();
+        w.loadOnFirstShow();
         click(w, 3);
         QString shownPath, shownUrl;
         bool newMode = false;
         ModalRunner::Scoped run([&](QDialog& d) -> int {
             auto& f = dynamic_cast<BookmarkForm&>(d);
-            shownPath = f.e_lb->text();
-            shownUrl = f.e_url->text();
-            newMode = !f.CheckBox1->isHidden();
-            f.e_bt->setText(QStringLiteral(" O'Reilly 100%_ "));
-            f.e_url->setText(QStringLiteral("  http://x.cn/?a='1'  "));
-            f.BitBtn1Click();
+            shownPath = f.m_categoryBox->text();
+            shownUrl = f.m_addressBox->text();
+            newMode = !f.m_keepEnteringBox->isHidden();
+            f.m_titleBox->setText(QStringLiteral(" O'Reilly 100%_ "));
+            f.m_addressBox->setText(QStringLiteral("  http://x.cn/?a='1'  "));
+            f.save();
             return f.result();
         });
-        w.N6Click();
+        w.newEntry();
         QCOMPARE(shownPath, QStringLiteral("全部\\工作\\常用"));
         QCOMPARE(shownUrl, QStringLiteral("http://"));
         QVERIFY(newMode);
@@ -172,7 +172,7 @@ private slots:
         // The tree menu's last item runs the same command; with no node
         // selected the entry goes to the top level.
         w.selectNode({});
-        w.N5->trigger();
+        w.m_treeNewEntryAction->trigger();
         QCOMPARE(stored(QStringLiteral("lb"), 11), QStringLiteral("0"));
         QCOMPARE(shownPath, QStringLiteral("全部"));
     }
@@ -185,45 +185,45 @@ private slots:
         f.setCategory(0, QStringLiteral("全部"));
 
         // An empty address is refused; the form stays with the trimmed boxes.
-        f.e_bt->setText(QStringLiteral("  标题 "));
-        f.e_url->setText(QStringLiteral("   "));
-        f.BitBtn1Click();
+        f.m_titleBox->setText(QStringLiteral("  标题 "));
+        f.m_addressBox->setText(QStringLiteral("   "));
+        f.save();
         QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("网址不能为空!")});
         QCOMPARE(d.messages()[0].caption, QStringLiteral("提示"));
         QCOMPARE(f.result(), int(QDialog::Rejected));
-        QCOMPARE(f.e_bt->text(), QStringLiteral("标题"));
+        QCOMPARE(f.m_titleBox->text(), QStringLiteral("标题"));
         QCOMPARE(home->count(QStringLiteral("url")), 0);
 
         // "http://" alone is an address; a title of spaces is stored empty.
-        f.CheckBox1->setChecked(true);
-        f.e_bt->setText(QStringLiteral("   "));
-        f.e_url->setText(QStringLiteral("http://"));
-        f.BitBtn1Click();
+        f.m_keepEnteringBox->setChecked(true);
+        f.m_titleBox->setText(QStringLiteral("   "));
+        f.m_addressBox->setText(QStringLiteral("http://"));
+        f.save();
         QCOMPARE(stored(QStringLiteral("url"), 1), QStringLiteral("http://"));
         QCOMPARE(stored(QStringLiteral("bt"), 1), QString());
         QCOMPARE(stored(QStringLiteral("jllx"), 1), QStringLiteral("1"));
         // Ticked: the form stays, empty boxes (no "http://" again), same category.
         QCOMPARE(f.result(), int(QDialog::Rejected));
-        QCOMPARE(f.e_url->text(), QString());
-        QCOMPARE(f.e_bt->text(), QString());
-        QCOMPARE(f.e_lb->text(), QStringLiteral("全部"));
-        f.e_url->setText(QStringLiteral("b"));
-        f.BitBtn1Click();
+        QCOMPARE(f.m_addressBox->text(), QString());
+        QCOMPARE(f.m_titleBox->text(), QString());
+        QCOMPARE(f.m_categoryBox->text(), QStringLiteral("全部"));
+        f.m_addressBox->setText(QStringLiteral("b"));
+        f.save();
         QCOMPARE(f.savedCount(), 2);
-        f.CheckBox1->setChecked(false);
-        f.e_url->setText(QStringLiteral("c"));
-        f.BitBtn1Click();
+        f.m_keepEnteringBox->setChecked(false);
+        f.m_addressBox->setText(QStringLiteral("c"));
+        f.save();
         QCOMPARE(f.result(), int(QDialog::Accepted));
         QCOMPARE(home->count(QStringLiteral("url")), 3);
-        QCOMPARE(f.e_bt->maxLength(), 100);
-        QCOMPARE(f.e_url->maxLength(), 100);
+        QCOMPARE(f.m_titleBox->maxLength(), 100);
+        QCOMPARE(f.m_addressBox->maxLength(), 100);
     }
 
     void modifyKeepsTheCurrentRowWhileTheEntryStaysListed()
     {
         seed();
         BookmarkManager w;
-        w.FormShow();
+        w.loadOnFirstShow();
         click(w, 3);
         w.setCurrentRow(1);
         QCOMPARE(w.currentXh(), 6);
@@ -231,16 +231,16 @@ private slots:
         bool hidden = false;
         ModalRunner::Scoped run([&](QDialog& d) -> int {
             if (auto* f = qobject_cast<BookmarkForm*>(&d)) {
-                path = f->e_lb->text();
-                hidden = f->CheckBox1->isHidden();
-                title = f->e_bt->text();
-                f->e_bt->setText(QStringLiteral("搜狐's"));
-                f->BitBtn1Click();
+                path = f->m_categoryBox->text();
+                hidden = f->m_keepEnteringBox->isHidden();
+                title = f->m_titleBox->text();
+                f->m_titleBox->setText(QStringLiteral("搜狐's"));
+                f->save();
                 return f->result();
             }
             return QDialog::Rejected;
         });
-        w.N7Click();
+        w.modifyEntry();
         QCOMPARE(path, QStringLiteral("全部\\工作\\常用"));
         QCOMPARE(title, QStringLiteral("搜狐"));
         QVERIFY(hidden);
@@ -253,18 +253,18 @@ private slots:
     {
         seed();
         BookmarkManager w;
-        w.FormShow();
+        w.loadOnFirstShow();
         click(w, 3);
         w.setCurrentRow(2);
         ModalRunner::Scoped run([&](QDialog& d) -> int {
             if (auto* f = qobject_cast<BookmarkForm*>(&d)) {
-                f->BitBtn3Click(); // the chooser below picks 旅行
-                f->BitBtn1Click();
+                f->chooseCategory(); // the chooser below picks 旅行
+                f->save();
                 return f->result();
             }
             return runChooser(d, 4);
         });
-        w.N7Click();
+        w.modifyEntry();
         QCOMPARE(stored(QStringLiteral("lb"), 7), QStringLiteral("4"));
         QCOMPARE(w.list().recordCount(), 2);
         QCOMPARE(w.currentRow(), 0);
@@ -274,16 +274,16 @@ private slots:
     {
         seed();
         BookmarkManager w;
-        w.FormShow();
+        w.loadOnFirstShow();
         click(w, 3);
         w.setCurrentRow(1);
         ScriptedDialogs d;
         d.setNextAnswer(Dialogs::Cancel);
-        w.N8Click();
+        w.deleteCurrentEntry();
         QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("确实要删除?\r\n搜狐")});
         QCOMPARE(home->count(QStringLiteral("url")), 9);
         d.setNextAnswer(Dialogs::Ok);
-        w.N8Click();
+        w.deleteCurrentEntry();
         QCOMPARE(home->count(QStringLiteral("url"), QStringLiteral("xh=6")), 0);
         QCOMPARE(home->count(QStringLiteral("url")), 8);
         QCOMPARE(w.list().recordCount(), 2);
@@ -294,22 +294,22 @@ private slots:
     {
         seed();
         BookmarkManager w;
-        w.FormShow();
+        w.loadOnFirstShow();
         click(w, 3);
-        w.PopupMenu2Popup();
-        QVERIFY(w.N7->isEnabled() && w.N8->isEnabled() && w.N9->isEnabled());
-        w.N9Click();
+        w.updateListMenu();
+        QVERIFY(w.m_modifyEntryAction->isEnabled() && w.m_deleteEntryAction->isEnabled() && w.m_openSiteAction->isEnabled());
+        w.openSite();
         QCOMPARE(opened, QStringList{QStringLiteral("www.sina.com.cn")}); // unchanged
         w.setCurrentRow(2);
-        w.DBGrid1DblClick();
+        w.entryDoubleClicked();
         QCOMPARE(opened.last(), QStringLiteral("http://www.163.com"));
 
         click(w, 1);
-        w.PopupMenu2Popup();
-        QVERIFY(!w.N7->isEnabled() && !w.N8->isEnabled() && !w.N9->isEnabled());
-        QVERIFY(w.N6->isEnabled());
-        w.DBGrid1DblClick();
-        w.N9Click();
+        w.updateListMenu();
+        QVERIFY(!w.m_modifyEntryAction->isEnabled() && !w.m_deleteEntryAction->isEnabled() && !w.m_openSiteAction->isEnabled());
+        QVERIFY(w.m_newEntryAction->isEnabled());
+        w.entryDoubleClicked();
+        w.openSite();
         QCOMPARE(opened.size(), 2);
     }
 
@@ -317,34 +317,34 @@ private slots:
     {
         seed();
         BookmarkManager w;
-        w.FormShow();
+        w.loadOnFirstShow();
         BookmarkForm f(w.urlStore(), w.chooser());
         f.setCategory(3, QStringLiteral("全部\\工作\\常用"));
         {
             ModalRunner::Scoped run(
                 [](QDialog& d) { return runChooser(d, std::nullopt); }); // nothing selected
-            f.BitBtn3Click();
+            f.chooseCategory();
         }
         QCOMPARE(f.categoryId(), 3);
         {
             ModalRunner::Scoped run([](QDialog& d) { return runChooser(d, 4, false); }); // "退出"
-            f.BitBtn3Click();
+            f.chooseCategory();
         }
-        QCOMPARE(f.e_lb->text(), QStringLiteral("全部\\工作\\常用"));
+        QCOMPARE(f.m_categoryBox->text(), QStringLiteral("全部\\工作\\常用"));
         QCOMPARE(f.categoryId(), 3);
         {
             ModalRunner::Scoped run([](QDialog& d) { return runChooser(d, 4); });
-            f.BitBtn3Click();
+            f.chooseCategory();
         }
-        QCOMPARE(f.e_lb->text(), QStringLiteral("全部\\生活\\旅行"));
+        QCOMPARE(f.m_categoryBox->text(), QStringLiteral("全部\\生活\\旅行"));
         QCOMPARE(f.categoryId(), 4);
         {
             ModalRunner::Scoped run([](QDialog& d) { return runChooser(d, 0); });
-            f.BitBtn3Click();
+            f.chooseCategory();
         }
-        QCOMPARE(f.e_lb->text(), QStringLiteral("全部"));
+        QCOMPARE(f.m_categoryBox->text(), QStringLiteral("全部"));
         QCOMPARE(f.categoryId(), 0);
-        QCOMPARE(w.chooser()->SelectedXh, QStringLiteral("0"));
+        QCOMPARE(w.chooser()->chosenId, QStringLiteral("0"));
         QCOMPARE(w.chooser()->windowTitle(), QStringLiteral("网址类别选择"));
     }
 
@@ -360,12 +360,12 @@ private slots:
         QFETCH(QString, command);
         seed();
         BookmarkManager w;
-        w.FormShow();
+        w.loadOnFirstShow();
         CategoryChooser* chooser = w.chooser();
         QVERIFY(chooser);
         const CategoryTreeModel* m = chooser->categories().model();
         runChooser(*chooser, 3);
-        QCOMPARE(chooser->Hint, QStringLiteral("全部\\工作\\常用"));
+        QCOMPARE(chooser->chosenPath, QStringLiteral("全部\\工作\\常用"));
         // Shown again without a change: the same tree, selection on "全部".
         chooser->show();
         QVERIFY(!chooser->categories().isEmpty());
@@ -377,26 +377,26 @@ private slots:
         ScriptedDialogs d;
         ModalRunner::Scoped run([](QDialog& dlg) {
             auto& f = dynamic_cast<BookmarkForm&>(dlg);
-            f.BitBtn1Click();
+            f.save();
             return f.result();
         });
-        w.N6Click();
+        w.newEntry();
         QVERIFY(!chooser->categories().isEmpty());
 
         if (command == QLatin1String("new")) {
             w.selectNode(node(w, 4));
             d.setNextInput(QStringLiteral("新类"));
-            w.N1Click();
+            w.newCategory();
             QCOMPARE(w.selectedNode().data().toString(), QStringLiteral("新类"));
         } else if (command == QLatin1String("rename")) {
             w.selectNode(node(w, 3));
             d.setNextInput(QStringLiteral("常用2"));
-            w.N2Click();
+            w.renameCategory();
             QCOMPARE(node(w, 3).data().toString(), QStringLiteral("常用2"));
         } else {
             w.selectNode(node(w, 3));
             d.setNextAnswer(Dialogs::Ok);
-            w.N3Click();
+            w.deleteCategory();
             QCOMPARE(w.selectedNode(), node(w, 1));
             QCOMPARE(w.list().recordCount(), 0); // refreshed for 工作
         }
@@ -418,13 +418,13 @@ private slots:
     {
         seed();
         BookmarkManager w;
-        w.FormShow();
+        w.loadOnFirstShow();
         ScriptedDialogs d;
         home->db().exec(QStringLiteral("create trigger no_delete before delete on url begin"
                                        " select raise(abort, 'refused by trigger'); end"));
         w.setCurrentRow(0);
         d.setNextAnswer(Dialogs::Ok);
-        w.N8Click();
+        w.deleteCurrentEntry();
         QCOMPARE(d.messages().back().caption, QStringLiteral("警告"));
         QVERIFY(d.messages().back().text.contains(QStringLiteral("refused by trigger")));
         QCOMPARE(w.list().recordCount(), 5);

@@ -229,9 +229,9 @@ private slots:
         UrlStore store(home->db());
         CategoryTree tree(store);
         tree.buildTree();
-        const auto top = tree.PopupMenu1State(tree.model()->topIndex());
-        const auto none = tree.PopupMenu1State({});
-        const auto cat = tree.PopupMenu1State(tree.model()->indexOfId(3));
+        const auto top = tree.treeMenuState(tree.model()->topIndex());
+        const auto none = tree.treeMenuState({});
+        const auto cat = tree.treeMenuState(tree.model()->indexOfId(3));
         for (const auto& s : {top, none, cat}) {
             QVERIFY(s.newCategory);
             QVERIFY(s.newEntry);

@@ -52,8 +52,8 @@ class TestPhoneBook : public QObject
     // Presses "开始查询" with the given box text.
     void search(PhoneBookManager& w, const QString& text)
     {
-        w.e_cx->setText(text);
-        w.BitBtn1Click();
+        w.m_searchBox->setText(text);
+        w.search();
     }
 
 private slots:
@@ -63,7 +63,7 @@ private slots:
     void listColumnsAndCaption()
     {
         PhoneBookManager w;
-        w.FormShow();
+        w.loadOnFirstShow();
         QCOMPARE(w.windowTitle(), QStringLiteral("电话本管理"));
         QCOMPARE(w.size(), QSize(865, 546));
         QStringList titles;
@@ -72,8 +72,8 @@ private slots:
         QCOMPARE(titles,
                  (QStringList{QStringLiteral("姓名"), QStringLiteral("qq号"), QStringLiteral("email"),
                               QStringLiteral("电话"), QStringLiteral("个人主页"), QStringLiteral("备注")}));
-        QCOMPARE(w.BitBtn1->text(), QStringLiteral("开始查询"));
-        QCOMPARE(w.N5->text(), QStringLiteral("新建人员"));
+        QCOMPARE(w.m_searchButton->text(), QStringLiteral("开始查询"));
+        QCOMPARE(w.m_treeNewEntryAction->text(), QStringLiteral("新建人员"));
         QCOMPARE(w.chooser()->windowTitle(), QStringLiteral("电话类别选择"));
         QVERIFY(w.list().isEmpty()); // an empty book opens with an empty list
     }
@@ -107,11 +107,11 @@ private slots:
         QFETCH(std::vector<qint64>, expected);
         seed();
         PhoneBookManager w;
-        w.FormShow();
+        w.loadOnFirstShow();
         w.selectNode(w.categories().model()->indexOfId(2));
-        w.treeClick();
+        w.showSelectedCategory();
         search(w, typed);
-        QCOMPARE(w.e_cx->text(), trimmed);
+        QCOMPARE(w.m_searchBox->text(), trimmed);
         QCOMPARE(listed(w), expected);
         QCOMPARE(w.selectedNode(), w.categories().model()->topIndex());
         QCOMPARE(w.currentRow(), expected.empty() ? -1 : 0);
@@ -121,20 +121,20 @@ private slots:
     {
         seed();
         PhoneBookManager w;
-        w.FormShow();
+        w.loadOnFirstShow();
         search(w, QStringLiteral("138"));
         // Modify works on people only; a search can no longer hand it a category.
         ModalRunner::Scoped run([](QDialog& d) -> int {
             auto* f = qobject_cast<PersonForm*>(&d);
             if (!f)
                 return QDialog::Rejected; // the chooser, left with "退出": the category stays
-            f->BitBtn3Click();
-            f->BitBtn1Click();
+            f->chooseCategory();
+            f->save();
             return f->result();
         });
         for (int r = 0; r < 6; ++r) {
             w.setCurrentRow(r);
-            w.N7Click();
+            w.modifyEntry();
         }
         QCOMPARE(home->count(QStringLiteral("tel"), QStringLiteral("jllx=0")), 2);
         QCOMPARE(stored(QStringLiteral("nm"), 2), QStringLiteral("138组"));
@@ -148,23 +148,23 @@ private slots:
         ScriptedDialogs d;
         PersonForm f(store, nullptr);
         QCOMPARE(f.windowTitle(), QStringLiteral("电话输入"));
-        QCOMPARE(f.e_url->text(), QStringLiteral("http://"));
+        QCOMPARE(f.m_homePageBox->text(), QStringLiteral("http://"));
         f.setCategory(1, QStringLiteral("全部\\同事"));
 
-        f.e_bt->setText(QStringLiteral("   "));
-        f.e_tel->setText(QStringLiteral(" 138 "));
-        f.BitBtn1Click();
+        f.m_nameBox->setText(QStringLiteral("   "));
+        f.m_phoneBox->setText(QStringLiteral(" 138 "));
+        f.save();
         QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("姓名不能为空!")});
         QCOMPARE(d.messages()[0].caption, QStringLiteral("提示"));
-        QCOMPARE(f.e_tel->text(), QStringLiteral("138"));
+        QCOMPARE(f.m_phoneBox->text(), QStringLiteral("138"));
         QCOMPARE(home->count(QStringLiteral("tel")), 1);
 
-        f.CheckBox1->setChecked(true);
-        f.e_bt->setText(QStringLiteral("O'Hara"));
-        f.e_qq->setText(QStringLiteral("10001"));
-        f.e_email->setText(QStringLiteral("o_h%@x.cn"));
-        f.e_note->setPlainText(QStringLiteral("  家: 010-1\n\n公司: 010-2\n  "));
-        f.BitBtn1Click();
+        f.m_keepEnteringBox->setChecked(true);
+        f.m_nameBox->setText(QStringLiteral("O'Hara"));
+        f.m_qqBox->setText(QStringLiteral("10001"));
+        f.m_emailBox->setText(QStringLiteral("o_h%@x.cn"));
+        f.m_remarkBox->setPlainText(QStringLiteral("  家: 010-1\n\n公司: 010-2\n  "));
+        f.save();
         QCOMPARE(stored(QStringLiteral("nm"), 2), QStringLiteral("O'Hara"));
         QCOMPARE(stored(QStringLiteral("bz"), 2), QStringLiteral("家: 010-1\n\n公司: 010-2"));
         QCOMPARE(stored(QStringLiteral("email"), 2), QStringLiteral("o_h%@x.cn"));
@@ -173,15 +173,15 @@ private slots:
         QCOMPARE(stored(QStringLiteral("lb"), 2), QStringLiteral("1"));
         // Ticked: the form stays, all six boxes empty, the category kept.
         QCOMPARE(f.result(), int(QDialog::Rejected));
-        for (QLineEdit* box : {f.e_bt, f.e_qq, f.e_email, f.e_tel, f.e_url})
+        for (QLineEdit* box : {f.m_nameBox, f.m_qqBox, f.m_emailBox, f.m_phoneBox, f.m_homePageBox})
             QVERIFY2(box->text().isEmpty(), qPrintable(box->objectName()));
-        QVERIFY(f.e_note->toPlainText().isEmpty());
-        QCOMPARE(f.e_lb->text(), QStringLiteral("全部\\同事"));
+        QVERIFY(f.m_remarkBox->toPlainText().isEmpty());
+        QCOMPARE(f.m_categoryBox->text(), QStringLiteral("全部\\同事"));
         QCOMPARE(f.categoryId(), 1);
-        QCOMPARE(f.e_bt->maxLength(), 20);
-        QCOMPARE(f.e_qq->maxLength(), 40);
-        QCOMPARE(f.e_email->maxLength(), 80);
-        QCOMPARE(f.e_tel->maxLength(), 50);
+        QCOMPARE(f.m_nameBox->maxLength(), 20);
+        QCOMPARE(f.m_qqBox->maxLength(), 40);
+        QCOMPARE(f.m_emailBox->maxLength(), 80);
+        QCOMPARE(f.m_phoneBox->maxLength(), 50);
     }
 
     void remarkIsHeldTo255Characters()
@@ -190,23 +190,23 @@ private slots:
         PersonForm f(store, nullptr);
         f.show(); // typing needs a shown box
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        f.e_note->setFocus();
+        f.m_remarkBox->setFocus();
         const QString line = QString(100, QLatin1Char('a')) + QLatin1Char('\n');
-        f.e_note->insertPlainText(line + line + line); // 303 characters pasted
-        QCOMPARE(f.e_note->toPlainText().size(), PersonForm::RemarkLength);
-        QVERIFY(f.e_note->toPlainText().startsWith(line + line));
-        QTest::keyClicks(f.e_note, QStringLiteral("xyz"));
-        QCOMPARE(f.e_note->toPlainText().size(), PersonForm::RemarkLength);
-        QVERIFY(!f.e_note->toPlainText().contains(QLatin1Char('x')));
+        f.m_remarkBox->insertPlainText(line + line + line); // 303 characters pasted
+        QCOMPARE(f.m_remarkBox->toPlainText().size(), PersonForm::RemarkLength);
+        QVERIFY(f.m_remarkBox->toPlainText().startsWith(line + line));
+        QTest::keyClicks(f.m_remarkBox, QStringLiteral("xyz"));
+        QCOMPARE(f.m_remarkBox->toPlainText().size(), PersonForm::RemarkLength);
+        QVERIFY(!f.m_remarkBox->toPlainText().contains(QLatin1Char('x')));
         // Typing in the middle drops only what was typed there.
-        QTextCursor c = f.e_note->textCursor();
+        QTextCursor c = f.m_remarkBox->textCursor();
         c.setPosition(0);
-        f.e_note->setTextCursor(c);
-        QTest::keyClicks(f.e_note, QStringLiteral("q"));
-        QVERIFY(f.e_note->toPlainText().startsWith(QStringLiteral("aaa")));
-        const QString typed = f.e_note->toPlainText();
-        f.e_bt->setText(QStringLiteral("长"));
-        f.BitBtn1Click();
+        f.m_remarkBox->setTextCursor(c);
+        QTest::keyClicks(f.m_remarkBox, QStringLiteral("q"));
+        QVERIFY(f.m_remarkBox->toPlainText().startsWith(QStringLiteral("aaa")));
+        const QString typed = f.m_remarkBox->toPlainText();
+        f.m_nameBox->setText(QStringLiteral("长"));
+        f.save();
         QCOMPARE(stored(QStringLiteral("bz"), 1), typed);
         QCOMPARE(stored(QStringLiteral("bz"), 1).size(), PersonForm::RemarkLength);
         f.hide();
@@ -216,9 +216,9 @@ private slots:
     {
         seed();
         PhoneBookManager w;
-        w.FormShow();
+        w.loadOnFirstShow();
         w.selectNode(w.categories().model()->indexOfId(1));
-        w.treeClick();
+        w.showSelectedCategory();
         QCOMPARE(listed(w), (std::vector<qint64>{3, 7, 9}));
 
         // New: filed under 同事, the last row afterwards.
@@ -226,13 +226,13 @@ private slots:
         {
             ModalRunner::Scoped run([&](QDialog& d) -> int {
                 auto& f = dynamic_cast<PersonForm&>(d);
-                path = f.e_lb->text();
-                f.e_bt->setText(QStringLiteral("新人"));
-                f.e_note->setPlainText(QStringLiteral("一\n二"));
-                f.BitBtn1Click();
+                path = f.m_categoryBox->text();
+                f.m_nameBox->setText(QStringLiteral("新人"));
+                f.m_remarkBox->setPlainText(QStringLiteral("一\n二"));
+                f.save();
                 return f.result();
             });
-            w.N6Click();
+            w.newEntry();
         }
         QCOMPARE(path, QStringLiteral("全部\\同事"));
         QCOMPARE(w.currentXh(), 10);
@@ -245,14 +245,14 @@ private slots:
         {
             ModalRunner::Scoped run([&](QDialog& d) -> int {
                 auto& f = dynamic_cast<PersonForm&>(d);
-                remark = f.e_note->toPlainText();
-                hidden = f.CheckBox1->isHidden();
-                path = f.e_lb->text();
-                f.e_tel->setText(QStringLiteral("13800001111"));
-                f.BitBtn1Click();
+                remark = f.m_remarkBox->toPlainText();
+                hidden = f.m_keepEnteringBox->isHidden();
+                path = f.m_categoryBox->text();
+                f.m_phoneBox->setText(QStringLiteral("13800001111"));
+                f.save();
                 return f.result();
             });
-            w.DBGrid1DblClick();
+            w.entryDoubleClicked();
         }
         QCOMPARE(remark, QStringLiteral("一\n二"));
         QVERIFY(hidden);
@@ -265,22 +265,22 @@ private slots:
         ScriptedDialogs d;
         w.setCurrentRow(2);
         d.setNextAnswer(Dialogs::Cancel);
-        w.N8Click();
+        w.deleteCurrentEntry();
         QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("确实要删除?\r\nO'Neil 5%")});
         QCOMPARE(home->count(QStringLiteral("tel")), 10);
         d.setNextAnswer(Dialogs::Ok);
-        w.N8Click();
+        w.deleteCurrentEntry();
         QCOMPARE(home->count(QStringLiteral("tel")), 9);
         QCOMPARE(listed(w), (std::vector<qint64>{3, 7, 10}));
 
         // Menu state on an empty list, and a double-click there does nothing.
         w.selectNode(w.categories().model()->topIndex());
         search(w, QStringLiteral("没有这个人"));
-        w.PopupMenu2Popup();
-        QVERIFY(w.N6->isEnabled() && !w.N7->isEnabled() && !w.N8->isEnabled());
+        w.updateListMenu();
+        QVERIFY(w.m_newEntryAction->isEnabled() && !w.m_modifyEntryAction->isEnabled() && !w.m_deleteEntryAction->isEnabled());
         int shown = 0;
         ModalRunner::Scoped run([&](QDialog&) { return ++shown, int(QDialog::Rejected); });
-        w.DBGrid1DblClick();
+        w.entryDoubleClicked();
         QCOMPARE(shown, 0);
     }
 };

@@ -228,18 +228,18 @@ TEST(TelStore, PersonsRoundTripAndCategoriesAreNeverEditedAsPersons)
     const qint64 xh = store.insertEntry(p);
     EXPECT_EQ(xh, 2);
     Person back;
-    ASSERT_TRUE(store.Entry(xh, &back));
+    ASSERT_TRUE(store.entry(xh, &back));
     EXPECT_EQ(back, p);
 
     Person changed = p;
     changed.nm = QStringLiteral("新名");
     changed.lb = 0;
     EXPECT_TRUE(store.updateEntry(xh, changed));
-    ASSERT_TRUE(store.Entry(xh, &back));
+    ASSERT_TRUE(store.entry(xh, &back));
     EXPECT_EQ(back, changed);
 
     EXPECT_FALSE(store.updateEntry(cat, changed)); // the category stays a category
-    EXPECT_FALSE(store.Entry(cat, &back));
+    EXPECT_FALSE(store.entry(cat, &back));
     EXPECT_EQ(store.categories().at(0).name, QStringLiteral("朋友"));
     EXPECT_EQ(store.categories().at(0).lb, 0);
 }
@@ -252,8 +252,8 @@ TEST(UrlStore, BookmarksRoundTrip)
     const qint64 xh = store.insertEntry(b);
     EXPECT_EQ(xh, 1);
     Bookmark back;
-    ASSERT_TRUE(store.Entry(xh, &back));
+    ASSERT_TRUE(store.entry(xh, &back));
     EXPECT_EQ(back, b);
-    EXPECT_FALSE(store.Entry(2, &back));
+    EXPECT_FALSE(store.entry(2, &back));
     EXPECT_FALSE(store.updateEntry(2, b));
 }

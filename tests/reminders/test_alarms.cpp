@@ -1,8 +1,10 @@
-// The 20-second alarm check at fixed times of day, the Timer2 handler around
-// it, the alarm command that pauses it, and the message window.
+// The 20-second alarm check at fixed times of day, the checker that runs it on
+// its timer, the alarm command that pauses it, and the message window.
 #include "ScriptedDialogs.h"
+#include "AlarmChecker.h"
 #include "Alarms.h"
 #include "Dialogs.h"
+#include "ModalRunner.h"
 #include "ReminderCommands.h"
 #include "ReminderDb.h"
 #include "AlarmMessageDialog.h"
@@ -10,7 +12,6 @@
 #include "TimeSource.h"
 #include "StringGrid.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,18 +20,6 @@
 
 namespace {
 const QDate Day(2026, 12, 9);
-
-// Runs `act` on the modal window once it is open, then makes sure it closes.
-template<typename Act>
-void whenModal(Act act)
-{
-    QTimer::singleShot(0, [act] {
-        QWidget* w = QApplication::activeModalWidget();
-        act(w);
-        if (w && w->isVisible())
-            w->close();
-    });
-}
 } // namespace
 
 class TestAlarms : public QObject
@@ -39,15 +28,15 @@ class TestAlarms : public QObject
 
     std::unique_ptr<ReminderDb> f;
     std::unique_ptr<TimeSource::Fixed> clock;
-    std::unique_ptr<Query> qry; // the main window's shared query
-    QStringList FiredAlarms;
+    std::unique_ptr<AlarmChecker> checker;
     QStringList opened, shown;
-    Alarms::Actions actions;
+    // What showing a message does; recording it unless a test says otherwise.
+    std::function<void(const QString&)> onMessage;
 
     QString tickAt(const QTime& t, const QDate& d = Day)
     {
         clock->set(QDateTime(d, t));
-        return Alarms::check(*qry, FiredAlarms, actions);
+        return checker->checkNow();
     }
     QString sybj(int xh)
     {
@@ -59,16 +48,17 @@ private slots:
     {
         f = std::make_unique<ReminderDb>();
         clock = std::make_unique<TimeSource::Fixed>(QDateTime(Day, QTime(7, 0)));
-        qry = std::make_unique<Query>(f->db());
-        FiredAlarms.clear();
         opened.clear();
         shown.clear();
+        onMessage = [this](const QString& message) { shown << message; };
+        Alarms::Actions actions;
         actions.openFile = [this](const QString& file) { opened << file; };
-        actions.showMessage = [this](const QString& message) { shown << message; };
+        actions.showMessage = [this](const QString& message) { onMessage(message); };
+        checker = std::make_unique<AlarmChecker>([this] { return &f->db(); }, actions, nullptr);
     }
     void cleanup()
     {
-        qry.reset();
+        checker.reset();
         clock.reset();
         f.reset();
     }
@@ -90,13 +80,13 @@ private slots:
         QCOMPARE(tickAt(QTime(7, 30, 50)), QString());
         QCOMPARE(tickAt(QTime(7, 31, 10)), QString());
         QCOMPARE(shown, QStringList{QStringLiteral("起床")});
-        QCOMPARE(FiredAlarms, QStringList{key});
+        QCOMPARE(checker->firedKeys(), QStringList{key});
         QCOMPARE(sybj(1), xxlx == 0 ? QStringLiteral("0") : QStringLiteral("1"));
 
         // The next day, on the query kept open and on one read afresh.
         const bool again = xxlx == 1;
         QCOMPARE(tickAt(QTime(7, 30, 5), Day.addDays(1)).isEmpty(), !again);
-        qry->close();
+        checker->closeQuery();
         QCOMPARE(tickAt(QTime(7, 30, 5), Day.addDays(2)).isEmpty(), !again);
         QCOMPARE(shown.size(), again ? 3 : 1);
     }
@@ -147,104 +137,113 @@ private slots:
         QCOMPARE(sybj(1), QStringLiteral("0")); // fired, whatever it had to show
     }
 
-    void timer2RunsOnlyWhileCheckingIsAllowed()
+    void theTimerRunsOnlyWhileCheckingIsOn()
     {
         f->addAlarm(1, QStringLiteral("07:30"), QStringLiteral("起床"), QString(), 1, 1);
-        QTimer Timer2;
-        Timer2.setInterval(20000);
-        bool AlarmChecking = false;
+        QTimer& timer = checker->timer();
+        QCOMPARE(timer.objectName(), QStringLiteral("Timer2"));
+        checker->stop();
         clock->set(QDateTime(Day, QTime(7, 30, 1)));
-        Timer2.start();
-        Alarms::Timer2Timer(Timer2, AlarmChecking, *qry, FiredAlarms, actions, nullptr);
-        QVERIFY(!Timer2.isActive());
+        timer.start();
+        checker->checkNow();
+        QVERIFY(!timer.isActive());
         QVERIFY(shown.isEmpty());
 
-        AlarmChecking = true;
-        Alarms::Timer2Timer(Timer2, AlarmChecking, *qry, FiredAlarms, actions, nullptr);
+        checker->start();
+        QVERIFY(checker->isChecking());
+        checker->checkNow();
         QCOMPARE(shown.size(), 1);
-        QVERIFY(Timer2.isActive());
-        QCOMPARE(Timer2.interval(), 20000);
+        QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), 20000);
 
-        // Checking switched off while a message was open (a database backup, say).
+        // Checking switched off while a message was open (the program ending, say).
         f->addAlarm(2, QStringLiteral("07:31"), QStringLiteral("later"), QString(), 1, 1);
-        qry->close();
-        actions.showMessage = [&](const QString&) { AlarmChecking = false; };
+        checker->closeQuery();
+        onMessage = [this](const QString&) { checker->stop(); };
         clock->set(QDateTime(Day, QTime(7, 31, 1)));
-        Alarms::Timer2Timer(Timer2, AlarmChecking, *qry, FiredAlarms, actions, nullptr);
-        QVERIFY(!Timer2.isActive());
+        QVERIFY(!checker->checkNow().isEmpty());
+        QVERIFY(!timer.isActive());
     }
 
     void aDatabaseFailureIsReportedAndChecksGoOn()
     {
         f->addAlarm(1, QStringLiteral("07:30"), QStringLiteral("起床"), QString(), 1, 0);
         ScriptedDialogs dialogs;
-        QTimer Timer2;
-        bool AlarmChecking = true;
-        clock->set(QDateTime(Day, QTime(7, 29)));
-        Alarms::Timer2Timer(Timer2, AlarmChecking, *qry, FiredAlarms, actions, nullptr);
-        QVERIFY(qry->isOpen());
+        const QTimer& timer = checker->timer();
+        tickAt(QTime(7, 29));
+        QVERIFY(checker->isQueryOpen());
         // The table goes away under the open query: switching the alarm off fails.
         f->db().exec(QStringLiteral("drop table nzsz"));
-        clock->set(QDateTime(Day, QTime(7, 30)));
-        Alarms::Timer2Timer(Timer2, AlarmChecking, *qry, FiredAlarms, actions, nullptr);
+        tickAt(QTime(7, 30));
         QCOMPARE(shown, QStringList{QStringLiteral("起床")});
         QCOMPARE(dialogs.messages().size(), size_t(1));
         QCOMPARE(dialogs.messages().front().caption, QStringLiteral("警告"));
-        QVERIFY(!qry->isOpen());
-        QVERIFY(Timer2.isActive());
+        QVERIFY(!checker->isQueryOpen());
+        QVERIFY(timer.isActive());
         // Reading the table afresh fails the same way, and is reported again.
-        Alarms::Timer2Timer(Timer2, AlarmChecking, *qry, FiredAlarms, actions, nullptr);
+        checker->checkNow();
         QCOMPARE(dialogs.messages().size(), size_t(2));
-        QVERIFY(Timer2.isActive());
+        QVERIFY(timer.isActive());
     }
 
     void editorOpenAcrossTheAlarmsMinute()
     {
         f->addAlarm(1, QStringLiteral("07:30"), QStringLiteral("起床"), QString(), 1, 0);
         tickAt(QTime(7, 29, 40)); // the query is open now
-        QTimer Timer2;
-        Timer2.setInterval(20000);
-        bool AlarmChecking = true;
         bool pausedInside = false, closedInside = false;
-        whenModal([&](QWidget* w) {
-            auto* editor = qobject_cast<AlarmListEditor*>(w);
+        ModalRunner::Scoped runner([&](QDialog& dialog) {
+            auto* editor = qobject_cast<AlarmListEditor*>(&dialog);
             if (!editor)
-                return;
-            pausedInside = !AlarmChecking;
-            closedInside = !qry->isOpen();
-            clock->set(QDateTime(Day, QTime(7, 30, 10)));
-            Alarms::Timer2Timer(Timer2, AlarmChecking, *qry, FiredAlarms, actions, nullptr);
+                return 0;
+            editor->show(); // loads the table
+            pausedInside = !checker->isChecking();
+            closedInside = !checker->isQueryOpen();
+            tickAt(QTime(7, 30, 10));
             // The user moves the alarm a minute on and saves.
-            editor->sg->setCell(1, 1, QStringLiteral("07:31:00"));
-            editor->BitBtn1Click();
+            editor->m_grid->setCell(1, 1, QStringLiteral("07:31:00"));
+            editor->saveAndClose();
+            return editor->result();
         });
-        ReminderCommands::runAlarmEditor(nullptr, f->home.path(), AlarmChecking, qry.get(), Timer2);
+        ReminderCommands::runAlarmEditor(nullptr, f->home.path(), *checker);
         QVERIFY(pausedInside);
         QVERIFY(closedInside);
         QVERIFY(shown.isEmpty()); // nothing fired while the editor was open
-        QVERIFY(AlarmChecking);
-        QVERIFY(Timer2.isActive());
-        QCOMPARE(Timer2.interval(), 20000);
+        QVERIFY(checker->isChecking());
+        QVERIFY(checker->timer().isActive());
+        QCOMPARE(checker->timer().interval(), 20000);
 
-        clock->set(QDateTime(Day, QTime(7, 31, 5)));
-        Alarms::Timer2Timer(Timer2, AlarmChecking, *qry, FiredAlarms, actions, nullptr);
+        tickAt(QTime(7, 31, 5));
         QCOMPARE(shown, QStringList{QStringLiteral("起床")});
         QCOMPARE(f->rows(QStringLiteral("nzsz")), QStringList{QStringLiteral("1|07:31|起床||0|0")});
     }
 
-    void leavingTheEditorWithinTheMinuteStillFires()
+    void checkingResumesHoweverTheEditorEnds_data()
     {
+        QTest::addColumn<bool>("throws");
+        QTest::newRow("left") << false;
+        QTest::newRow("failed") << true;
+    }
+    void checkingResumesHoweverTheEditorEnds()
+    {
+        // Leaving within the alarm's minute, the alarm still fires at the next tick.
+        QFETCH(bool, throws);
         f->addAlarm(1, QStringLiteral("07:30"), QStringLiteral("起床"), QString(), 1, 1);
-        QTimer Timer2;
-        bool AlarmChecking = true;
         clock->set(QDateTime(Day, QTime(7, 30, 2)));
-        whenModal([](QWidget* w) {
-            if (auto* editor = qobject_cast<AlarmListEditor*>(w))
-                editor->BitBtn2Click();
+        ModalRunner::Scoped runner([throws](QDialog& dialog) {
+            if (throws)
+                throw std::runtime_error("editor failed");
+            if (auto* editor = qobject_cast<AlarmListEditor*>(&dialog))
+                editor->leave();
+            return dialog.result();
         });
-        ReminderCommands::runAlarmEditor(nullptr, QString(), AlarmChecking, qry.get(), Timer2);
-        clock->set(QDateTime(Day, QTime(7, 30, 22)));
-        Alarms::Timer2Timer(Timer2, AlarmChecking, *qry, FiredAlarms, actions, nullptr);
+        try {
+            ReminderCommands::runAlarmEditor(nullptr, QString(), *checker);
+        } catch (const std::runtime_error&) {
+            QVERIFY(throws);
+        }
+        QVERIFY(checker->isChecking());
+        QVERIFY(checker->timer().isActive());
+        tickAt(QTime(7, 30, 22));
         QCOMPARE(shown.size(), 1);
     }
 
@@ -254,19 +253,22 @@ private slots:
         QCOMPARE(w.windowTitle(), QStringLiteral("闹钟提示"));
         QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
         QCOMPARE(w.size(), QSize(380, 233));
-        QVERIFY(w.Memo1->isReadOnly());
-        QCOMPARE(w.Button1->text(), QStringLiteral("确定"));
+        QVERIFY(w.m_message->isReadOnly());
+        QCOMPARE(w.m_okButton->text(), QStringLiteral("确定"));
 
         // The real message action shows it modally with the message; "确定" closes it.
         QString seen;
-        whenModal([&seen](QWidget* m) {
-            if (auto* msg = qobject_cast<AlarmMessageDialog*>(m)) {
-                seen = msg->Memo1->toPlainText();
-                msg->Button1->click();
+        int result = -1;
+        ModalRunner::Scoped runner([&](QDialog& dialog) {
+            if (auto* msg = qobject_cast<AlarmMessageDialog*>(&dialog)) {
+                seen = msg->m_message->toPlainText();
+                msg->m_okButton->click();
             }
+            return result = dialog.result();
         });
         Alarms::desktopActions(nullptr).showMessage(QStringLiteral("该开会了"));
         QCOMPARE(seen, QStringLiteral("该开会了"));
+        QCOMPARE(result, int(QDialog::Accepted));
     }
 };
 
