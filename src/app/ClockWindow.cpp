@@ -1,10 +1,9 @@
 #include "ClockWindow.h"
 
-#include "Alarms.h"
+#include "AlarmChecker.h"
 #include "DefaultPicture.h"
 #include "Dialogs.h"
 #include "WindowState.h"
-#include "Query.h"
 #include "AnalogClock.h"
 #include "UserError.h"
 #include "Skin.h"
@@ -50,7 +49,6 @@ ClockWindow::ClockWindow(QWidget* parent)
     setFont(f);
     setWindowOpacity(DesignedAlpha / 255.0); // replaced from the settings below
 
-    m_firedAlarms.clear();
     m_programDir = programHome();
 
     m_clock = new AnalogClock(this);
@@ -78,13 +76,10 @@ ClockWindow::ClockWindow(QWidget* parent)
     m_startupTimer->setInterval(1);
     m_startupTimer->setSingleShot(true);
     connect(m_startupTimer, &QTimer::timeout, this, &ClockWindow::runStartupStep);
-    m_alarmTimer = new QTimer(this);
-    m_alarmTimer->setObjectName(QStringLiteral("Timer2"));
-    m_alarmTimer->setInterval(20000);
-    connect(m_alarmTimer, &QTimer::timeout, this, [this] {
-        if (alarmTick)
-            alarmTick();
-    });
+    // Without a data module there is nothing to check; a closed database is
+    // reported by the check itself.
+    m_alarms = new AlarmChecker([]() -> LocalDb* { return dm ? &dm->local : nullptr; },
+                                Alarms::desktopActions(this), this, this);
     m_syncTimer = new QTimer(this);
     m_syncTimer->setObjectName(QStringLiteral("Timer3"));
     m_syncTimer->setInterval(60000);
@@ -94,13 +89,6 @@ ClockWindow::ClockWindow(QWidget* parent)
     });
 
     openWorkLogEditor = [this] { openWorkLog(); };
-    alarmTick = [this] {
-        if (!dm)
-            return;
-        if (!m_alarmQuery)
-            m_alarmQuery = std::make_unique<Query>(programDatabase());
-        Alarms::Timer2Timer(*m_alarmTimer, m_alarmChecking, *m_alarmQuery, m_firedAlarms, Alarms::desktopActions(this), this);
-    };
     showStartupReminders = [this] {
         // Without a database the connection failure has been reported already.
         if (dm && dm->isConnected())
@@ -235,6 +223,11 @@ void ClockWindow::buildMenu()
         connect(action, &QAction::triggered, this, handler);
 }
 
+QTimer* ClockWindow::alarmTimer() const
+{
+    return &m_alarms->timer();
+}
+
 void ClockWindow::setLoggedIn(bool on)
 {
     m_loggedIn = on;
@@ -277,8 +270,7 @@ void ClockWindow::onShown()
     } catch (const UserError& e) {
         Ui::warning(e.message(), this);
     }
-    if (m_alarmQuery)
-        m_alarmQuery->close();
+    m_alarms->closeQuery();
     m_startupTimer->start();
 }
 
@@ -341,11 +333,9 @@ void ClockWindow::runStartupStep()
     if (yesterdayEmpty && openWorkLogEditor)
         openWorkLogEditor();
 
-    if (m_alarmQuery)
-        m_alarmQuery->close();
+    m_alarms->closeQuery();
     m_clock->startTicking();
-    m_alarmTimer->stop();
-    m_alarmTimer->start();
+    m_alarms->start();
     m_syncTimer->stop();
     if (config.autoSync)
         m_syncTimer->start();
@@ -370,9 +360,7 @@ bool ClockWindow::canClose()
 
 void ClockWindow::finishClose()
 {
-    m_firedAlarms.clear();
-    m_alarmChecking = false;
-    m_alarmTimer->stop();
+    m_alarms->stop();
     m_syncTimer->stop();
     Skin::setActive(false);
     saveWindowState(this, QString(), 1);

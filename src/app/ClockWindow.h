@@ -14,7 +14,7 @@ class QDialog;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
-class Query;
+class AlarmChecker;
 class AnalogClock;
 
 // The clock window: small, round, borderless, without a task-bar entry, at the
@@ -52,7 +52,8 @@ public:
     // handed to the clock, then only catches the mouse for the date hint.
     QLabel* pictureLabel() const { return m_pictureLabel; }
     QTimer* startupTimer() const { return m_startupTimer; }
-    QTimer* alarmTimer() const { return m_alarmTimer; }
+    AlarmChecker& alarms() const { return *m_alarms; }
+    QTimer* alarmTimer() const;
     QTimer* syncTimer() const { return m_syncTimer; }
     QColorDialog* colorDialog() const { return m_colorDialog; }
 
@@ -68,7 +69,6 @@ public:
     // replace them to observe the calls.
     std::function<void()> showStartupReminders; // at the first showing
     std::function<void()> openWorkLogEditor;    // when yesterday's log is empty
-    std::function<void()> alarmTick;            // every 20 s
     std::function<void()> syncTick;             // automatic synchronisation
 
     // Every showing: the round shape; the first one also places the window,
@@ -118,11 +118,6 @@ public:
     void openPhoneBook();
     void openNotebook();
 
-    // Alarm checks (to move into their own object).
-    bool m_alarmChecking = true;
-    QStringList m_firedAlarms;
-    std::unique_ptr<Query> m_alarmQuery; // shared by the first showing, the start-up step and the alarm checks
-
 signals:
     void closed();
 
@@ -150,7 +145,7 @@ private:
     AnalogClock* m_clock = nullptr;
     QLabel* m_pictureLabel = nullptr;
     QTimer* m_startupTimer = nullptr;
-    QTimer* m_alarmTimer = nullptr;
+    AlarmChecker* m_alarms = nullptr;
     QTimer* m_syncTimer = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;
     QColorDialog* m_colorDialog = nullptr; // holds the colour chosen last

@@ -299,7 +299,7 @@ void ClockWindow::logOut()
 void ClockWindow::openAlarms()
 {
     // No alarm is checked while the alarm list is being edited.
-    ReminderCommands::runAlarmEditor(this, m_programDir, m_alarmChecking, m_alarmQuery.get(), *m_alarmTimer);
+    ReminderCommands::runAlarmEditor(this, m_programDir, *m_alarms);
     stayOnTopAgain();
 }
 

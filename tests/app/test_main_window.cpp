@@ -3,6 +3,7 @@
 #include "ModalRunner.h"
 #include "ProgramEntry.h"
 #include "AlarmMessageDialog.h"
+#include "AlarmChecker.h"
 #include "AlarmListEditor.h"
 #include "IniFile.h"
 #include "Query.h"
@@ -169,7 +170,7 @@ private slots:
         dialogs.setNextAnswer(Dialogs::Ok);
         w.actions().exit->trigger();
         QCOMPARE(closed.count(), 1);
-        QVERIFY(!w.m_alarmChecking);
+        QVERIFY(!w.alarms().isChecking());
     }
 
     void positionAndCheckMarksSurviveARestart()
@@ -254,24 +255,24 @@ private slots:
         bool checkingWhileEditing = true;
         ModalRunner::Scoped runner([&](QDialog& dlg) {
             if (auto* msg = qobject_cast<AlarmMessageDialog*>(&dlg))
-                shown << msg->Memo1->toPlainText();
+                shown << msg->m_message->toPlainText();
             else if (qobject_cast<AlarmListEditor*>(&dlg))
-                checkingWhileEditing = w.m_alarmChecking;
+                checkingWhileEditing = w.alarms().isChecking();
             return 0;
         });
-        w.alarmTick();
+        w.alarms().checkNow();
         QVERIFY(shown.isEmpty());
         clock.advanceSeconds(20);
-        w.alarmTick();
+        w.alarms().checkNow();
         QCOMPARE(shown, QStringList{QStringLiteral("起床'了")});
-        w.alarmTick();
+        w.alarms().checkNow();
         QCOMPARE(shown.size(), 1); // once
         QCOMPARE(data->local.scalar(QStringLiteral("select sybj from nzsz")).toInt(), 0); // "就1次" switched off
 
         w.setLoggedIn(true);
         w.actions().alarms->trigger();
         QVERIFY(!checkingWhileEditing);
-        QVERIFY(w.m_alarmChecking);
+        QVERIFY(w.alarms().isChecking());
         QVERIFY(w.alarmTimer()->isActive());
     }
 
