@@ -1,7 +1,7 @@
 // Costs of the notebook window and its pictures, offscreen.
 #include "DocumentLoader.h"
 #include "NoteCompression.h"
-#include "NotePictures.h"
+#include "PictureFormats.h"
 #include "NoteStore.h"
 #include "NoteTree.h"
 #include "RichEdit.h"

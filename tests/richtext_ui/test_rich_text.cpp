@@ -1,6 +1,7 @@
 #include "ScriptedDialogs.h"
 #include "DocumentLoader.h"
-#include "FindReplaceDialogs.h"
+#include "FindDialog.h"
+#include "ReplaceDialog.h"
 #include "GifAnimator.h"
 #include "GifFiles.h"
 #include "ModalRunner.h"
@@ -329,13 +330,13 @@ void TestRichText::findAndReplace()
     QVERIFY(find && find->isVisible());
     QCOMPARE(find->windowTitle(), QStringLiteral("查询"));
     QCOMPARE(find->e_find->text(), QStringLiteral("abc"));
-    QVERIFY(find->findNextClick());
+    QVERIFY(find->findNext());
     QCOMPARE(h.re->textCursor().selectionStart(), 4); // case does not count by default
     find->ck_case->setChecked(true);
-    QVERIFY(find->findNextClick());
+    QVERIFY(find->findNext());
     QCOMPARE(h.re->textCursor().selectionStart(), 8);
     find->ck_word->setChecked(true);
-    QVERIFY(!find->findNextClick()); // xabc is no whole word: nothing found, nothing shown
+    QVERIFY(!find->findNext()); // xabc is no whole word: nothing found, nothing shown
     QCOMPARE(h.re->textCursor().selectionStart(), 8);
     find->close();
 
@@ -346,10 +347,10 @@ void TestRichText::findAndReplace()
     QCOMPARE(replace->e_find->text(), QStringLiteral("abc"));
     QCOMPARE(replace->e_replace->text(), QString());
     replace->e_replace->setText(QStringLiteral("记"));
-    QVERIFY(replace->replaceClick()); // the selected one, then the next is selected
+    QVERIFY(replace->replace()); // the selected one, then the next is selected
     QCOMPARE(h.re->toPlainText(), QStringLiteral("abc ABC 记 xabc"));
     QCOMPARE(h.re->textCursor().selectionStart(), 11);
-    QCOMPARE(replace->replaceAllClick(), 3);
+    QCOMPARE(replace->replaceAll(), 3);
     QCOMPARE(h.re->toPlainText(), QStringLiteral("记 记 记 x记"));
     h.re->undo(); // one step
     QCOMPARE(h.re->toPlainText(), QStringLiteral("abc ABC 记 xabc"));

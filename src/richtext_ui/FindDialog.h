@@ -30,28 +30,10 @@ public:
     QPushButton* b_next;
 
 public slots:
-    bool findNextClick();
+    // Selects the next occurrence of the search text; false when there is none.
+    bool findNext();
 
 protected:
     SearchOptions options() const;
     QTextEdit* m_editor;
-};
-
-// The replace dialog "替换".
-class ReplaceDialog final : public FindDialog
-{
-    Q_OBJECT
-
-public:
-    ReplaceDialog(QTextEdit* editor, QWidget* parent);
-
-    void start(const QString& text, const QString& replacement);
-
-    QLineEdit* e_replace;
-    QPushButton* b_replace;
-    QPushButton* b_replaceAll;
-
-public slots:
-    bool replaceClick();
-    int replaceAllClick();
 };

@@ -1,4 +1,4 @@
-#include "FindReplaceDialogs.h"
+#include "FindDialog.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -37,7 +37,7 @@ FindDialog::FindDialog(QTextEdit* editor, QWidget* parent) : QDialog(parent), m_
     opts->addWidget(rb_down);
     grid->addLayout(opts, 3, 0, 1, 2);
 
-    connect(b_next, &QPushButton::clicked, this, &FindDialog::findNextClick);
+    connect(b_next, &QPushButton::clicked, this, &FindDialog::findNext);
     connect(cancel, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -58,46 +58,7 @@ SearchOptions FindDialog::options() const
     return o;
 }
 
-bool FindDialog::findNextClick()
+bool FindDialog::findNext()
 {
-    return findNext(m_editor, e_find->text(), options());
-}
-
-ReplaceDialog::ReplaceDialog(QTextEdit* editor, QWidget* parent) : FindDialog(editor, parent)
-{
-    setObjectName(QStringLiteral("ReplaceDialog1"));
-    setWindowTitle(QStringLiteral("替换"));
-    e_replace = new QLineEdit(this);
-    e_replace->setObjectName(QStringLiteral("e_replace"));
-    b_replace = new QPushButton(QStringLiteral("替换"), this);
-    b_replaceAll = new QPushButton(QStringLiteral("全部替换"), this);
-    auto* grid = static_cast<QGridLayout*>(layout());
-    grid->addWidget(new QLabel(QStringLiteral("替换为:"), this), 1, 0);
-    grid->addWidget(e_replace, 1, 1);
-    grid->addWidget(b_replace, 2, 2);
-    grid->addWidget(b_replaceAll, 3, 2);
-    // "取消" moves below the replace buttons.
-    if (QLayoutItem* cancel = grid->itemAtPosition(1, 2)) {
-        QWidget* w = cancel->widget();
-        grid->removeWidget(w);
-        grid->addWidget(w, 4, 2);
-    }
-    connect(b_replace, &QPushButton::clicked, this, &ReplaceDialog::replaceClick);
-    connect(b_replaceAll, &QPushButton::clicked, this, &ReplaceDialog::replaceAllClick);
-}
-
-void ReplaceDialog::start(const QString& text, const QString& replacement)
-{
-    e_replace->setText(replacement);
-    FindDialog::start(text);
-}
-
-bool ReplaceDialog::replaceClick()
-{
-    return replaceNext(m_editor, e_find->text(), e_replace->text(), options());
-}
-
-int ReplaceDialog::replaceAllClick()
-{
-    return replaceAll(m_editor, e_find->text(), e_replace->text(), options());
+    return ::findNext(m_editor, e_find->text(), options());
 }

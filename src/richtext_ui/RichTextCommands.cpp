@@ -1,9 +1,10 @@
 #include "RichTextCommands.h"
 
 #include "Dialogs.h"
-#include "FindReplaceDialogs.h"
+#include "FindDialog.h"
+#include "ReplaceDialog.h"
 #include "ModalRunner.h"
-#include "NotePictures.h"
+#include "PictureFormats.h"
 #include "ObjectPropertiesDialog.h"
 #include "UserError.h"
 #include "RichEdit.h"
