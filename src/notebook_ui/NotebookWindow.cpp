@@ -164,9 +164,9 @@ NotebookWindow::NotebookWindow(QWidget* parent, LocalDb* db)
     RichTextHost host;
     host.window = this;
     host.container = editorBox;
-    host.b_save = b_save;
-    host.SpeedButton1 = SpeedButton1;
-    host.SpeedButton2 = SpeedButton2;
+    host.saveButton = b_save;
+    host.findButton = SpeedButton1;
+    host.replaceButton = SpeedButton2;
     host.selectedCaption = [this] { return m_tree->caption(selectedNode()); };
     m_commands = new RichTextCommands(host);
     re = m_commands->re;

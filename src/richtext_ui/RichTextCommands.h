@@ -17,11 +17,11 @@ class RichEdit;
 // What a window offers to host the rich-text commands.
 struct RichTextHost
 {
-    QWidget* window = nullptr;               // owner of the dialogs and of re_tmp
-    QWidget* container = nullptr;            // re fills it
-    QAbstractButton* b_save = nullptr;       // "存盘": enabled by every change
-    QAbstractButton* SpeedButton1 = nullptr; // "查询"
-    QAbstractButton* SpeedButton2 = nullptr; // "替换"
+    QWidget* window = nullptr;                // owner of the dialogs and of re_tmp
+    QWidget* container = nullptr;             // re fills it
+    QAbstractButton* saveButton = nullptr;    // enabled by every change
+    QAbstractButton* findButton = nullptr;    // opens the find dialog
+    QAbstractButton* replaceButton = nullptr; // opens the replace dialog
     // The caption of the host tree's selected node, proposed as the name of
     // a saved document; empty when no node is selected.
     std::function<QString()> selectedCaption;
@@ -29,10 +29,10 @@ struct RichTextHost
 
 // The rich-text editing commands shared by the notebook and the work-log day
 // editor: the editors re and re_tmp, change tracking, Ctrl+V, the pop-up menu
-// PopupMenu2 with its items and their enabled rules, find and replace, load
+// with its items and their enabled rules, find and replace, load
 // and save of documents, font, pictures (as GIF or bitmap), objects and the
 // export of an object as a picture. The host decides when and in which form
-// the content is stored; these commands only enable b_save.
+// the content is stored; these commands only enable its save button.
 //
 // Failures of a command are shown as a warning with the error's text; the
 // editor keeps its content.
@@ -47,33 +47,34 @@ public:
     RichEdit* re;
     RichEdit* re_tmp;
 
-    QMenu* PopupMenu2;
-    QAction* N5;   // "从文件调入"
-    QAction* N7;   // "另存为文档"
-    QAction* N48;  // "剪切"
-    QAction* N49;  // "复制"
-    QAction* N50;  // "粘贴"
-    QAction* N52;  // "撤消"
-    QAction* N54;  // "全选"
-    QAction* N56;  // "字体"
-    QMenu* N65;    // "插入图片"
-    QAction* gif1; // "转换为gif格式"
-    QAction* bmp1; // "转换为bmp格式"
-    QAction* N58;  // "插入对象"
-    QAction* N59;  // "对象属性"
-    QAction* N66;  // "对象另存为图片"
+    // The pop-up menu and its items.
+    QMenu* contextMenu() const { return m_contextMenu; }
+    QAction* loadDocumentAction() const { return m_loadDocumentAction; }
+    QAction* saveDocumentAction() const { return m_saveDocumentAction; }
+    QAction* cutAction() const { return m_cutAction; }
+    QAction* copyAction() const { return m_copyAction; }
+    QAction* pasteAction() const { return m_pasteAction; }
+    QAction* undoAction() const { return m_undoAction; }
+    QAction* selectAllAction() const { return m_selectAllAction; }
+    QAction* fontAction() const { return m_fontAction; }
+    QMenu* insertPictureMenu() const { return m_insertPictureMenu; }
+    QAction* insertAsGifAction() const { return m_insertAsGifAction; }
+    QAction* insertAsBitmapAction() const { return m_insertAsBitmapAction; }
+    QAction* insertObjectAction() const { return m_insertObjectAction; }
+    QAction* objectPropertiesAction() const { return m_objectPropertiesAction; }
+    QAction* saveObjectAsPictureAction() const { return m_saveObjectAsPictureAction; }
 
     // The font the font dialog opens with: the one it returned last.
-    QFont FontDialog1Font;
+    QFont fontDialogFont;
 
-    FindDialog* FindDialog1() const { return m_find; }
-    ReplaceDialog* ReplaceDialog1() const { return m_replace; }
+    FindDialog* findDialog() const { return m_find; }
+    ReplaceDialog* replaceDialog() const { return m_replace; }
 
     // Filters of the file dialogs.
     static QString documentFilter();
     static QString pictureFilter();
     static QString savePictureFilter();
-    // ExeDir + "qvnote_tmp.gif".
+    // The temporary picture "qvnote_tmp.gif" in the program home.
     static QString tempGifFile();
 
     // Content, for the host.
@@ -82,30 +83,30 @@ public:
     void clearContent();
 
     // Renders the object selected in re at width x height pixels through
-    // re_tmp and saves it with SaveBitmapFile.
+    // re_tmp and saves it with saveBitmapFile().
     void renderObjectToFile(const QString& file, int width, const QString& extension, int height);
 
 public slots:
-    void reChange();
+    void markChanged();
     // True when the key was taken: Ctrl+V, with or without other shift keys.
-    bool reKeyDown(QKeyEvent* event);
-    void reMouseUp(QMouseEvent* event);
-    void PopupMenu2Popup();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void N5Click();
-    void N7Click();
-    void N48Click();
-    void N49Click();
-    void N50Click();
-    void N52Click();
-    void N54Click();
-    void N56Click();
-    void gif1Click();
-    void bmp1Click();
-    void N58Click();
-    void N59Click();
-    void N66Click();
+    bool handleKeyPress(QKeyEvent* event);
+    void handleMouseRelease(QMouseEvent* event);
+    void updateContextMenu();
+    void openFindDialog();
+    void openReplaceDialog();
+    void loadDocument();
+    void saveDocument();
+    void cut();
+    void copy();
+    void paste();
+    void undo();
+    void selectAll();
+    void chooseFont();
+    void insertAsGif();
+    void insertAsBitmap();
+    void insertObject();
+    void editObjectProperties();
+    void saveObjectAsPicture();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,6 +117,21 @@ private:
     void addSeparator(const char* name);
 
     RichTextHost m_host;
+    QMenu* m_contextMenu;
+    QAction* m_loadDocumentAction;
+    QAction* m_saveDocumentAction;
+    QAction* m_cutAction;
+    QAction* m_copyAction;
+    QAction* m_pasteAction;
+    QAction* m_undoAction;
+    QAction* m_selectAllAction;
+    QAction* m_fontAction;
+    QMenu* m_insertPictureMenu;
+    QAction* m_insertAsGifAction;
+    QAction* m_insertAsBitmapAction;
+    QAction* m_insertObjectAction;
+    QAction* m_objectPropertiesAction;
+    QAction* m_saveObjectAsPictureAction;
     QPointer<QWidget> m_viewport;
     FindDialog* m_find = nullptr;
     ReplaceDialog* m_replace = nullptr;
