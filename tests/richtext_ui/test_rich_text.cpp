@@ -1,17 +1,17 @@
-#include "ScriptedDialogs.h"
+#include "Dialogs.h"
 #include "DocumentLoader.h"
 #include "FindDialog.h"
-#include "ReplaceDialog.h"
 #include "GifAnimator.h"
 #include "GifFiles.h"
 #include "ModalRunner.h"
 #include "ObjectOpener.h"
 #include "ObjectPropertiesDialog.h"
+#include "ProgramHome.h"
+#include "ReplaceDialog.h"
 #include "RichEdit.h"
 #include "RichTextCommands.h"
 #include "RichTextObjects.h"
-#include "Dialogs.h"
-#include "ProgramHome.h"
+#include "ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
