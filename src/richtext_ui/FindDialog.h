@@ -22,12 +22,12 @@ public:
     // Opens (or brings forward) the dialog with the search text.
     void start(const QString& text);
 
-    QLineEdit* e_find;
-    QCheckBox* ck_case;
-    QCheckBox* ck_word;
-    QRadioButton* rb_up;
-    QRadioButton* rb_down;
-    QPushButton* b_next;
+    QLineEdit* findEdit;
+    QCheckBox* matchCaseBox;
+    QCheckBox* wholeWordBox;
+    QRadioButton* upButton;
+    QRadioButton* downButton;
+    QPushButton* findNextButton;
 
 public slots:
     // Selects the next occurrence of the search text; false when there is none.

@@ -15,9 +15,9 @@ public:
 
     void start(const QString& text, const QString& replacement);
 
-    QLineEdit* e_replace;
-    QPushButton* b_replace;
-    QPushButton* b_replaceAll;
+    QLineEdit* replaceEdit;
+    QPushButton* replaceButton;
+    QPushButton* replaceAllButton;
 
 public slots:
     // Replaces the selected occurrence, then selects the next one; false when

@@ -329,13 +329,13 @@ void TestRichText::findAndReplace()
     FindDialog* find = h.cmd->findDialog();
     QVERIFY(find && find->isVisible());
     QCOMPARE(find->windowTitle(), QStringLiteral("查询"));
-    QCOMPARE(find->e_find->text(), QStringLiteral("abc"));
+    QCOMPARE(find->findEdit->text(), QStringLiteral("abc"));
     QVERIFY(find->findNext());
     QCOMPARE(h.re->textCursor().selectionStart(), 4); // case does not count by default
-    find->ck_case->setChecked(true);
+    find->matchCaseBox->setChecked(true);
     QVERIFY(find->findNext());
     QCOMPARE(h.re->textCursor().selectionStart(), 8);
-    find->ck_word->setChecked(true);
+    find->wholeWordBox->setChecked(true);
     QVERIFY(!find->findNext()); // xabc is no whole word: nothing found, nothing shown
     QCOMPARE(h.re->textCursor().selectionStart(), 8);
     find->close();
@@ -344,9 +344,9 @@ void TestRichText::findAndReplace()
     ReplaceDialog* replace = h.cmd->replaceDialog();
     QVERIFY(replace && replace->isVisible());
     QCOMPARE(replace->windowTitle(), QStringLiteral("替换"));
-    QCOMPARE(replace->e_find->text(), QStringLiteral("abc"));
-    QCOMPARE(replace->e_replace->text(), QString());
-    replace->e_replace->setText(QStringLiteral("记"));
+    QCOMPARE(replace->findEdit->text(), QStringLiteral("abc"));
+    QCOMPARE(replace->replaceEdit->text(), QString());
+    replace->replaceEdit->setText(QStringLiteral("记"));
     QVERIFY(replace->replace()); // the selected one, then the next is selected
     QCOMPARE(h.re->toPlainText(), QStringLiteral("abc ABC 记 xabc"));
     QCOMPARE(h.re->textCursor().selectionStart(), 11);
@@ -680,10 +680,10 @@ void TestRichText::objectProperties()
         if (!p)
             return int(QDialog::Rejected);
         if (runs == 1) {
-            p->e_width->setValue(50); // the height follows
+            p->widthBox->setValue(50); // the height follows
             return int(QDialog::Accepted);
         }
-        p->e_width->setValue(10);
+        p->widthBox->setValue(10);
         return int(QDialog::Rejected);
     });
     h.cmd->editObjectProperties();
