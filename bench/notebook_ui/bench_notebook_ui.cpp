@@ -1,15 +1,15 @@
 // Costs of the notebook window and its pictures, offscreen.
+#include "DataModule.h"
 #include "DocumentLoader.h"
 #include "NoteCompression.h"
-#include "NotePictures.h"
 #include "NoteStore.h"
 #include "NoteTree.h"
+#include "NotebookWindow.h"
+#include "PictureFormats.h"
+#include "ProgramHome.h"
 #include "RichEdit.h"
 #include "RichTextCommands.h"
 #include "RtfWriter.h"
-#include "DataModule.h"
-#include "NotebookWindow.h"
-#include "ProgramHome.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -115,11 +115,11 @@ static void BM_OpenNotebook20000Nodes(benchmark::State& state)
     for (auto _ : state) {
         auto* w = new NotebookWindow(nullptr, &h.d.local);
         w->show();
-        w->Timer1Timer(); // the deferred start, run at once
+        w->initialLoad(); // the deferred start, run at once
         QApplication::processEvents();
-        benchmark::DoNotOptimize(w->shownXh());
+        benchmark::DoNotOptimize(w->shownId());
         state.PauseTiming();
-        if (w->noteTree()->model()->rowCount() != 1000 || w->shownXh() != 1)
+        if (w->noteTree()->model()->rowCount() != 1000 || w->shownId() != 1)
             state.SkipWithError("window not usable");
         delete w;
         state.ResumeTiming();
@@ -144,7 +144,7 @@ struct OneMegabyteNote
         w = new NotebookWindow(nullptr, &h.d.local);
         w->resize(1024, 700);
         w->show();
-        w->Timer1Timer();
+        w->initialLoad();
         w->resize(1024, 700);
         QApplication::processEvents();
         big = w->noteTree()->model()->index(0, 0);
@@ -180,7 +180,7 @@ static void BM_ShowNote1MB(benchmark::State& state)
         OneMegabyteNote::settle();
         state.ResumeTiming();
     }
-    if (n.w->shownXh() != 1)
+    if (n.w->shownId() != 1)
         state.SkipWithError("note not shown");
 }
 BENCHMARK(BM_ShowNote1MB)->Unit(benchmark::kMillisecond);
@@ -204,11 +204,11 @@ static void BM_SaveNote1MB(benchmark::State& state)
     OneMegabyteNote::settle();
     for (auto _ : state) {
         state.PauseTiming();
-        n.w->b_save->setEnabled(true);
+        n.w->saveButton->setEnabled(true);
         state.ResumeTiming();
-        n.w->b_saveClick();
+        n.w->save();
     }
-    if (n.w->b_save->isEnabled())
+    if (n.w->saveButton->isEnabled())
         state.SkipWithError("not saved");
 }
 BENCHMARK(BM_SaveNote1MB)->Unit(benchmark::kMillisecond);

@@ -29,22 +29,22 @@ NoteParentChooser::NoteParentChooser(NoteStore& store, QWidget* parent)
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
 
-    BitBtn1 = new QPushButton(QStringLiteral("退出"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("选择退出"), this);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    cancelButton = new QPushButton(QStringLiteral("退出"), this);
+    cancelButton->setObjectName(QStringLiteral("BitBtn1"));
+    chooseButton = new QPushButton(QStringLiteral("选择退出"), this);
+    chooseButton->setObjectName(QStringLiteral("BitBtn2"));
     auto* panel = new QVBoxLayout;
-    panel->addWidget(BitBtn2);
-    panel->addWidget(BitBtn1);
+    panel->addWidget(chooseButton);
+    panel->addWidget(cancelButton);
     panel->addStretch();
     auto* layout = new QHBoxLayout(this);
     layout->addWidget(tree, 1);
     layout->addLayout(panel);
 
-    connect(tree, &QTreeView::clicked, this, &NoteParentChooser::treeClick);
-    connect(tree, &QTreeView::doubleClicked, this, &NoteParentChooser::BitBtn2Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &NoteParentChooser::BitBtn1Click);
-    connect(BitBtn2, &QPushButton::clicked, this, &NoteParentChooser::BitBtn2Click);
+    connect(tree, &QTreeView::clicked, this, &NoteParentChooser::loadCurrentChildren);
+    connect(tree, &QTreeView::doubleClicked, this, &NoteParentChooser::choose);
+    connect(cancelButton, &QPushButton::clicked, this, &NoteParentChooser::cancel);
+    connect(chooseButton, &QPushButton::clicked, this, &NoteParentChooser::choose);
 }
 
 NoteParentChooser::~NoteParentChooser()
@@ -62,10 +62,10 @@ void NoteParentChooser::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (const QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
-    FormShow();
+    loadTopNodes();
 }
 
-void NoteParentChooser::FormShow()
+void NoteParentChooser::loadTopNodes()
 {
     try {
         if (m_tree->isEmpty())
@@ -75,7 +75,7 @@ void NoteParentChooser::FormShow()
     }
 }
 
-void NoteParentChooser::treeClick()
+void NoteParentChooser::loadCurrentChildren()
 {
     const QModelIndex node = tree->currentIndex();
     if (!node.isValid())
@@ -88,19 +88,19 @@ void NoteParentChooser::treeClick()
     }
 }
 
-void NoteParentChooser::BitBtn1Click()
+void NoteParentChooser::cancel()
 {
     reject();
 }
 
-void NoteParentChooser::BitBtn2Click()
+void NoteParentChooser::choose()
 {
     const QModelIndex node = tree->currentIndex();
     if (!node.isValid())
         return;
-    const qint64 xh = m_tree->nodeXh(node);
+    const qint64 xh = m_tree->nodeId(node);
     try {
-        if (MovingXh != 0 && m_tree->store().isInSubtree(xh, MovingXh)) {
+        if (movingId != 0 && m_tree->store().isInSubtree(xh, movingId)) {
             Ui::warning(NoteStore::moveRefusedText(), this);
             return;
         }
@@ -108,7 +108,7 @@ void NoteParentChooser::BitBtn2Click()
         Ui::warning(e.message(), this);
         return;
     }
-    Hint = m_tree->pathWithSelf(node);
-    SelectedXh = QString::number(xh);
+    chosenPath = m_tree->pathWithSelf(node);
+    chosenId = QString::number(xh);
     accept();
 }

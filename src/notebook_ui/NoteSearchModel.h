@@ -5,7 +5,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-// The search result of the notebook (qry2): the rows whose names matched,
+// The search result of the notebook: the rows whose names matched,
 // one column "标题". Rows cannot be added or removed through the grid.
 class NoteSearchModel final : public QAbstractTableModel
 {

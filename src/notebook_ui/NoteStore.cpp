@@ -46,7 +46,7 @@ std::vector<NoteRow> NoteStore::children(qint64 parent)
     return rows(QStringLiteral("select xh, nm, lb from [note] where lb=? order by xh"), {parent});
 }
 
-std::optional<NoteRow> NoteStore::Node(qint64 xh)
+std::optional<NoteRow> NoteStore::nodeRow(qint64 xh)
 {
     auto found = rows(QStringLiteral("select xh, nm, lb from [note] where xh=?"), {xh});
     if (found.empty())
@@ -197,7 +197,7 @@ QString NoteStore::categoryPath(qint64 lb)
 
 QString NoteStore::pathWithSelf(qint64 xh)
 {
-    const std::optional<NoteRow> row = Node(xh);
+    const std::optional<NoteRow> row = nodeRow(xh);
     if (!row)
         return {};
     // The walk starts at the parent; a node that is its own parent shows once.
@@ -217,7 +217,7 @@ std::vector<NoteRow> NoteStore::searchByName(const QString& text)
 QString NoteStore::saveContent(qint64 xh, const QByteArray& stored, const std::function<QString()>& title)
 {
     Transaction t(m_db);
-    const std::optional<NoteRow> row = Node(xh);
+    const std::optional<NoteRow> row = nodeRow(xh);
     if (!row)
         throw UserError(QStringLiteral("记录不存在!"));
     QString name = row->nm;

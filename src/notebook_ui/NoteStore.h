@@ -41,7 +41,7 @@ public:
 
     // The rows directly under parent (0 = the top level), by id.
     std::vector<NoteRow> children(qint64 parent);
-    std::optional<NoteRow> Node(qint64 xh);
+    std::optional<NoteRow> nodeRow(qint64 xh);
     bool hasChildRows(qint64 xh);
 
     // The stored (compressed) content of a node, byte for byte; empty for
@@ -93,4 +93,3 @@ private:
 
 // The name nodes get from the node commands.
 QString newNodeName();
-

@@ -11,7 +11,7 @@ NoteTree::NoteTree(NoteStore& store, QObject* parent)
 QStandardItem* NoteTree::makeItem(qint64 xh, const QString& name, bool childrenLoaded) const
 {
     auto* item = new QStandardItem(name);
-    item->setData(xh, XhRole);
+    item->setData(xh, IdRole);
     item->setData(childrenLoaded, ChildrenLoadedRole);
     item->setEditable(false);
     if (!m_icon.isNull())
@@ -37,9 +37,9 @@ void NoteTree::clearCategoryTree()
     m_model->clear();
 }
 
-qint64 NoteTree::nodeXh(const QModelIndex& node) const
+qint64 NoteTree::nodeId(const QModelIndex& node) const
 {
-    return node.isValid() ? node.data(XhRole).toLongLong() : 0;
+    return node.isValid() ? node.data(IdRole).toLongLong() : 0;
 }
 
 bool NoteTree::childrenLoaded(const QModelIndex& node) const
@@ -68,7 +68,7 @@ bool NoteTree::loadChildren(const QModelIndex& node)
     QStandardItem* item = m_model->itemFromIndex(node);
     if (!item || item->data(ChildrenLoadedRole).toBool())
         return false;
-    const std::vector<NoteRow> children = m_store.children(nodeXh(node));
+    const std::vector<NoteRow> children = m_store.children(nodeId(node));
     QList<QStandardItem*> items;
     items.reserve(qsizetype(children.size()));
     for (const NoteRow& r : children)
@@ -90,7 +90,7 @@ QModelIndex NoteTree::addNode(const QModelIndex& parent, qint64 xh, const QStrin
 QModelIndex NoteTree::findNode(qint64 xh) const
 {
     const QModelIndexList found =
-        m_model->match(m_model->index(0, 0), XhRole, xh, 1, Qt::MatchExactly | Qt::MatchRecursive);
+        m_model->match(m_model->index(0, 0), IdRole, xh, 1, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? QModelIndex() : found.first();
 }
 
@@ -102,7 +102,7 @@ QString NoteTree::pathWithSelf(const QModelIndex& node) const
     return path;
 }
 
-NoteTree::MenuState NoteTree::PopupMenu1State(const QModelIndex& selected) const
+NoteTree::MenuState NoteTree::menuState(const QModelIndex& selected) const
 {
     MenuState s;
     if (selected.isValid()) {
@@ -127,7 +127,7 @@ QModelIndex NoteTree::newChild(const QModelIndex& selected)
     // Rows already below the node come first, so that a later click does
     // not add them next to the new node a second time.
     loadChildren(selected);
-    const qint64 id = m_store.insertNode(newNodeName(), nodeXh(selected));
+    const qint64 id = m_store.insertNode(newNodeName(), nodeId(selected));
     return addNode(selected, id, newNodeName());
 }
 
@@ -142,7 +142,7 @@ bool NoteTree::rename(const QModelIndex& selected, QWidget* owner)
     const QString name = answer->trimmed();
     if (name.isEmpty())
         return false;
-    m_store.rename(nodeXh(selected), name);
+    m_store.rename(nodeId(selected), name);
     setCaption(selected, name);
     return true;
 }
@@ -159,7 +159,7 @@ bool NoteTree::deleteSelected(const QModelIndex& selected, QWidget* owner, QMode
     }
     if (!Ui::confirm(QStringLiteral("确实删除此节点?\r\n") + caption(selected), owner))
         return false;
-    m_store.deleteSubtree(nodeXh(selected));
+    m_store.deleteSubtree(nodeId(selected));
     const QModelIndex parent = selected.parent();
     const int row = selected.row();
     m_model->removeRow(row, parent);
@@ -182,7 +182,7 @@ bool NoteTree::newMonthDays(const QModelIndex& selected, QWidget* owner)
     if (!Ui::confirm(QStringLiteral("确实要建立本月所有节点吗?"), owner))
         return false;
     loadChildren(selected);
-    const std::vector<NoteRow> days = m_store.insertMonthDays(nodeXh(selected), TimeSource::today());
+    const std::vector<NoteRow> days = m_store.insertMonthDays(nodeId(selected), TimeSource::today());
     QStandardItem* parentItem = m_model->itemFromIndex(selected);
     QList<QStandardItem*> items;
     for (const NoteRow& r : days)

@@ -9,15 +9,15 @@ class QWidget;
 
 // The notebook's tree of nodes, loaded lazily: the top level first, then one
 // level below a node when it is first clicked. Each item carries the node's
-// record (TMyRec): its id and whether its children were loaded. Shared by the
-// notebook window and the chooser NoteParentChooser. No widgets: the windows pass
+// record: its id and whether its children were loaded. Shared by the
+// notebook window and NoteParentChooser. No widgets: the windows pass
 // the selected node and show what comes back.
 class NoteTree final : public QObject
 {
     Q_OBJECT
 
 public:
-    enum Role { XhRole = Qt::UserRole + 1, ChildrenLoadedRole };
+    enum Role { IdRole = Qt::UserRole + 1, ChildrenLoadedRole };
 
     explicit NoteTree(NoteStore& store, QObject* parent = nullptr);
 
@@ -32,7 +32,7 @@ public:
     void clearCategoryTree();
     bool isEmpty() const { return m_model->rowCount() == 0; }
 
-    qint64 nodeXh(const QModelIndex& node) const;
+    qint64 nodeId(const QModelIndex& node) const;
     bool childrenLoaded(const QModelIndex& node) const;
     bool hasChildNodes(const QModelIndex& node) const;
     QString caption(const QModelIndex& node) const;
@@ -52,13 +52,13 @@ public:
 
     struct MenuState
     {
-        bool newTop = true;     // N1 "建根节点"
-        bool newChild = false;  // N6 "建子节点"
-        bool rename = false;    // N2 "节点重命名"
-        bool remove = false;    // N3 "删除节点"
-        bool monthDays = false; // N9 "在本节点下新建本月全部节点"
+        bool newTop = true;     // "建根节点"
+        bool newChild = false;  // "建子节点"
+        bool rename = false;    // "节点重命名"
+        bool remove = false;    // "删除节点"
+        bool monthDays = false; // "在本节点下新建本月全部节点"
     };
-    MenuState PopupMenu1State(const QModelIndex& selected) const;
+    MenuState menuState(const QModelIndex& selected) const;
 
     // Node commands. Each returns the node to select afterwards (invalid:
     // nothing changed).

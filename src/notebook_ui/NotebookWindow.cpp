@@ -1,16 +1,16 @@
 #include "NotebookWindow.h"
 
+#include "DataModule.h"
 #include "DeriveTitle.h"
 #include "Dialogs.h"
 #include "ModalRunner.h"
 #include "NoteCompression.h"
+#include "NoteParentChooser.h"
 #include "NoteSearchModel.h"
 #include "NoteTree.h"
-#include "UserError.h"
 #include "RichEdit.h"
 #include "RichTextCommands.h"
-#include "DataModule.h"
-#include "NoteParentChooser.h"
+#include "UserError.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -64,16 +64,16 @@ NotebookWindow::NotebookWindow(QWidget* parent, LocalDb* db)
     m_tree->setNodeIcon(style()->standardIcon(QStyle::SP_FileIcon));
 
     // ---- left side: tree and search ----
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    TabSheet1 = new QWidget(PageControl1);
-    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
-    TabSheet2 = new QWidget(PageControl1);
-    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PageControl1->addTab(TabSheet1, QStringLiteral("列表"));
-    PageControl1->addTab(TabSheet2, QStringLiteral("查询"));
+    tabs = new QTabWidget(this);
+    tabs->setObjectName(QStringLiteral("PageControl1"));
+    listTab = new QWidget(tabs);
+    listTab->setObjectName(QStringLiteral("TabSheet1"));
+    searchTab = new QWidget(tabs);
+    searchTab->setObjectName(QStringLiteral("TabSheet2"));
+    tabs->addTab(listTab, QStringLiteral("列表"));
+    tabs->addTab(searchTab, QStringLiteral("查询"));
 
-    tree = new QTreeView(TabSheet1);
+    tree = new QTreeView(listTab);
     tree->setObjectName(QStringLiteral("tree"));
     tree->setModel(m_tree->model());
     tree->setHeaderHidden(true);
@@ -81,119 +81,120 @@ NotebookWindow::NotebookWindow(QWidget* parent, LocalDb* db)
     tree->setSelectionMode(QAbstractItemView::SingleSelection);
     tree->setContextMenuPolicy(Qt::CustomContextMenu);
     tree->setUniformRowHeights(true);
-    auto* listLayout = new QVBoxLayout(TabSheet1);
+    auto* listLayout = new QVBoxLayout(listTab);
     listLayout->setContentsMargins(0, 0, 0, 0);
     listLayout->addWidget(tree);
 
-    e_cx = new QLineEdit(TabSheet2);
-    e_cx->setObjectName(QStringLiteral("e_cx"));
-    BitBtn1 = new QPushButton(QStringLiteral("开始查询"), TabSheet2);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    DBGrid1 = new QTableView(TabSheet2);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setModel(m_search);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid1->setColumnWidth(0, 165);
-    auto* searchLayout = new QVBoxLayout(TabSheet2);
+    searchEdit = new QLineEdit(searchTab);
+    searchEdit->setObjectName(QStringLiteral("e_cx"));
+    searchButton = new QPushButton(QStringLiteral("开始查询"), searchTab);
+    searchButton->setObjectName(QStringLiteral("BitBtn1"));
+    searchGrid = new QTableView(searchTab);
+    searchGrid->setObjectName(QStringLiteral("DBGrid1"));
+    searchGrid->setModel(m_search);
+    searchGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    searchGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    searchGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    searchGrid->verticalHeader()->setDefaultSectionSize(20);
+    searchGrid->setColumnWidth(0, 165);
+    auto* searchLayout = new QVBoxLayout(searchTab);
     searchLayout->setContentsMargins(2, 2, 2, 2);
-    searchLayout->addWidget(e_cx);
-    searchLayout->addWidget(BitBtn1);
-    searchLayout->addWidget(DBGrid1, 1);
+    searchLayout->addWidget(searchEdit);
+    searchLayout->addWidget(searchButton);
+    searchLayout->addWidget(searchGrid, 1);
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    N1 = PopupMenu1->addAction(QStringLiteral("建根节点"), this, &NotebookWindow::N1Click);
-    N1->setObjectName(QStringLiteral("N1"));
-    N6 = PopupMenu1->addAction(QStringLiteral("建子节点"), this, &NotebookWindow::N6Click);
-    N6->setObjectName(QStringLiteral("N6"));
-    N2 = PopupMenu1->addAction(QStringLiteral("节点重命名"), this, &NotebookWindow::N2Click);
-    N2->setObjectName(QStringLiteral("N2"));
-    N3 = PopupMenu1->addAction(QStringLiteral("删除节点"), this, &NotebookWindow::N3Click);
-    N3->setObjectName(QStringLiteral("N3"));
-    PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N8"));
-    N9 = PopupMenu1->addAction(QStringLiteral("在本节点下新建本月全部节点"), this, &NotebookWindow::N9Click);
-    N9->setObjectName(QStringLiteral("N9"));
+    nodeMenu = new QMenu(this);
+    nodeMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    newTopNodeAction = nodeMenu->addAction(QStringLiteral("建根节点"), this, &NotebookWindow::newTopNode);
+    newTopNodeAction->setObjectName(QStringLiteral("N1"));
+    newChildNodeAction = nodeMenu->addAction(QStringLiteral("建子节点"), this, &NotebookWindow::newChildNode);
+    newChildNodeAction->setObjectName(QStringLiteral("N6"));
+    renameNodeAction = nodeMenu->addAction(QStringLiteral("节点重命名"), this, &NotebookWindow::renameNode);
+    renameNodeAction->setObjectName(QStringLiteral("N2"));
+    deleteNodeAction = nodeMenu->addAction(QStringLiteral("删除节点"), this, &NotebookWindow::deleteNode);
+    deleteNodeAction->setObjectName(QStringLiteral("N3"));
+    nodeMenu->addSeparator()->setObjectName(QStringLiteral("N8"));
+    newMonthNodesAction = nodeMenu->addAction(QStringLiteral("在本节点下新建本月全部节点"), this,
+                                              &NotebookWindow::newMonthNodes);
+    newMonthNodesAction->setObjectName(QStringLiteral("N9"));
 
     // ---- right side: tool bar, category path, editor ----
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel3 = new QWidget(Panel1);
-    Panel3->setObjectName(QStringLiteral("Panel3"));
-    b_save = toolButton(Panel3, "b_save", QStringLiteral("存盘"));
-    SpeedButton1 = toolButton(Panel3, "SpeedButton1", QStringLiteral("查询"));
-    SpeedButton2 = toolButton(Panel3, "SpeedButton2", QStringLiteral("替换"));
-    Label1 = new QLabel(QStringLiteral("类别"), Panel3);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
-    Label1->setCursor(Qt::PointingHandCursor);
-    e_lb = new QLineEdit(Panel3);
-    e_lb->setObjectName(QStringLiteral("e_lb"));
-    e_lb->setReadOnly(true);
-    e_lb->setToolTip(QStringLiteral("双击修改节点类别"));
-    auto* bar = new QHBoxLayout(Panel3);
+    editorPanel = new QWidget(this);
+    editorPanel->setObjectName(QStringLiteral("Panel1"));
+    toolBar = new QWidget(editorPanel);
+    toolBar->setObjectName(QStringLiteral("Panel3"));
+    saveButton = toolButton(toolBar, "b_save", QStringLiteral("存盘"));
+    findButton = toolButton(toolBar, "SpeedButton1", QStringLiteral("查询"));
+    replaceButton = toolButton(toolBar, "SpeedButton2", QStringLiteral("替换"));
+    categoryLabel = new QLabel(QStringLiteral("类别"), toolBar);
+    categoryLabel->setObjectName(QStringLiteral("Label1"));
+    categoryLabel->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    categoryLabel->setCursor(Qt::PointingHandCursor);
+    categoryEdit = new QLineEdit(toolBar);
+    categoryEdit->setObjectName(QStringLiteral("e_lb"));
+    categoryEdit->setReadOnly(true);
+    categoryEdit->setToolTip(QStringLiteral("双击修改节点类别"));
+    auto* bar = new QHBoxLayout(toolBar);
     bar->setContentsMargins(2, 2, 2, 2);
-    bar->addWidget(b_save);
-    bar->addWidget(SpeedButton1);
-    bar->addWidget(SpeedButton2);
+    bar->addWidget(saveButton);
+    bar->addWidget(findButton);
+    bar->addWidget(replaceButton);
     bar->addSpacing(12);
-    bar->addWidget(Label1);
-    bar->addWidget(e_lb, 1);
+    bar->addWidget(categoryLabel);
+    bar->addWidget(categoryEdit, 1);
 
-    auto* editorBox = new QWidget(Panel1);
+    auto* editorBox = new QWidget(editorPanel);
     editorBox->setObjectName(QStringLiteral("editorBox"));
-    auto* right = new QVBoxLayout(Panel1);
+    auto* right = new QVBoxLayout(editorPanel);
     right->setContentsMargins(0, 0, 0, 0);
     right->setSpacing(0);
-    right->addWidget(Panel3);
+    right->addWidget(toolBar);
     right->addWidget(editorBox, 1);
 
-    Splitter1 = new QSplitter(Qt::Horizontal, this);
-    Splitter1->setObjectName(QStringLiteral("Splitter1"));
-    Splitter1->addWidget(PageControl1);
-    Splitter1->addWidget(Panel1);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setSizes({209, 600});
+    splitter = new QSplitter(Qt::Horizontal, this);
+    splitter->setObjectName(QStringLiteral("Splitter1"));
+    splitter->addWidget(tabs);
+    splitter->addWidget(editorPanel);
+    splitter->setStretchFactor(1, 1);
+    splitter->setSizes({209, 600});
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
-    main->addWidget(Splitter1);
+    main->addWidget(splitter);
     resize(900, 600);
 
     RichTextHost host;
     host.window = this;
     host.container = editorBox;
-    host.b_save = b_save;
-    host.SpeedButton1 = SpeedButton1;
-    host.SpeedButton2 = SpeedButton2;
+    host.saveButton = saveButton;
+    host.findButton = findButton;
+    host.replaceButton = replaceButton;
     host.selectedCaption = [this] { return m_tree->caption(selectedNode()); };
     m_commands = new RichTextCommands(host);
     re = m_commands->re;
     re_tmp = m_commands->re_tmp;
-    f_notelbxz = new NoteParentChooser(m_store, this);
+    parentChooser = new NoteParentChooser(m_store, this);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setSingleShot(true);
-    Timer1->setInterval(1);
+    loadTimer = new QTimer(this);
+    loadTimer->setObjectName(QStringLiteral("Timer1"));
+    loadTimer->setSingleShot(true);
+    loadTimer->setInterval(1);
 
-    connect(Timer1, &QTimer::timeout, this, &NotebookWindow::Timer1Timer);
+    connect(loadTimer, &QTimer::timeout, this, &NotebookWindow::initialLoad);
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &NotebookWindow::onTreeCurrentChanged);
     connect(tree, &QTreeView::clicked, this, &NotebookWindow::onTreeClicked);
     connect(tree, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
-        PopupMenu1Popup();
-        PopupMenu1->popup(tree->viewport()->mapToGlobal(pos));
+        updateNodeMenu();
+        nodeMenu->popup(tree->viewport()->mapToGlobal(pos));
     });
-    connect(BitBtn1, &QPushButton::clicked, this, &NotebookWindow::BitBtn1Click);
-    connect(e_cx, &QLineEdit::returnPressed, this, &NotebookWindow::BitBtn1Click);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(searchButton, &QPushButton::clicked, this, &NotebookWindow::search);
+    connect(searchEdit, &QLineEdit::returnPressed, this, &NotebookWindow::search);
+    connect(searchGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &NotebookWindow::onSearchCurrentChanged);
-    connect(PageControl1, &QTabWidget::currentChanged, this, &NotebookWindow::PageControl1Change);
-    connect(b_save, &QToolButton::clicked, this, &NotebookWindow::b_saveClick);
-    Label1->installEventFilter(this);
-    e_lb->installEventFilter(this);
+    connect(tabs, &QTabWidget::currentChanged, this, &NotebookWindow::tabChanged);
+    connect(saveButton, &QToolButton::clicked, this, &NotebookWindow::save);
+    categoryLabel->installEventFilter(this);
+    categoryEdit->installEventFilter(this);
     setSaveEnabled(false);
 }
 
@@ -206,18 +207,18 @@ void NotebookWindow::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (!m_started) {
         m_started = true;
-        FormShow();
+        scheduleInitialLoad();
     }
 }
 
-void NotebookWindow::FormShow()
+void NotebookWindow::scheduleInitialLoad()
 {
-    Timer1->start();
+    loadTimer->start();
 }
 
-void NotebookWindow::Timer1Timer()
+void NotebookWindow::initialLoad()
 {
-    Timer1->stop();
+    loadTimer->stop();
     setTab(0);
     if (const QScreen* s = screen()) {
         const QRect area = s->availableGeometry();
@@ -258,10 +259,10 @@ void NotebookWindow::selectSearchRow(int row)
     const bool quiet = m_quiet;
     m_quiet = true;
     if (m_search->hasRow(row))
-        DBGrid1->selectionModel()->setCurrentIndex(
+        searchGrid->selectionModel()->setCurrentIndex(
             m_search->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     else
-        DBGrid1->selectionModel()->clear();
+        searchGrid->selectionModel()->clear();
     m_quiet = quiet;
 }
 
@@ -269,21 +270,21 @@ void NotebookWindow::setTab(int index)
 {
     const bool quiet = m_quiet;
     m_quiet = true;
-    PageControl1->setCurrentIndex(index);
+    tabs->setCurrentIndex(index);
     m_tab = index;
     m_quiet = quiet;
 }
 
 void NotebookWindow::setSaveEnabled(bool on)
 {
-    b_save->setEnabled(on);
+    saveButton->setEnabled(on);
 }
 
 void NotebookWindow::onTreeCurrentChanged()
 {
     if (m_quiet)
         return;
-    treeClick();
+    openSelectedNode();
 }
 
 void NotebookWindow::onTreeClicked(const QModelIndex& node)
@@ -308,14 +309,14 @@ void NotebookWindow::onSearchCurrentChanged()
         restoreShown();
         return;
     }
-    qry2AfterScroll();
+    showSearchRow();
 }
 
 // ---- unsaved changes ------------------------------------------------------------------
 
 bool NotebookWindow::leaveNote()
 {
-    if (!b_save->isEnabled() || m_shown.kind == Shown::None)
+    if (!saveButton->isEnabled() || m_shown.kind == Shown::None)
         return true;
     const int answer =
         Dialogs::instance().messageBox(this, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
@@ -350,7 +351,7 @@ void NotebookWindow::reject()
 
 // ---- node click ------------------------------------------------------------------------
 
-void NotebookWindow::treeClick()
+void NotebookWindow::openSelectedNode()
 {
     if (!leaveNote()) {
         restoreShown();
@@ -363,7 +364,7 @@ void NotebookWindow::showSelectedNode()
 {
     setSaveEnabled(false);
     m_commands->clearContent();
-    e_lb->clear();
+    categoryEdit->clear();
     m_shown = Shown();
     if (m_tree->isEmpty())
         return;
@@ -376,7 +377,7 @@ void NotebookWindow::showSelectedNode()
         if (m_tree->loadChildren(node))
             tree->expand(node);
     });
-    const qint64 xh = m_tree->nodeXh(node);
+    const qint64 xh = m_tree->nodeId(node);
     m_shown.kind = Shown::TreeNode;
     m_shown.node = node;
     m_shown.xh = xh;
@@ -386,7 +387,7 @@ void NotebookWindow::showSelectedNode()
 void NotebookWindow::showContent(qint64 xh)
 {
     guarded(this, [&] {
-        const std::optional<NoteRow> row = m_store.Node(xh);
+        const std::optional<NoteRow> row = m_store.nodeRow(xh);
         if (!row)
             return;
         const QByteArray stored = m_store.storedContent(xh);
@@ -400,21 +401,21 @@ void NotebookWindow::showContent(qint64 xh)
             }
         }
         setSaveEnabled(false);
-        e_lb->setText(m_store.categoryPath(row->lb));
+        categoryEdit->setText(m_store.categoryPath(row->lb));
     });
     setSaveEnabled(false);
 }
 
 // ---- node commands ----------------------------------------------------------------------
 
-void NotebookWindow::PopupMenu1Popup()
+void NotebookWindow::updateNodeMenu()
 {
-    const NoteTree::MenuState s = m_tree->PopupMenu1State(selectedNode());
-    N1->setEnabled(s.newTop);
-    N6->setEnabled(s.newChild);
-    N2->setEnabled(s.rename);
-    N3->setEnabled(s.remove);
-    N9->setEnabled(s.monthDays);
+    const NoteTree::MenuState s = m_tree->menuState(selectedNode());
+    newTopNodeAction->setEnabled(s.newTop);
+    newChildNodeAction->setEnabled(s.newChild);
+    renameNodeAction->setEnabled(s.rename);
+    deleteNodeAction->setEnabled(s.remove);
+    newMonthNodesAction->setEnabled(s.monthDays);
 }
 
 void NotebookWindow::showNewNode(const QModelIndex& node)
@@ -426,19 +427,19 @@ void NotebookWindow::showNewNode(const QModelIndex& node)
     m_shown = Shown();
     m_shown.kind = Shown::TreeNode;
     m_shown.node = node;
-    m_shown.xh = m_tree->nodeXh(node);
+    m_shown.xh = m_tree->nodeId(node);
     const QModelIndex parent = node.parent();
-    e_lb->setText(parent.isValid() ? m_tree->pathWithSelf(parent) : QString());
+    categoryEdit->setText(parent.isValid() ? m_tree->pathWithSelf(parent) : QString());
 }
 
-void NotebookWindow::N1Click()
+void NotebookWindow::newTopNode()
 {
     if (!leaveNote())
         return;
     guarded(this, [this] { showNewNode(m_tree->newTopNode()); });
 }
 
-void NotebookWindow::N6Click()
+void NotebookWindow::newChildNode()
 {
     const QModelIndex selected = selectedNode();
     if (!selected.isValid() || !leaveNote())
@@ -450,13 +451,13 @@ void NotebookWindow::N6Click()
     });
 }
 
-void NotebookWindow::N2Click()
+void NotebookWindow::renameNode()
 {
     const QModelIndex selected = selectedNode();
     guarded(this, [&] { m_tree->rename(selected, this); });
 }
 
-void NotebookWindow::N3Click()
+void NotebookWindow::deleteNode()
 {
     const QModelIndex selected = selectedNode();
     if (!selected.isValid())
@@ -473,10 +474,10 @@ void NotebookWindow::N3Click()
         m_shown = Shown();
     }
     selectNode(next);
-    treeClick();
+    openSelectedNode();
 }
 
-void NotebookWindow::N9Click()
+void NotebookWindow::newMonthNodes()
 {
     const QModelIndex selected = selectedNode();
     if (!selected.isValid())
@@ -489,10 +490,10 @@ void NotebookWindow::N9Click()
 
 // ---- search --------------------------------------------------------------------------------
 
-void NotebookWindow::BitBtn1Click()
+void NotebookWindow::search()
 {
-    const QString text = e_cx->text().trimmed();
-    e_cx->setText(text);
+    const QString text = searchEdit->text().trimmed();
+    searchEdit->setText(text);
     if (text.isEmpty())
         return;
     if (m_shown.kind == Shown::SearchRow && !leaveNote())
@@ -503,17 +504,17 @@ void NotebookWindow::BitBtn1Click()
         m_search->open(std::move(rows));
     });
     selectSearchRow(0);
-    if (PageControl1->currentIndex() == 1)
-        qry2AfterScroll();
+    if (tabs->currentIndex() == 1)
+        showSearchRow();
 }
 
-void NotebookWindow::qry2AfterScroll()
+void NotebookWindow::showSearchRow()
 {
     m_commands->clearContent();
-    e_lb->clear();
+    categoryEdit->clear();
     setSaveEnabled(false);
     m_shown = Shown();
-    const int row = DBGrid1->selectionModel()->currentIndex().row();
+    const int row = searchGrid->selectionModel()->currentIndex().row();
     if (!m_search->isOpen() || !m_search->hasRow(row))
         return;
     const NoteRow& r = m_search->noteAt(row);
@@ -531,12 +532,12 @@ void NotebookWindow::qry2AfterScroll()
             }
             setSaveEnabled(false);
         }
-        e_lb->setText(m_store.categoryPath(r.lb));
+        categoryEdit->setText(m_store.categoryPath(r.lb));
     });
     setSaveEnabled(false);
 }
 
-void NotebookWindow::PageControl1Change(int index)
+void NotebookWindow::tabChanged(int index)
 {
     if (m_quiet)
         return;
@@ -546,7 +547,7 @@ void NotebookWindow::PageControl1Change(int index)
     }
     m_tab = index;
     if (index == 1)
-        qry2AfterScroll();
+        showSearchRow();
     else
         showSelectedNode();
 }
@@ -573,7 +574,7 @@ bool NotebookWindow::saveShown()
     });
 }
 
-void NotebookWindow::b_saveClick()
+void NotebookWindow::save()
 {
     saveShown();
 }
@@ -582,41 +583,41 @@ void NotebookWindow::b_saveClick()
 
 bool NotebookWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == e_lb && event->type() == QEvent::MouseButtonDblClick) ||
-        (watched == Label1 && event->type() == QEvent::MouseButtonRelease &&
+    if ((watched == categoryEdit && event->type() == QEvent::MouseButtonDblClick) ||
+        (watched == categoryLabel && event->type() == QEvent::MouseButtonRelease &&
          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)) {
-        e_lbDblClick();
+        moveToOtherParent();
         return true;
     }
     return QDialog::eventFilter(watched, event);
 }
 
-void NotebookWindow::e_lbDblClick()
+void NotebookWindow::moveToOtherParent()
 {
     qint64 xh = 0;
     int row = -1;
-    const bool list = PageControl1->currentIndex() == 0;
+    const bool list = tabs->currentIndex() == 0;
     if (list) {
         const QModelIndex node = selectedNode();
         if (!node.isValid())
             return;
-        xh = m_tree->nodeXh(node);
+        xh = m_tree->nodeId(node);
     } else {
-        row = DBGrid1->selectionModel()->currentIndex().row();
+        row = searchGrid->selectionModel()->currentIndex().row();
         if (!m_search->isOpen() || !m_search->hasRow(row))
             return;
         xh = m_search->noteAt(row).xh;
     }
-    f_notelbxz->clearCategoryTree();
-    f_notelbxz->SelectedXh.clear();
-    f_notelbxz->MovingXh = xh;
-    ModalRunner::run(*f_notelbxz);
-    if (f_notelbxz->SelectedXh.isEmpty())
+    parentChooser->clearCategoryTree();
+    parentChooser->chosenId.clear();
+    parentChooser->movingId = xh;
+    ModalRunner::run(*parentChooser);
+    if (parentChooser->chosenId.isEmpty())
         return;
-    const qint64 parent = f_notelbxz->SelectedXh.toLongLong();
+    const qint64 parent = parentChooser->chosenId.toLongLong();
     if (!guarded(this, [&] { m_store.moveNode(xh, parent); }))
         return;
-    e_lb->setText(f_notelbxz->Hint);
+    categoryEdit->setText(parentChooser->chosenPath);
     if (!list)
         m_search->setParentNode(row, parent);
 }

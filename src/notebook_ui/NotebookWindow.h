@@ -38,58 +38,65 @@ public:
     explicit NotebookWindow(QWidget* parent = nullptr, LocalDb* db = nullptr);
     ~NotebookWindow() override;
 
-    QTabWidget* PageControl1;
-    QWidget* TabSheet1; // "列表"
-    QWidget* TabSheet2; // "查询"
+    QTabWidget* tabs;
+    QWidget* listTab;
+    QWidget* searchTab;
     QTreeView* tree;
-    QLineEdit* e_cx;
-    QPushButton* BitBtn1; // "开始查询"
-    QTableView* DBGrid1;
-    QSplitter* Splitter1;
-    QWidget* Panel1;
-    QWidget* Panel3;
-    QToolButton* b_save;       // "存盘"
-    QToolButton* SpeedButton1; // "查询"
-    QToolButton* SpeedButton2; // "替换"
-    QLabel* Label1;            // "类别"
-    QLineEdit* e_lb;
-    QMenu* PopupMenu1;
-    QAction* N1; // "建根节点"
-    QAction* N6; // "建子节点"
-    QAction* N2; // "节点重命名"
-    QAction* N3; // "删除节点"
-    QAction* N9; // "在本节点下新建本月全部节点"
-    QTimer* Timer1;
+    QLineEdit* searchEdit;
+    QPushButton* searchButton;
+    QTableView* searchGrid;
+    QSplitter* splitter;
+    QWidget* editorPanel;
+    QWidget* toolBar;
+    QToolButton* saveButton;
+    QToolButton* findButton;
+    QToolButton* replaceButton;
+    QLabel* categoryLabel;
+    QLineEdit* categoryEdit;
+    QMenu* nodeMenu;
+    QAction* newTopNodeAction;
+    QAction* newChildNodeAction;
+    QAction* renameNodeAction;
+    QAction* deleteNodeAction;
+    QAction* newMonthNodesAction;
+    QTimer* loadTimer;
 
     RichTextCommands* commands() const { return m_commands; }
     RichEdit* re;
     RichEdit* re_tmp;
-    NoteParentChooser* f_notelbxz;
+    NoteParentChooser* parentChooser;
 
     NoteStore& store() { return m_store; }
     NoteTree* noteTree() const { return m_tree; }
-    NoteSearchModel* qry2() const { return m_search; }
+    NoteSearchModel* searchModel() const { return m_search; }
 
     // The title a saved note gets when it has no name of its own.
     QString deriveTitle() const;
     // The id of the note shown in the editor; 0 when none.
-    qint64 shownXh() const { return m_shown.xh; }
+    qint64 shownId() const { return m_shown.xh; }
 
 public slots:
-    void FormShow();
-    void Timer1Timer();
-    void treeClick();
-    void PopupMenu1Popup();
-    void N1Click();
-    void N6Click();
-    void N2Click();
-    void N3Click();
-    void N9Click();
-    void BitBtn1Click();
-    void qry2AfterScroll();
-    void PageControl1Change(int index);
-    void b_saveClick();
-    void e_lbDblClick();
+    // The first show starts the initial load once the window is on screen.
+    void scheduleInitialLoad();
+    // Fills the work area, loads the top-level nodes and shows the first.
+    void initialLoad();
+    // Leaves the shown note (asking about unsaved changes), then shows the
+    // selected node.
+    void openSelectedNode();
+    void updateNodeMenu();
+    void newTopNode();
+    void newChildNode();
+    void renameNode();
+    void deleteNode();
+    void newMonthNodes();
+    // Searches the notes by name for the search text.
+    void search();
+    // Shows the note of the current search row.
+    void showSearchRow();
+    void tabChanged(int index);
+    void save();
+    // Moves the shown note under a node chosen in the parent chooser.
+    void moveToOtherParent();
     void reject() override;
 
 protected:

@@ -3,9 +3,9 @@
 #include "NoteStore.h"
 #include "NoteTestHome.h"
 #include "NoteTree.h"
-#include "UserError.h"
-#include "TimeSource.h"
 #include "ScriptedDialogs.h"
+#include "TimeSource.h"
+#include "UserError.h"
 
 #include <gtest/gtest.h>
 
@@ -48,8 +48,8 @@ TEST(NoteStore, NewIdsFollowTheLargestId)
     EXPECT_EQ(s.newId(), 8);
     const qint64 id = s.insertNode(newNodeName(), 7);
     EXPECT_EQ(id, 8);
-    EXPECT_EQ(s.Node(id)->nm, QStringLiteral("新节点"));
-    EXPECT_EQ(s.Node(id)->lb, 7);
+    EXPECT_EQ(s.nodeRow(id)->nm, QStringLiteral("新节点"));
+    EXPECT_EQ(s.nodeRow(id)->lb, 7);
     EXPECT_EQ(h.d.local.scalar(QStringLiteral("select jllx from note where xh=8")).toInt(), 0);
 }
 
@@ -60,7 +60,7 @@ TEST(NoteStore, NamesWithQuotesAreStoredAsTyped)
     const qint64 id = s.insertNode(newNodeName(), 0);
     const QString name = QStringLiteral("它's \"名\"'); delete from note; --");
     s.rename(id, name);
-    EXPECT_EQ(s.Node(id)->nm, name);
+    EXPECT_EQ(s.nodeRow(id)->nm, name);
     EXPECT_EQ(ids(s.searchByName(QStringLiteral("'s \"名\"'"))), std::vector<qint64>{id});
     EXPECT_EQ(h.names().size(), 1);
 }
@@ -131,10 +131,10 @@ TEST(NoteStore, MovingUnderItselfOrADescendantIsRefused)
         } catch (const UserError& e) {
             EXPECT_EQ(e.message(), NoteStore::moveRefusedText());
         }
-        EXPECT_EQ(s.Node(2)->lb, 1);
+        EXPECT_EQ(s.nodeRow(2)->lb, 1);
     }
     s.moveNode(2, 5);
-    EXPECT_EQ(s.Node(2)->lb, 5);
+    EXPECT_EQ(s.nodeRow(2)->lb, 5);
     EXPECT_EQ(s.categoryPath(2), QStringLiteral("生活\\2024"));
     // 4 now lies below 5.
     EXPECT_THROW(s.moveNode(5, 4), UserError);
@@ -155,8 +155,9 @@ TEST(NoteStore, ASubtreeDeleteThatFailsHalfWayLeavesEveryRow)
 {
     NoteTestHome h;
     smallTree(h);
-    h.d.local.execScript(QStringLiteral("create trigger keep_meeting before delete on note when old.xh=4 begin "
-                                     "select raise(abort, 'kept'); end"));
+    h.d.local.execScript(
+        QStringLiteral("create trigger keep_meeting before delete on note when old.xh=4 begin "
+                       "select raise(abort, 'kept'); end"));
     NoteStore s(h.d.local);
     EXPECT_THROW(s.deleteSubtree(2), UserError);
     EXPECT_EQ(h.names().size(), 5);
@@ -237,7 +238,7 @@ TEST(NoteTree, LoadsTheTopLevelThenOneLevelPerFirstClick)
     EXPECT_EQ(captions(t.model(), work), QStringList{QStringLiteral("2024")});
     const QModelIndex year = t.model()->index(0, 0, work);
     EXPECT_FALSE(t.childrenLoaded(year));
-    EXPECT_EQ(t.nodeXh(year), 2);
+    EXPECT_EQ(t.nodeId(year), 2);
     EXPECT_EQ(t.pathWithSelf(year), QStringLiteral("工作\\2024"));
     t.loadTopNodes(); // a loaded tree is not loaded twice
     EXPECT_EQ(t.model()->rowCount(), 2);
@@ -252,14 +253,14 @@ TEST(NoteTree, MenuOffersOnlyANewTopNodeWithoutASelection)
     NoteStore s(h.d.local);
     NoteTree t(s);
     t.loadTopNodes();
-    NoteTree::MenuState m = t.PopupMenu1State(QModelIndex());
+    NoteTree::MenuState m = t.menuState(QModelIndex());
     EXPECT_TRUE(m.newTop);
     EXPECT_FALSE(m.newChild || m.rename || m.remove || m.monthDays);
     const QModelIndex work = t.model()->index(0, 0);
-    m = t.PopupMenu1State(work);
+    m = t.menuState(work);
     EXPECT_TRUE(m.newTop && m.newChild && m.rename && m.remove && m.monthDays);
     t.loadChildren(work);
-    EXPECT_FALSE(t.PopupMenu1State(work).remove); // its children are shown
+    EXPECT_FALSE(t.menuState(work).remove); // its children are shown
 }
 
 TEST(NoteTree, NewNodesGoAtTheEndAndCountAsLoaded)
@@ -273,15 +274,15 @@ TEST(NoteTree, NewNodesGoAtTheEndAndCountAsLoaded)
     EXPECT_EQ(top.row(), 2);
     EXPECT_EQ(t.caption(top), QStringLiteral("新节点"));
     EXPECT_TRUE(t.childrenLoaded(top));
-    EXPECT_EQ(s.Node(t.nodeXh(top))->lb, 0);
+    EXPECT_EQ(s.nodeRow(t.nodeId(top))->lb, 0);
 
     // Under a node never clicked: its stored child comes first, once.
     const QModelIndex work = t.model()->index(0, 0);
     const QModelIndex child = t.newChild(work);
     EXPECT_EQ(captions(t.model(), work), (QStringList{QStringLiteral("2024"), QStringLiteral("新节点")}));
-    EXPECT_EQ(s.Node(t.nodeXh(child))->lb, 1);
+    EXPECT_EQ(s.nodeRow(t.nodeId(child))->lb, 1);
     EXPECT_FALSE(t.loadChildren(work));
-    EXPECT_EQ(t.findNode(t.nodeXh(child)), child);
+    EXPECT_EQ(t.findNode(t.nodeId(child)), child);
 }
 
 TEST(NoteTree, RenameTrimsAndAnEmptyNameCancels)
@@ -301,7 +302,7 @@ TEST(NoteTree, RenameTrimsAndAnEmptyNameCancels)
     EXPECT_FALSE(t.rename(life, nullptr));
     EXPECT_EQ(dialogs.asked(), QStringList(3, QStringLiteral("请输入新名称")));
     EXPECT_EQ(t.caption(life), QStringLiteral("O'Brien 的\"家\""));
-    EXPECT_EQ(s.Node(5)->nm, QStringLiteral("O'Brien 的\"家\""));
+    EXPECT_EQ(s.nodeRow(5)->nm, QStringLiteral("O'Brien 的\"家\""));
 }
 
 TEST(NoteTree, DeleteRefusesShownChildrenThenTakesTheWholeSubtree)

@@ -1,16 +1,16 @@
-#include "ScriptedDialogs.h"
 #include "Dialogs.h"
 #include "DocumentLoader.h"
 #include "ModalRunner.h"
 #include "NoteCompression.h"
+#include "NoteParentChooser.h"
 #include "NoteSearchModel.h"
 #include "NoteStore.h"
 #include "NoteTestHome.h"
 #include "NoteTree.h"
+#include "NotebookWindow.h"
 #include "RichEdit.h"
 #include "RtfWriter.h"
-#include "NotebookWindow.h"
-#include "NoteParentChooser.h"
+#include "ScriptedDialogs.h"
 #include "TimeSource.h"
 
 #include <QBuffer>
@@ -59,7 +59,7 @@ struct Book
     {
         w = std::make_unique<NotebookWindow>();
         w->show();
-        return QTest::qWaitFor([this] { return !w->Timer1->isActive(); });
+        return QTest::qWaitFor([this] { return !w->loadTimer->isActive(); });
     }
     QStandardItemModel* model() const { return w->noteTree()->model(); }
     QModelIndex node(std::initializer_list<int> rows) const
@@ -145,12 +145,12 @@ void TestNoteWindow::opensOnTheWorkAreaWithTheFirstNodeShown()
     QVERIFY(b.open());
     QCOMPARE(b.w->windowTitle(), QStringLiteral("记事本管理"));
     QCOMPARE(b.w->frameGeometry(), b.w->screen()->availableGeometry());
-    QCOMPARE(b.w->PageControl1->currentIndex(), 0);
+    QCOMPARE(b.w->tabs->currentIndex(), 0);
     QCOMPARE(b.captions(), (QStringList{QStringLiteral("工作"), QStringLiteral("生活")}));
     QCOMPARE(b.w->tree->currentIndex(), b.node({0}));
     QCOMPARE(b.text(), QStringLiteral("工作的记事"));
-    QCOMPARE(b.w->e_lb->text(), QString());
-    QVERIFY(!b.w->b_save->isEnabled());
+    QCOMPARE(b.w->categoryEdit->text(), QString());
+    QVERIFY(!b.w->saveButton->isEnabled());
     QCOMPARE(b.captions(b.node({0})), QStringList{QStringLiteral("2024")}); // loaded by the click
     QVERIFY(b.w->tree->isExpanded(b.node({0})));
     QVERIFY(b.dialogs.messages().empty());
@@ -159,7 +159,7 @@ void TestNoteWindow::opensOnTheWorkAreaWithTheFirstNodeShown()
     Book empty;
     QVERIFY(empty.open());
     QVERIFY(empty.w->noteTree()->isEmpty());
-    QCOMPARE(empty.w->shownXh(), 0);
+    QCOMPARE(empty.w->shownId(), 0);
 }
 
 void TestNoteWindow::clickShowsTextAndCategoryPath()
@@ -169,14 +169,14 @@ void TestNoteWindow::clickShowsTextAndCategoryPath()
     QVERIFY(b.open());
     b.click(b.node({0, 0}));
     QCOMPARE(b.text(), QStringLiteral("年度计划"));
-    QCOMPARE(b.w->e_lb->text(), QStringLiteral("工作"));
+    QCOMPARE(b.w->categoryEdit->text(), QStringLiteral("工作"));
     b.click(b.node({0, 0, 0}));
     QCOMPARE(b.text(), QStringLiteral("一月的事"));
-    QCOMPARE(b.w->e_lb->text(), QStringLiteral("工作\\2024"));
+    QCOMPARE(b.w->categoryEdit->text(), QStringLiteral("工作\\2024"));
     b.click(b.node({1}));
     QCOMPARE(b.text(), QString()); // no content
-    QCOMPARE(b.w->e_lb->text(), QString());
-    QVERIFY(!b.w->b_save->isEnabled());
+    QCOMPARE(b.w->categoryEdit->text(), QString());
+    QVERIFY(!b.w->saveButton->isEnabled());
 }
 
 void TestNoteWindow::clickingANodeTwiceLoadsItsChildrenOnce()
@@ -192,7 +192,7 @@ void TestNoteWindow::clickingANodeTwiceLoadsItsChildrenOnce()
     const QPoint at = b.w->tree->visualRect(year).center();
     QCOMPARE(b.w->tree->indexAt(at), year);
     QTest::mouseClick(b.w->tree->viewport(), Qt::LeftButton, {}, at);
-    QCOMPARE(b.w->shownXh(), 2);
+    QCOMPARE(b.w->shownId(), 2);
     b.type(QStringLiteral("改动"));
     QTest::mouseClick(b.w->tree->viewport(), Qt::LeftButton, {}, at);
     QCOMPARE(b.captions(year), (QStringList{QStringLiteral("一月"), QStringLiteral("二月")}));
@@ -213,8 +213,8 @@ void TestNoteWindow::aNoteThatDoesNotDecompress()
     QVERIFY(b.dialogs.messageTexts().first().startsWith(QStringLiteral("记事内容不能读取!")));
     QCOMPARE(b.dialogs.messages().front().caption, QStringLiteral("警告"));
     QCOMPARE(b.text(), QString());
-    QCOMPARE(b.w->e_lb->text(), QStringLiteral("工作")); // the rest of the click still happens
-    QVERIFY(!b.w->b_save->isEnabled());
+    QCOMPARE(b.w->categoryEdit->text(), QStringLiteral("工作")); // the rest of the click still happens
+    QVERIFY(!b.w->saveButton->isEnabled());
     // The tree stays usable and nothing writes over the stored bytes.
     b.click(b.node({0, 0, 0}));
     QCOMPARE(b.text(), QStringLiteral("一月的事"));
@@ -225,7 +225,7 @@ void TestNoteWindow::aNoteThatDoesNotDecompress()
     QVERIFY(b.open());
     b.click(b.node({0, 0}));
     b.type(QStringLiteral("重写"));
-    b.w->b_saveClick();
+    b.w->save();
     QCOMPARE(b.stored(2), QStringLiteral("重写"));
 }
 
@@ -252,23 +252,23 @@ void TestNoteWindow::savingNamesANewNote()
     Book b;
     standard(b);
     QVERIFY(b.open());
-    b.w->N1Click();
+    b.w->newTopNode();
     const QModelIndex fresh = b.node({2});
     QCOMPARE(fresh.data().toString(), QStringLiteral("新节点"));
     QCOMPARE(b.w->tree->currentIndex(), fresh);
     QCOMPARE(b.text(), QString());
-    QCOMPARE(b.w->e_lb->text(), QString());
-    QVERIFY(!b.w->b_save->isEnabled());
-    const qint64 xh = b.w->shownXh();
+    QCOMPARE(b.w->categoryEdit->text(), QString());
+    QVERIFY(!b.w->saveButton->isEnabled());
+    const qint64 xh = b.w->shownId();
     QCOMPARE(xh, 5);
     if (!renamed.isEmpty()) {
         b.dialogs.setNextInput(renamed);
-        b.w->N2Click();
+        b.w->renameNode();
     }
     b.type(typed);
-    b.w->b_saveClick();
-    QVERIFY(!b.w->b_save->isEnabled());
-    QCOMPARE(b.store.Node(xh)->nm, name);
+    b.w->save();
+    QVERIFY(!b.w->saveButton->isEnabled());
+    QCOMPARE(b.store.nodeRow(xh)->nm, name);
     QCOMPARE(fresh.data().toString(), name);
     QCOMPARE(b.stored(xh).trimmed(), typed.trimmed());
 }
@@ -279,7 +279,7 @@ void TestNoteWindow::savedContentIsCompressedRtf()
     standard(b);
     QVERIFY(b.open());
     b.type(QStringLiteral(" 加一句"));
-    b.w->b_saveClick();
+    b.w->save();
     const QByteArray stored = b.store.storedContent(1);
     const QByteArray rtf = decompressString(stored);
     QCOMPARE(qFromLittleEndian<qint32>(stored.constData()), qint32(rtf.size()));
@@ -287,7 +287,7 @@ void TestNoteWindow::savedContentIsCompressedRtf()
     QCOMPARE(quint8(stored[5]), quint8(0x01));
     QVERIFY(rtf.startsWith("{\\rtf"));
     QCOMPARE(b.stored(1), QStringLiteral("工作的记事 加一句"));
-    QCOMPARE(b.store.Node(1)->nm, QStringLiteral("工作")); // a named node keeps its name
+    QCOMPARE(b.store.nodeRow(1)->nm, QStringLiteral("工作")); // a named node keeps its name
 }
 
 void TestNoteWindow::titleEndsWhereTheTextWraps()
@@ -322,7 +322,7 @@ void TestNoteWindow::leavingUnsavedTextAsks()
     standard(b);
     QVERIFY(b.open());
     b.type(QStringLiteral("未存的"));
-    QVERIFY(b.w->b_save->isEnabled());
+    QVERIFY(b.w->saveButton->isEnabled());
     b.dialogs.setNextAnswer(answer);
     b.click(b.node({1}));
     QCOMPARE(b.dialogs.messageTexts(), QStringList{QStringLiteral("是否保存修改?")});
@@ -330,12 +330,12 @@ void TestNoteWindow::leavingUnsavedTextAsks()
     if (answer == Dialogs::Cancel) {
         QCOMPARE(b.w->tree->currentIndex(), b.node({0}));
         QCOMPARE(b.text(), QStringLiteral("工作的记事未存的"));
-        QVERIFY(b.w->b_save->isEnabled());
+        QVERIFY(b.w->saveButton->isEnabled());
         QCOMPARE(b.stored(1), QStringLiteral("工作的记事"));
         return;
     }
-    QCOMPARE(b.w->shownXh(), 4);
-    QVERIFY(!b.w->b_save->isEnabled());
+    QCOMPARE(b.w->shownId(), 4);
+    QVERIFY(!b.w->saveButton->isEnabled());
     QCOMPARE(b.stored(1),
              answer == Dialogs::Yes ? QStringLiteral("工作的记事未存的") : QStringLiteral("工作的记事"));
 }
@@ -367,17 +367,17 @@ void TestNoteWindow::newNodeAndTabChangeAskToo()
     QVERIFY(b.open());
     b.type(QStringLiteral("x"));
     b.dialogs.setNextAnswer(Dialogs::Cancel);
-    b.w->N1Click();
+    b.w->newTopNode();
     QCOMPARE(b.captions().size(), 2);
     b.dialogs.setNextAnswer(Dialogs::Cancel);
-    b.w->PageControl1->setCurrentIndex(1);
-    QCOMPARE(b.w->PageControl1->currentIndex(), 0);
+    b.w->tabs->setCurrentIndex(1);
+    QCOMPARE(b.w->tabs->currentIndex(), 0);
     QCOMPARE(b.text(), QStringLiteral("工作的记事x"));
     b.dialogs.setNextAnswer(Dialogs::No);
-    b.w->PageControl1->setCurrentIndex(1);
+    b.w->tabs->setCurrentIndex(1);
     QCOMPARE(b.text(), QString()); // no search row
     QCOMPARE(b.dialogs.messages().size(), size_t(3));
-    b.w->PageControl1->setCurrentIndex(0); // back to the tree's note
+    b.w->tabs->setCurrentIndex(0); // back to the tree's note
     QCOMPARE(b.text(), QStringLiteral("工作的记事"));
 }
 
@@ -387,9 +387,10 @@ void TestNoteWindow::nodeMenuState()
     standard(b);
     QVERIFY(b.open());
     auto state = [&] {
-        b.w->PopupMenu1Popup();
+        b.w->updateNodeMenu();
         QString s;
-        for (QAction* a : {b.w->N1, b.w->N6, b.w->N2, b.w->N3, b.w->N9})
+        for (QAction* a : {b.w->newTopNodeAction, b.w->newChildNodeAction, b.w->renameNodeAction,
+                           b.w->deleteNodeAction, b.w->newMonthNodesAction})
             s += a->isEnabled() ? QLatin1Char('1') : QLatin1Char('0');
         return s;
     };
@@ -399,12 +400,13 @@ void TestNoteWindow::nodeMenuState()
     // Without a node (an empty notebook) only a new top node is offered.
     Book empty;
     QVERIFY(empty.open());
-    empty.w->PopupMenu1Popup();
-    QVERIFY(empty.w->N1->isEnabled());
-    for (QAction* a : {empty.w->N6, empty.w->N2, empty.w->N3, empty.w->N9})
+    empty.w->updateNodeMenu();
+    QVERIFY(empty.w->newTopNodeAction->isEnabled());
+    for (QAction* a : {empty.w->newChildNodeAction, empty.w->renameNodeAction, empty.w->deleteNodeAction,
+                       empty.w->newMonthNodesAction})
         QVERIFY(!a->isEnabled());
     QStringList captions;
-    for (QAction* a : b.w->PopupMenu1->actions())
+    for (QAction* a : b.w->nodeMenu->actions())
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(captions.join(QLatin1Char('|')),
              QStringLiteral("建根节点|建子节点|节点重命名|删除节点|-|在本节点下新建本月全部节点"));
@@ -420,23 +422,23 @@ void TestNoteWindow::deleteTakesTheWholeSubtree()
     QVERIFY(b.open());
     // 生活's children are shown: it cannot go.
     b.click(b.node({1}));
-    b.w->N3Click();
+    b.w->deleteNode();
     QCOMPARE(b.dialogs.messageTexts(), QStringList{QStringLiteral("本节点下有子节点,不能删除!")});
     // 空 has none in the tree; 移来的 (with its child) is moved under it
     // after its children were loaded, so the tree does not show it there.
     b.click(b.node({1, 0}));
-    QVERIFY(b.store.Node(5));
+    QVERIFY(b.store.nodeRow(5));
     b.store.moveNode(6, 5);
     b.dialogs.clearMessages();
     b.dialogs.setNextAnswer(Dialogs::Ok);
-    b.w->N3Click();
+    b.w->deleteNode();
     QCOMPARE(b.dialogs.messageTexts(), QStringList{QStringLiteral("确实删除此节点?\r\n空")});
-    QVERIFY(!b.store.Node(5));
-    QVERIFY(!b.store.Node(6));
-    QVERIFY(!b.store.Node(7)); // no row is left under a parent that is gone
+    QVERIFY(!b.store.nodeRow(5));
+    QVERIFY(!b.store.nodeRow(6));
+    QVERIFY(!b.store.nodeRow(7)); // no row is left under a parent that is gone
     // The node selected afterwards is shown.
     QCOMPARE(b.w->tree->currentIndex(), b.node({1}));
-    QCOMPARE(b.w->shownXh(), 4);
+    QCOMPARE(b.w->shownId(), 4);
 }
 
 void TestNoteWindow::monthDaysInALeapFebruary()
@@ -447,7 +449,7 @@ void TestNoteWindow::monthDaysInALeapFebruary()
     TimeSource::Fixed clock(QDateTime(QDate(2024, 2, 29), QTime(23, 59)));
     b.click(b.node({1}));
     b.dialogs.setNextAnswer(Dialogs::Ok);
-    b.w->N9Click();
+    b.w->newMonthNodes();
     QCOMPARE(b.dialogs.messageTexts(), QStringList{QStringLiteral("确实要建立本月所有节点吗?")});
     const QStringList days = b.captions(b.node({1}));
     QCOMPARE(days.size(), 29);
@@ -455,7 +457,7 @@ void TestNoteWindow::monthDaysInALeapFebruary()
     QCOMPARE(days.last(), QStringLiteral("2024-02-29"));
     QVERIFY(b.w->tree->isExpanded(b.node({1})));
     QCOMPARE(b.store.children(4).size(), size_t(29));
-    QCOMPARE(b.w->shownXh(), 4); // the selection stays
+    QCOMPARE(b.w->shownId(), 4); // the selection stays
 }
 
 void TestNoteWindow::renameWithQuotes()
@@ -464,11 +466,11 @@ void TestNoteWindow::renameWithQuotes()
     standard(b);
     QVERIFY(b.open());
     b.dialogs.setNextInput(QStringLiteral(" 它's \"名\" "));
-    b.w->N2Click();
+    b.w->renameNode();
     QCOMPARE(b.node({0}).data().toString(), QStringLiteral("它's \"名\""));
-    QCOMPARE(b.store.Node(1)->nm, QStringLiteral("它's \"名\""));
+    QCOMPARE(b.store.nodeRow(1)->nm, QStringLiteral("它's \"名\""));
     b.click(b.node({0, 0}));
-    QCOMPARE(b.w->e_lb->text(), QStringLiteral("它's \"名\""));
+    QCOMPARE(b.w->categoryEdit->text(), QStringLiteral("它's \"名\""));
 }
 
 void TestNoteWindow::searchTakesTheTextLiterally()
@@ -479,33 +481,33 @@ void TestNoteWindow::searchTakesTheTextLiterally()
     b.note(6, QStringLiteral("完成1000"), 0);
     b.note(7, QStringLiteral("新节点"), 4);
     QVERIFY(b.open());
-    b.w->PageControl1->setCurrentIndex(1);
-    b.w->e_cx->setText(QStringLiteral("  %  "));
-    b.w->BitBtn1Click();
-    QCOMPARE(b.w->e_cx->text(), QStringLiteral("%"));
-    QCOMPARE(b.w->qry2()->rowCount(), 1);
-    QCOMPARE(b.w->qry2()->noteAt(0).nm, QStringLiteral("完成100%"));
-    QCOMPARE(b.w->DBGrid1->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("标题"));
+    b.w->tabs->setCurrentIndex(1);
+    b.w->searchEdit->setText(QStringLiteral("  %  "));
+    b.w->search();
+    QCOMPARE(b.w->searchEdit->text(), QStringLiteral("%"));
+    QCOMPARE(b.w->searchModel()->rowCount(), 1);
+    QCOMPARE(b.w->searchModel()->noteAt(0).nm, QStringLiteral("完成100%"));
+    QCOMPARE(b.w->searchGrid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("标题"));
     // Its first row is shown with its category path.
     QCOMPARE(b.text(), QStringLiteral("百分之百"));
-    QCOMPARE(b.w->e_lb->text(), QStringLiteral("工作\\2024\\一月"));
+    QCOMPARE(b.w->categoryEdit->text(), QStringLiteral("工作\\2024\\一月"));
     // An empty search changes nothing.
-    b.w->e_cx->setText(QStringLiteral("   "));
-    b.w->BitBtn1Click();
-    QCOMPARE(b.w->qry2()->rowCount(), 1);
+    b.w->searchEdit->setText(QStringLiteral("   "));
+    b.w->search();
+    QCOMPARE(b.w->searchModel()->rowCount(), 1);
     // The grid neither adds nor removes rows.
-    QVERIFY(!b.w->qry2()->removeRows(0, 1));
-    QVERIFY(!b.w->qry2()->insertRows(0, 1));
+    QVERIFY(!b.w->searchModel()->removeRows(0, 1));
+    QVERIFY(!b.w->searchModel()->insertRows(0, 1));
 
     // Saving a search row names a new node from its text; the tree stays.
-    b.w->e_cx->setText(QStringLiteral("新节点"));
-    b.w->BitBtn1Click();
-    QCOMPARE(b.w->shownXh(), 7);
-    QCOMPARE(b.w->e_lb->text(), QStringLiteral("生活"));
+    b.w->searchEdit->setText(QStringLiteral("新节点"));
+    b.w->search();
+    QCOMPARE(b.w->shownId(), 7);
+    QCOMPARE(b.w->categoryEdit->text(), QStringLiteral("生活"));
     b.type(QStringLiteral("周末安排\n买菜"));
-    b.w->b_saveClick();
-    QCOMPARE(b.store.Node(7)->nm, QStringLiteral("周末安排"));
-    QCOMPARE(b.w->qry2()->noteAt(0).nm, QStringLiteral("周末安排"));
+    b.w->save();
+    QCOMPARE(b.store.nodeRow(7)->nm, QStringLiteral("周末安排"));
+    QCOMPARE(b.w->searchModel()->noteAt(0).nm, QStringLiteral("周末安排"));
     QCOMPARE(b.stored(7), QStringLiteral("周末安排\n买菜"));
 }
 
@@ -520,40 +522,40 @@ void TestNoteWindow::moveRefusesTheNodeAndItsDescendants()
         auto* c = qobject_cast<NoteParentChooser*>(&d);
         if (!c)
             return int(QDialog::Rejected);
-        c->FormShow();
+        c->loadTopNodes();
         NoteTree* t = c->noteTree();
         const QModelIndex work = t->model()->index(0, 0);
         c->tree->setCurrentIndex(work);
-        c->treeClick();
+        c->loadCurrentChildren();
         const QModelIndex year = t->model()->index(0, 0, work);
         c->tree->setCurrentIndex(year);
-        c->treeClick();
+        c->loadCurrentChildren();
         ++step;
         if (step == 1) {
             // The node itself, then its child: refused, the chooser stays.
-            c->BitBtn2Click();
+            c->choose();
             c->tree->setCurrentIndex(t->model()->index(0, 0, year));
-            c->BitBtn2Click();
+            c->choose();
             // Then 生活.
             c->tree->setCurrentIndex(t->model()->index(1, 0));
-            c->BitBtn2Click();
+            c->choose();
             return c->result();
         }
-        c->BitBtn1Click(); // "退出"
+        c->cancel(); // "退出"
         return c->result();
     });
-    b.w->e_lbDblClick();
+    b.w->moveToOtherParent();
     QCOMPARE(b.dialogs.messageTexts(), QStringList(2, NoteStore::moveRefusedText()));
-    QCOMPARE(b.store.Node(2)->lb, 4);
-    QCOMPARE(b.w->e_lb->text(), QStringLiteral("生活"));
-    QCOMPARE(b.store.categoryPath(b.store.Node(3)->lb), QStringLiteral("生活\\2024"));
+    QCOMPARE(b.store.nodeRow(2)->lb, 4);
+    QCOMPARE(b.w->categoryEdit->text(), QStringLiteral("生活"));
+    QCOMPARE(b.store.categoryPath(b.store.nodeRow(3)->lb), QStringLiteral("生活\\2024"));
     // Cancelled: nothing changes.
-    QTest::mouseClick(b.w->Label1, Qt::LeftButton);
+    QTest::mouseClick(b.w->categoryLabel, Qt::LeftButton);
     QCOMPARE(step, 2);
-    QCOMPARE(b.store.Node(2)->lb, 4);
-    QCOMPARE(b.w->e_lb->text(), QStringLiteral("生活"));
-    QCOMPARE(b.w->f_notelbxz->windowTitle(), QStringLiteral("记事本类别选择"));
-    QCOMPARE(b.w->f_notelbxz->size(), QSize(415, 397));
+    QCOMPARE(b.store.nodeRow(2)->lb, 4);
+    QCOMPARE(b.w->categoryEdit->text(), QStringLiteral("生活"));
+    QCOMPARE(b.w->parentChooser->windowTitle(), QStringLiteral("记事本类别选择"));
+    QCOMPARE(b.w->parentChooser->size(), QSize(415, 397));
 }
 
 void TestNoteWindow::moveFromTheSearchTab()
@@ -561,25 +563,25 @@ void TestNoteWindow::moveFromTheSearchTab()
     Book b;
     standard(b);
     QVERIFY(b.open());
-    b.w->PageControl1->setCurrentIndex(1);
-    b.w->e_cx->setText(QStringLiteral("一月"));
-    b.w->BitBtn1Click();
-    QCOMPARE(b.w->shownXh(), 3);
+    b.w->tabs->setCurrentIndex(1);
+    b.w->searchEdit->setText(QStringLiteral("一月"));
+    b.w->search();
+    QCOMPARE(b.w->shownId(), 3);
     ModalRunner::Scoped runner([&](QDialog& d) {
         auto* c = qobject_cast<NoteParentChooser*>(&d);
-        c->FormShow();
+        c->loadTopNodes();
         c->tree->setCurrentIndex(c->noteTree()->model()->index(1, 0)); // 生活
-        c->BitBtn2Click();
+        c->choose();
         return c->result();
     });
-    QTest::mouseDClick(b.w->e_lb, Qt::LeftButton);
-    QCOMPARE(b.store.Node(3)->lb, 4);
-    QCOMPARE(b.w->qry2()->noteAt(0).lb, 4);
-    QCOMPARE(b.w->e_lb->text(), QStringLiteral("生活"));
+    QTest::mouseDClick(b.w->categoryEdit, Qt::LeftButton);
+    QCOMPARE(b.store.nodeRow(3)->lb, 4);
+    QCOMPARE(b.w->searchModel()->noteAt(0).lb, 4);
+    QCOMPARE(b.w->categoryEdit->text(), QStringLiteral("生活"));
     // Shown again, the row's path follows.
-    b.w->PageControl1->setCurrentIndex(0);
-    b.w->PageControl1->setCurrentIndex(1);
-    QCOMPARE(b.w->e_lb->text(), QStringLiteral("生活"));
+    b.w->tabs->setCurrentIndex(0);
+    b.w->tabs->setCurrentIndex(1);
+    QCOMPARE(b.w->categoryEdit->text(), QStringLiteral("生活"));
 }
 
 void TestNoteWindow::aNoteOf20MB()
@@ -604,15 +606,15 @@ void TestNoteWindow::aNoteOf20MB()
     b.store.setStoredContent(1, NoteCompression::compress(rtf));
 
     QVERIFY(b.open());
-    QCOMPARE(b.w->shownXh(), 1);
+    QCOMPARE(b.w->shownId(), 1);
     QVERIFY(b.text().startsWith(QStringLiteral("big note")));
     QVERIFY(b.text().endsWith(QStringLiteral("the end")));
     QVERIFY(b.dialogs.messages().empty());
     b.w->re->viewport()->repaint();
 
     b.type(QStringLiteral("改:"));
-    b.w->b_saveClick();
-    QVERIFY(!b.w->b_save->isEnabled());
+    b.w->save();
+    QVERIFY(!b.w->saveButton->isEnabled());
     const QByteArray saved = decompressString(b.store.storedContent(1));
     QVERIFY(saved.size() > 20 * 1024 * 1024);
     QVERIFY(saved.contains(png.left(64).toHex()));

@@ -1,9 +1,9 @@
 #include "RichTextObjects.h"
 
 #include "GifAnimator.h"
-#include "UserError.h"
 #include "RichEdit.h"
 #include "RtfImageFormat.h"
+#include "UserError.h"
 
 #include <QAtomicInt>
 #include <QBuffer>
@@ -78,7 +78,7 @@ void insertGifObject(RichEdit* editor, const QString& file)
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
         throw UserError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
-                      in.errorString());
+                        in.errorString());
     const QByteArray bytes = in.readAll();
     QBuffer buffer;
     buffer.setData(bytes);
@@ -247,7 +247,7 @@ void insertPictureFile(RichEdit* editor, const QString& file)
     const QByteArray format = reader.format();
     if (!reader.canRead())
         throw UserError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
-                      reader.errorString());
+                        reader.errorString());
     if (format == "gif") {
         insertGifObject(editor, file);
         return;
@@ -266,6 +266,6 @@ void insertPictureFile(RichEdit* editor, const QString& file)
     const QImage image = reader.read();
     if (image.isNull())
         throw UserError(QStringLiteral("图片文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
-                      reader.errorString());
+                        reader.errorString());
     insertBitmapObject(editor, image);
 }

@@ -1,16 +1,17 @@
-#include "ScriptedDialogs.h"
+#include "Dialogs.h"
 #include "DocumentLoader.h"
-#include "FindReplaceDialogs.h"
+#include "FindDialog.h"
 #include "GifAnimator.h"
 #include "GifFiles.h"
 #include "ModalRunner.h"
 #include "ObjectOpener.h"
 #include "ObjectPropertiesDialog.h"
+#include "ProgramHome.h"
+#include "ReplaceDialog.h"
 #include "RichEdit.h"
 #include "RichTextCommands.h"
 #include "RichTextObjects.h"
-#include "Dialogs.h"
-#include "ProgramHome.h"
+#include "ScriptedDialogs.h"
 
 #include <QAction>
 #include <QApplication>
@@ -39,9 +40,9 @@ struct Host
     QTemporaryDir home;
     QWidget window;
     QWidget* container;
-    QToolButton* b_save;
-    QToolButton* speed1;
-    QToolButton* speed2;
+    QToolButton* saveButton;
+    QToolButton* findButton;
+    QToolButton* replaceButton;
     QString caption;
     RichTextCommands* cmd;
     RichEdit* re;
@@ -50,18 +51,18 @@ struct Host
     {
         setProgramHome(home.path());
         container = new QWidget(&window);
-        b_save = new QToolButton(&window);
-        speed1 = new QToolButton(&window);
-        speed2 = new QToolButton(&window);
+        saveButton = new QToolButton(&window);
+        findButton = new QToolButton(&window);
+        replaceButton = new QToolButton(&window);
         auto* layout = new QVBoxLayout(&window);
-        layout->addWidget(b_save);
+        layout->addWidget(saveButton);
         layout->addWidget(container);
         RichTextHost h;
         h.window = &window;
         h.container = container;
-        h.b_save = b_save;
-        h.SpeedButton1 = speed1;
-        h.SpeedButton2 = speed2;
+        h.saveButton = saveButton;
+        h.findButton = findButton;
+        h.replaceButton = replaceButton;
         h.selectedCaption = [this] { return caption; };
         cmd = new RichTextCommands(h);
         re = cmd->re;
@@ -85,7 +86,7 @@ struct Host
     void setText(const QString& text)
     {
         re->setPlainText(text);
-        b_save->setEnabled(false);
+        saveButton->setEnabled(false);
     }
     // Selects the n-th object of the document (0-based); false when none.
     bool selectObject(int n = 0)
@@ -176,17 +177,17 @@ private slots:
 void TestRichText::changesEnableSave()
 {
     Host h;
-    QVERIFY(!h.b_save->isEnabled());
+    QVERIFY(!h.saveButton->isEnabled());
     h.re->setFocus();
     QTest::keyClicks(h.re, "abc");
-    QVERIFY(h.b_save->isEnabled());
-    h.b_save->setEnabled(false);
+    QVERIFY(h.saveButton->isEnabled());
+    h.saveButton->setEnabled(false);
     QTextCursor c(h.re->document());
     c.select(QTextCursor::Document);
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     c.mergeCharFormat(bold);
-    QVERIFY(h.b_save->isEnabled()); // a format change is a change too
+    QVERIFY(h.saveButton->isEnabled()); // a format change is a change too
 }
 
 void TestRichText::ctrlVGoesThroughPaste_data()
@@ -206,15 +207,15 @@ void TestRichText::ctrlVGoesThroughPaste()
     setClipboard(data);
     // The menu was last opened with nothing to paste: Ctrl+V still pastes.
     QApplication::clipboard()->clear();
-    h.cmd->PopupMenu2Popup();
-    QVERIFY(!h.cmd->N50->isEnabled());
+    h.cmd->updateContextMenu();
+    QVERIFY(!h.cmd->pasteAction()->isEnabled());
     data = new QMimeData;
     data->setText(QStringLiteral("粘贴的文字"));
     setClipboard(data);
     h.re->setFocus();
     QTest::keyClick(h.re, Qt::Key_V, Qt::KeyboardModifiers(modifiers));
     QCOMPARE(h.re->toPlainText(), QStringLiteral("粘贴的文字")); // once, not also by the editor
-    QVERIFY(h.b_save->isEnabled());
+    QVERIFY(h.saveButton->isEnabled());
 }
 
 void TestRichText::ctrlVWithABitmapEmbedsAPicture()
@@ -247,7 +248,7 @@ void TestRichText::ctrlVWithNothingToPasteDoesNothing()
     h.re->setFocus();
     QTest::keyClick(h.re, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(h.re->toPlainText(), QStringLiteral("x"));
-    QVERIFY(!h.b_save->isEnabled());
+    QVERIFY(!h.saveButton->isEnabled());
 }
 
 void TestRichText::menuItemsFollowTheirRules()
@@ -257,9 +258,9 @@ void TestRichText::menuItemsFollowTheirRules()
     h.re->setPlainText(QStringLiteral("ab"));
     h.re->document()->clearUndoRedoStacks();
     auto enabled = [&] {
-        h.cmd->PopupMenu2Popup();
+        h.cmd->updateContextMenu();
         QStringList on;
-        for (QAction* a : h.cmd->PopupMenu2->actions())
+        for (QAction* a : h.cmd->contextMenu()->actions())
             if (!a->isSeparator() && a->isEnabled())
                 on << (a->menu() ? a->menu()->objectName() : a->objectName());
         return on.join(QLatin1Char(' '));
@@ -294,10 +295,10 @@ void TestRichText::menuItemsFollowTheirRules()
     h.re->setTextCursor(c);
     QVERIFY(!enabled().contains(QStringLiteral("N66")));
 
-    QCOMPARE(h.cmd->N65->actions().size(), 2);
-    QVERIFY(h.cmd->gif1->isEnabled() && h.cmd->bmp1->isEnabled());
+    QCOMPARE(h.cmd->insertPictureMenu()->actions().size(), 2);
+    QVERIFY(h.cmd->insertAsGifAction()->isEnabled() && h.cmd->insertAsBitmapAction()->isEnabled());
     QStringList captions;
-    for (QAction* a : h.cmd->PopupMenu2->actions())
+    for (QAction* a : h.cmd->contextMenu()->actions())
         captions << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(captions.join(QLatin1Char('|')),
              QStringLiteral("从文件调入|另存为文档|-|剪切|复制|粘贴|-|撤消|-|全选|-|字体|-|插入图片|插入对象|"
@@ -309,10 +310,10 @@ void TestRichText::rightButtonOpensTheMenu()
 {
     Host h;
     QTest::mouseRelease(h.re->viewport(), Qt::RightButton, {}, QPoint(20, 20));
-    QTRY_VERIFY(h.cmd->PopupMenu2->isVisible());
-    h.cmd->PopupMenu2->close();
+    QTRY_VERIFY(h.cmd->contextMenu()->isVisible());
+    h.cmd->contextMenu()->close();
     QTest::mouseRelease(h.re->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
-    QVERIFY(!h.cmd->PopupMenu2->isVisible());
+    QVERIFY(!h.cmd->contextMenu()->isVisible());
 }
 
 void TestRichText::findAndReplace()
@@ -324,32 +325,32 @@ void TestRichText::findAndReplace()
     c.setPosition(3, QTextCursor::KeepAnchor);
     h.re->setTextCursor(c);
 
-    h.speed1->click();
-    FindDialog* find = h.cmd->FindDialog1();
+    h.findButton->click();
+    FindDialog* find = h.cmd->findDialog();
     QVERIFY(find && find->isVisible());
     QCOMPARE(find->windowTitle(), QStringLiteral("查询"));
-    QCOMPARE(find->e_find->text(), QStringLiteral("abc"));
-    QVERIFY(find->findNextClick());
+    QCOMPARE(find->findEdit->text(), QStringLiteral("abc"));
+    QVERIFY(find->findNext());
     QCOMPARE(h.re->textCursor().selectionStart(), 4); // case does not count by default
-    find->ck_case->setChecked(true);
-    QVERIFY(find->findNextClick());
+    find->matchCaseBox->setChecked(true);
+    QVERIFY(find->findNext());
     QCOMPARE(h.re->textCursor().selectionStart(), 8);
-    find->ck_word->setChecked(true);
-    QVERIFY(!find->findNextClick()); // xabc is no whole word: nothing found, nothing shown
+    find->wholeWordBox->setChecked(true);
+    QVERIFY(!find->findNext()); // xabc is no whole word: nothing found, nothing shown
     QCOMPARE(h.re->textCursor().selectionStart(), 8);
     find->close();
 
-    h.speed2->click();
-    ReplaceDialog* replace = h.cmd->ReplaceDialog1();
+    h.replaceButton->click();
+    ReplaceDialog* replace = h.cmd->replaceDialog();
     QVERIFY(replace && replace->isVisible());
     QCOMPARE(replace->windowTitle(), QStringLiteral("替换"));
-    QCOMPARE(replace->e_find->text(), QStringLiteral("abc"));
-    QCOMPARE(replace->e_replace->text(), QString());
-    replace->e_replace->setText(QStringLiteral("记"));
-    QVERIFY(replace->replaceClick()); // the selected one, then the next is selected
+    QCOMPARE(replace->findEdit->text(), QStringLiteral("abc"));
+    QCOMPARE(replace->replaceEdit->text(), QString());
+    replace->replaceEdit->setText(QStringLiteral("记"));
+    QVERIFY(replace->replace()); // the selected one, then the next is selected
     QCOMPARE(h.re->toPlainText(), QStringLiteral("abc ABC 记 xabc"));
     QCOMPARE(h.re->textCursor().selectionStart(), 11);
-    QCOMPARE(replace->replaceAllClick(), 3);
+    QCOMPARE(replace->replaceAll(), 3);
     QCOMPARE(h.re->toPlainText(), QStringLiteral("记 记 记 x记"));
     h.re->undo(); // one step
     QCOMPARE(h.re->toPlainText(), QStringLiteral("abc ABC 记 xabc"));
@@ -379,12 +380,12 @@ void TestRichText::loadDocument()
     ScriptedDialogs dialogs;
     dialogs.setNextFileName(QString()); // cancelled
     dialogs.setNextFileName(h.file(QStringLiteral("doc.rtf")));
-    h.cmd->N5Click();
+    h.cmd->loadDocument();
     QCOMPARE(h.re->toPlainText(), QStringLiteral("old"));
-    QVERIFY(!h.b_save->isEnabled());
-    h.cmd->N5Click();
+    QVERIFY(!h.saveButton->isEnabled());
+    h.cmd->loadDocument();
     QCOMPARE(h.re->toPlainText(), text);
-    QVERIFY(h.b_save->isEnabled());
+    QVERIFY(h.saveButton->isEnabled());
     QCOMPARE(dialogs.asked(), QStringList(2, QStringLiteral("从文件调入")));
     if (bold) {
         QTextCursor c(h.re->document());
@@ -392,9 +393,9 @@ void TestRichText::loadDocument()
         QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
     }
     // A file that is not there.
-    h.b_save->setEnabled(false);
+    h.saveButton->setEnabled(false);
     dialogs.setNextFileName(h.file(QStringLiteral("gone.rtf")));
-    h.cmd->N5Click();
+    h.cmd->loadDocument();
     QCOMPARE(h.re->toPlainText(), text);
     QVERIFY(dialogs.messageTexts().last().startsWith(QStringLiteral("文件不能读取!")));
     QCOMPARE(dialogs.messages().back().caption, QStringLiteral("警告"));
@@ -409,7 +410,7 @@ void TestRichText::saveDocumentProposesTheNodeCaption()
     const ScriptedDialogs& dialogs = scripted;
     const QString target = h.file(QStringLiteral("购物清单"));
     scripted.setNextFileName(target); // no extension: ".rtf" is added
-    h.cmd->N7Click();
+    h.cmd->saveDocument();
     QCOMPARE(dialogs.proposedFileNames(), QStringList{QStringLiteral("购物清单")});
     const QByteArray written = h.read(QStringLiteral("购物清单.rtf"));
     QVERIFY(written.startsWith("{\\rtf"));
@@ -422,18 +423,18 @@ void TestRichText::saveDocumentProposesTheNodeCaption()
     h.setText(QStringLiteral("新的"));
     scripted.setNextFileName(target + QStringLiteral(".rtf"));
     scripted.setNextAnswer(Dialogs::Cancel);
-    h.cmd->N7Click();
+    h.cmd->saveDocument();
     QCOMPARE(scripted.messageTexts(), QStringList{QStringLiteral("文件已存在,确实覆盖?")});
     QCOMPARE(scripted.messages().back().caption, QStringLiteral("警告"));
     QCOMPARE(h.read(QStringLiteral("购物清单.rtf")), written);
     scripted.setNextFileName(target + QStringLiteral(".rtf"));
     scripted.setNextAnswer(Dialogs::Ok);
-    h.cmd->N7Click();
+    h.cmd->saveDocument();
     DocumentLoader::load(h.read(QStringLiteral("购物清单.rtf")), &back);
     QCOMPARE(back.toPlainText(), QStringLiteral("新的"));
 
     h.caption.clear();
-    h.cmd->N7Click(); // cancelled dialog
+    h.cmd->saveDocument(); // cancelled dialog
     QCOMPARE(dialogs.proposedFileNames().last(), QString());
 }
 
@@ -445,7 +446,7 @@ void TestRichText::saveDocumentToAPlaceThatCannotBeWritten()
     ScriptedDialogs dialogs;
     // A folder that is a regular file: not writable, even for root.
     dialogs.setNextFileName(h.file(QStringLiteral("plain.txt/note.rtf")));
-    h.cmd->N7Click();
+    h.cmd->saveDocument();
     QCOMPARE(dialogs.messages().size(), size_t(1));
     QVERIFY(dialogs.messageTexts().first().startsWith(QStringLiteral("文件写入失败!")));
     QCOMPARE(dialogs.messages().back().caption, QStringLiteral("警告"));
@@ -464,7 +465,7 @@ void TestRichText::saveDocumentOverAnImmutableFile()
     ScriptedDialogs dialogs;
     dialogs.setNextFileName(locked);
     dialogs.setNextAnswer(Dialogs::Ok);
-    h.cmd->N7Click();
+    h.cmd->saveDocument();
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), locked});
     QCOMPARE(dialogs.messageTexts().size(), 2);
     QVERIFY(dialogs.messageTexts().last().startsWith(QStringLiteral("文件写入失败!")));
@@ -474,8 +475,8 @@ void TestRichText::saveDocumentOverAnImmutableFile()
 void TestRichText::fontOfTheSelection()
 {
     Host h;
-    QCOMPARE(h.cmd->FontDialog1Font.family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(h.cmd->FontDialog1Font.pointSize(), 8);
+    QCOMPARE(h.cmd->fontDialogFont.family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(h.cmd->fontDialogFont.pointSize(), 8);
     h.setText(QStringLiteral("abcdef"));
     QTextCursor c(h.re->document());
     c.setPosition(1);
@@ -488,8 +489,8 @@ void TestRichText::fontOfTheSelection()
     chosen.setUnderline(true);
     scripted.setNextFont(chosen);
     scripted.setNextFont(std::nullopt);
-    h.cmd->N56Click();
-    h.cmd->N56Click();
+    h.cmd->chooseFont();
+    h.cmd->chooseFont();
     QCOMPARE(dialogs.initialFonts().size(), 2);
     QCOMPARE(dialogs.initialFonts()[0].family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(dialogs.initialFonts()[1].family(), QStringLiteral("DejaVu Serif")); // the last one returned
@@ -510,7 +511,7 @@ void TestRichText::gifFromAnotherPictureGoesThroughTheTemporaryFile()
     h.write(QStringLiteral("qvnote_tmp.gif"), "left over"); // removed as well
     ScriptedDialogs dialogs;
     dialogs.setNextFileName(QStringLiteral("  ") + h.file(QStringLiteral("photo.PNG")));
-    h.cmd->gif1Click();
+    h.cmd->insertAsGif();
     QVERIFY2(dialogs.messages().empty(), qPrintable(dialogs.messageTexts().join(QLatin1Char('\n'))));
     QCOMPARE(h.objectCount(), 1);
     const QByteArray bytes = h.resource(h.object()).toByteArray();
@@ -529,7 +530,7 @@ void TestRichText::gifFileInCapitalsIsEmbeddedAsItIs()
     const QByteArray original = h.read(QStringLiteral("X.GIF"));
     ScriptedDialogs dialogs;
     dialogs.setNextFileName(h.file(QStringLiteral("X.GIF")));
-    h.cmd->gif1Click();
+    h.cmd->insertAsGif();
     QCOMPARE(h.objectCount(), 1);
     QCOMPARE(h.resource(h.object()).toByteArray(), original);
     QVERIFY(!QFile::exists(RichTextCommands::tempGifFile()));
@@ -546,10 +547,10 @@ void TestRichText::pictureFileThatIsNotAPicture()
         void (RichTextCommands::*command)();
         const char* file;
     } cases[] = {
-        {&RichTextCommands::gif1Click, "fake.png"},
-        {&RichTextCommands::gif1Click, "fake.gif"},
-        {&RichTextCommands::bmp1Click, "fake.png"},
-        {&RichTextCommands::gif1Click, "missing.jpg"},
+        {&RichTextCommands::insertAsGif, "fake.png"},
+        {&RichTextCommands::insertAsGif, "fake.gif"},
+        {&RichTextCommands::insertAsBitmap, "fake.png"},
+        {&RichTextCommands::insertAsGif, "missing.jpg"},
     };
     for (const auto& c : cases) {
         ScriptedDialogs dialogs;
@@ -558,7 +559,7 @@ void TestRichText::pictureFileThatIsNotAPicture()
         QCOMPARE(dialogs.messages().size(), size_t(1));
         QCOMPARE(dialogs.messages().front().caption, QStringLiteral("警告"));
         QCOMPARE(h.re->toPlainText(), QStringLiteral("正文"));
-        QVERIFY(!h.b_save->isEnabled());
+        QVERIFY(!h.saveButton->isEnabled());
         QVERIFY(!QFile::exists(RichTextCommands::tempGifFile()));
     }
 }
@@ -577,8 +578,8 @@ void TestRichText::bitmapPicture()
     ScriptedDialogs dialogs;
     dialogs.setNextFileName(h.file(QStringLiteral("p.png")));
     dialogs.setNextFileName(h.file(QStringLiteral("p.bmp")));
-    h.cmd->bmp1Click();
-    h.cmd->bmp1Click();
+    h.cmd->insertAsBitmap();
+    h.cmd->insertAsBitmap();
     QCOMPARE(h.objectCount(), 2);
     const QImage first = h.resource(h.object(0)).value<QImage>();
     QCOMPARE(first.size(), QSize(25, 15));
@@ -593,7 +594,7 @@ void TestRichText::animatedGifKeepsMoving()
     const QByteArray original = h.read(QStringLiteral("anim.gif"));
     ScriptedDialogs dialogs;
     dialogs.setNextFileName(h.file(QStringLiteral("anim.gif")));
-    h.cmd->gif1Click();
+    h.cmd->insertAsGif();
     QCOMPARE(h.objectCount(), 1);
     const QTextImageFormat f = h.object();
     QVERIFY(h.re->animator()->isAnimated(f.name()));
@@ -623,8 +624,8 @@ void TestRichText::insertObjectPictureOrFile()
     ScriptedDialogs dialogs;
     dialogs.setNextFileName(h.file(QStringLiteral("photo.dat")));
     dialogs.setNextFileName(h.file(QStringLiteral("报告 1.txt")));
-    h.cmd->N58Click();
-    h.cmd->N58Click();
+    h.cmd->insertObject();
+    h.cmd->insertObject();
     QVERIFY2(dialogs.messages().empty(), qPrintable(dialogs.messageTexts().join(QLatin1Char('\n'))));
     QCOMPARE(dialogs.asked(), QStringList(2, QStringLiteral("插入对象")));
     QCOMPARE(h.objectCount(), 2);
@@ -660,7 +661,7 @@ void TestRichText::insertObjectPictureOrFile()
     ObjectOpener::setOpener({});
     // A file that is not there.
     dialogs.setNextFileName(h.file(QStringLiteral("gone.txt")));
-    h.cmd->N58Click();
+    h.cmd->insertObject();
     QCOMPARE(h.objectCount(), 2);
     QVERIFY(dialogs.messageTexts().last().startsWith(QStringLiteral("文件不存在!")));
 }
@@ -679,21 +680,21 @@ void TestRichText::objectProperties()
         if (!p)
             return int(QDialog::Rejected);
         if (runs == 1) {
-            p->e_width->setValue(50); // the height follows
+            p->widthBox->setValue(50); // the height follows
             return int(QDialog::Accepted);
         }
-        p->e_width->setValue(10);
+        p->widthBox->setValue(10);
         return int(QDialog::Rejected);
     });
-    h.cmd->N59Click();
+    h.cmd->editObjectProperties();
     QTextImageFormat f = h.object();
     QCOMPARE(QSizeF(f.width(), f.height()), QSizeF(50, 25));
-    QVERIFY(h.b_save->isEnabled());
-    h.cmd->N59Click(); // cancelled
+    QVERIFY(h.saveButton->isEnabled());
+    h.cmd->editObjectProperties(); // cancelled
     f = h.object();
     QCOMPARE(QSizeF(f.width(), f.height()), QSizeF(50, 25));
     h.re->moveCursor(QTextCursor::End);
-    h.cmd->N59Click(); // no object selected: no dialog
+    h.cmd->editObjectProperties(); // no object selected: no dialog
     QCOMPARE(runs, 2);
 }
 
@@ -712,7 +713,7 @@ void TestRichText::saveObjectAsPicture()
     dialogs.setNextFileName(h.file(QStringLiteral("b.JPEG")));
     dialogs.setNextFileName(h.file(QStringLiteral("c")));
     for (int i = 0; i < 4; ++i)
-        h.cmd->N66Click();
+        h.cmd->saveObjectAsPicture();
     QCOMPARE(dialogs.messageTexts(), QStringList(3, QStringLiteral("保存成功!")));
     QCOMPARE(dialogs.messages().front().caption, QStringLiteral("提示"));
     const QByteArray jpg = h.read(QStringLiteral("a.jpg"));
@@ -737,7 +738,7 @@ void TestRichText::saveObjectFromAMetafileUsesItsExtent()
     QCOMPARE(objectExtent(h.re->document(), f), QSize(5080, 2540));
     ScriptedDialogs dialogs;
     dialogs.setNextFileName(h.file(QStringLiteral("meta.bmp")));
-    h.cmd->N66Click();
+    h.cmd->saveObjectAsPicture();
     QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("保存成功!")});
     const QImage saved = QImage::fromData(h.read(QStringLiteral("meta.bmp")));
     QCOMPARE(saved.size(), QSize(192, 96));
@@ -758,7 +759,7 @@ void TestRichText::saveObjectWithoutPicture()
     QVERIFY(h.selectObject());
     ScriptedDialogs dialogs;
     dialogs.setNextFileName(h.file(QStringLiteral("x.bmp")));
-    h.cmd->N66Click();
+    h.cmd->saveObjectAsPicture();
     QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("保存失败!")});
     QCOMPARE(dialogs.messages().front().caption, QStringLiteral("警告"));
     QVERIFY(!QFile::exists(h.file(QStringLiteral("x.bmp"))));
@@ -766,7 +767,7 @@ void TestRichText::saveObjectWithoutPicture()
     h.re->clearContent();
     dialogs.clearMessages();
     dialogs.setNextFileName(h.file(QStringLiteral("y.bmp")));
-    h.cmd->N66Click();
+    h.cmd->saveObjectAsPicture();
     QVERIFY(dialogs.messages().empty());
     QVERIFY(!QFile::exists(h.file(QStringLiteral("y.bmp"))));
 }

@@ -18,11 +18,11 @@ public:
 
     QSize chosenSize() const;
 
-    QLabel* l_kind;
-    QLabel* l_natural;
-    QSpinBox* e_width;
-    QSpinBox* e_height;
-    QCheckBox* ck_ratio;
+    QLabel* kindLabel;
+    QLabel* naturalSizeLabel;
+    QSpinBox* widthBox;
+    QSpinBox* heightBox;
+    QCheckBox* keepRatioBox;
 
 private:
     void widthChanged(int w);

@@ -22,36 +22,18 @@ public:
     // Opens (or brings forward) the dialog with the search text.
     void start(const QString& text);
 
-    QLineEdit* e_find;
-    QCheckBox* ck_case;
-    QCheckBox* ck_word;
-    QRadioButton* rb_up;
-    QRadioButton* rb_down;
-    QPushButton* b_next;
+    QLineEdit* findEdit;
+    QCheckBox* matchCaseBox;
+    QCheckBox* wholeWordBox;
+    QRadioButton* upButton;
+    QRadioButton* downButton;
+    QPushButton* findNextButton;
 
 public slots:
-    bool findNextClick();
+    // Selects the next occurrence of the search text; false when there is none.
+    bool findNext();
 
 protected:
     SearchOptions options() const;
     QTextEdit* m_editor;
-};
-
-// The replace dialog "替换".
-class ReplaceDialog final : public FindDialog
-{
-    Q_OBJECT
-
-public:
-    ReplaceDialog(QTextEdit* editor, QWidget* parent);
-
-    void start(const QString& text, const QString& replacement);
-
-    QLineEdit* e_replace;
-    QPushButton* b_replace;
-    QPushButton* b_replaceAll;
-
-public slots:
-    bool replaceClick();
-    int replaceAllClick();
 };

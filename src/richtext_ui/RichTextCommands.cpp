@@ -1,15 +1,16 @@
 #include "RichTextCommands.h"
 
 #include "Dialogs.h"
-#include "FindReplaceDialogs.h"
+#include "FindDialog.h"
+#include "ImageFiles.h"
 #include "ModalRunner.h"
-#include "NotePictures.h"
 #include "ObjectPropertiesDialog.h"
-#include "UserError.h"
+#include "PictureFormats.h"
+#include "ProgramHome.h"
+#include "ReplaceDialog.h"
 #include "RichEdit.h"
 #include "RichTextObjects.h"
-#include "ImageFiles.h"
-#include "ProgramHome.h"
+#include "UserError.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,7 +31,7 @@
 #include <QVBoxLayout>
 
 RichTextCommands::RichTextCommands(const RichTextHost& host)
-    : QObject(host.window), FontDialog1Font(QStringLiteral("MS Sans Serif"), 8), m_host(host)
+    : QObject(host.window), fontDialogFont(QStringLiteral("MS Sans Serif"), 8), m_host(host)
 {
     re_tmp = new RichEdit(host.window);
     re_tmp->setObjectName(QStringLiteral("re_tmp"));
@@ -44,42 +45,46 @@ RichTextCommands::RichTextCommands(const RichTextHost& host)
         layout->setContentsMargins(0, 0, 0, 0);
     }
     layout->addWidget(re);
-    connect(re, &QTextEdit::textChanged, this, &RichTextCommands::reChange);
+    connect(re, &QTextEdit::textChanged, this, &RichTextCommands::markChanged);
     re->installEventFilter(this);
     m_viewport = re->viewport();
     m_viewport->installEventFilter(this);
 
-    if (m_host.b_save)
-        m_host.b_save->setEnabled(false);
-    if (m_host.SpeedButton1)
-        connect(m_host.SpeedButton1, &QAbstractButton::clicked, this, &RichTextCommands::SpeedButton1Click);
-    if (m_host.SpeedButton2)
-        connect(m_host.SpeedButton2, &QAbstractButton::clicked, this, &RichTextCommands::SpeedButton2Click);
+    if (m_host.saveButton)
+        m_host.saveButton->setEnabled(false);
+    if (m_host.findButton)
+        connect(m_host.findButton, &QAbstractButton::clicked, this, &RichTextCommands::openFindDialog);
+    if (m_host.replaceButton)
+        connect(m_host.replaceButton, &QAbstractButton::clicked, this, &RichTextCommands::openReplaceDialog);
 
-    PopupMenu2 = new QMenu(host.window);
-    PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    N5 = addItem("N5", QStringLiteral("从文件调入"), &RichTextCommands::N5Click);
-    N7 = addItem("N7", QStringLiteral("另存为文档"), &RichTextCommands::N7Click);
+    m_contextMenu = new QMenu(host.window);
+    m_contextMenu->setObjectName(QStringLiteral("PopupMenu2"));
+    m_loadDocumentAction = addItem("N5", QStringLiteral("从文件调入"), &RichTextCommands::loadDocument);
+    m_saveDocumentAction = addItem("N7", QStringLiteral("另存为文档"), &RichTextCommands::saveDocument);
     addSeparator("N4");
-    N48 = addItem("N48", QStringLiteral("剪切"), &RichTextCommands::N48Click);
-    N49 = addItem("N49", QStringLiteral("复制"), &RichTextCommands::N49Click);
-    N50 = addItem("N50", QStringLiteral("粘贴"), &RichTextCommands::N50Click);
+    m_cutAction = addItem("N48", QStringLiteral("剪切"), &RichTextCommands::cut);
+    m_copyAction = addItem("N49", QStringLiteral("复制"), &RichTextCommands::copy);
+    m_pasteAction = addItem("N50", QStringLiteral("粘贴"), &RichTextCommands::paste);
     addSeparator("N51");
-    N52 = addItem("N52", QStringLiteral("撤消"), &RichTextCommands::N52Click);
+    m_undoAction = addItem("N52", QStringLiteral("撤消"), &RichTextCommands::undo);
     addSeparator("N53");
-    N54 = addItem("N54", QStringLiteral("全选"), &RichTextCommands::N54Click);
+    m_selectAllAction = addItem("N54", QStringLiteral("全选"), &RichTextCommands::selectAll);
     addSeparator("N55");
-    N56 = addItem("N56", QStringLiteral("字体"), &RichTextCommands::N56Click);
+    m_fontAction = addItem("N56", QStringLiteral("字体"), &RichTextCommands::chooseFont);
     addSeparator("N57");
-    N65 = PopupMenu2->addMenu(QStringLiteral("插入图片"));
-    N65->setObjectName(QStringLiteral("N65"));
-    gif1 = N65->addAction(QStringLiteral("转换为gif格式"), this, &RichTextCommands::gif1Click);
-    gif1->setObjectName(QStringLiteral("gif1"));
-    bmp1 = N65->addAction(QStringLiteral("转换为bmp格式"), this, &RichTextCommands::bmp1Click);
-    bmp1->setObjectName(QStringLiteral("bmp1"));
-    N58 = addItem("N58", QStringLiteral("插入对象"), &RichTextCommands::N58Click);
-    N59 = addItem("N59", QStringLiteral("对象属性"), &RichTextCommands::N59Click);
-    N66 = addItem("N66", QStringLiteral("对象另存为图片"), &RichTextCommands::N66Click);
+    m_insertPictureMenu = m_contextMenu->addMenu(QStringLiteral("插入图片"));
+    m_insertPictureMenu->setObjectName(QStringLiteral("N65"));
+    m_insertAsGifAction =
+        m_insertPictureMenu->addAction(QStringLiteral("转换为gif格式"), this, &RichTextCommands::insertAsGif);
+    m_insertAsGifAction->setObjectName(QStringLiteral("gif1"));
+    m_insertAsBitmapAction = m_insertPictureMenu->addAction(QStringLiteral("转换为bmp格式"), this,
+                                                            &RichTextCommands::insertAsBitmap);
+    m_insertAsBitmapAction->setObjectName(QStringLiteral("bmp1"));
+    m_insertObjectAction = addItem("N58", QStringLiteral("插入对象"), &RichTextCommands::insertObject);
+    m_objectPropertiesAction =
+        addItem("N59", QStringLiteral("对象属性"), &RichTextCommands::editObjectProperties);
+    m_saveObjectAsPictureAction =
+        addItem("N66", QStringLiteral("对象另存为图片"), &RichTextCommands::saveObjectAsPicture);
 }
 
 RichTextCommands::~RichTextCommands() = default;
@@ -87,14 +92,14 @@ RichTextCommands::~RichTextCommands() = default;
 QAction* RichTextCommands::addItem(const char* name, const QString& caption,
                                    void (RichTextCommands::*handler)())
 {
-    QAction* a = PopupMenu2->addAction(caption, this, handler);
+    QAction* a = m_contextMenu->addAction(caption, this, handler);
     a->setObjectName(QLatin1String(name));
     return a;
 }
 
 void RichTextCommands::addSeparator(const char* name)
 {
-    PopupMenu2->addSeparator()->setObjectName(QLatin1String(name));
+    m_contextMenu->addSeparator()->setObjectName(QLatin1String(name));
 }
 
 template <typename F> void RichTextCommands::guarded(F&& command)
@@ -151,21 +156,21 @@ void RichTextCommands::clearContent()
 bool RichTextCommands::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == re && event->type() == QEvent::KeyPress)
-        return reKeyDown(static_cast<QKeyEvent*>(event));
+        return handleKeyPress(static_cast<QKeyEvent*>(event));
     // The viewport is kept apart: while the editor is being destroyed its
     // children still send events, and it can no longer be asked for them.
     if (watched == m_viewport && event->type() == QEvent::MouseButtonRelease)
-        reMouseUp(static_cast<QMouseEvent*>(event));
+        handleMouseRelease(static_cast<QMouseEvent*>(event));
     return QObject::eventFilter(watched, event);
 }
 
-void RichTextCommands::reChange()
+void RichTextCommands::markChanged()
 {
-    if (m_host.b_save)
-        m_host.b_save->setEnabled(true);
+    if (m_host.saveButton)
+        m_host.saveButton->setEnabled(true);
 }
 
-bool RichTextCommands::reKeyDown(QKeyEvent* event)
+bool RichTextCommands::handleKeyPress(QKeyEvent* event)
 {
     if (event->key() != Qt::Key_V || !(event->modifiers() & Qt::ControlModifier))
         return false;
@@ -173,40 +178,40 @@ bool RichTextCommands::reKeyDown(QKeyEvent* event)
     // embeds a bitmap as a picture.
     event->accept();
     if (re->canPaste())
-        N50Click();
+        paste();
     return true;
 }
 
-void RichTextCommands::reMouseUp(QMouseEvent* event)
+void RichTextCommands::handleMouseRelease(QMouseEvent* event)
 {
     if (event->button() != Qt::RightButton)
         return;
-    PopupMenu2Popup();
-    PopupMenu2->popup(re->viewport()->mapToGlobal(event->position().toPoint()) + QPoint(2, 2));
+    updateContextMenu();
+    m_contextMenu->popup(re->viewport()->mapToGlobal(event->position().toPoint()) + QPoint(2, 2));
 }
 
-void RichTextCommands::PopupMenu2Popup()
+void RichTextCommands::updateContextMenu()
 {
     const bool selection = re->textCursor().hasSelection();
-    N48->setEnabled(selection);
-    N49->setEnabled(selection);
-    N50->setEnabled(re->canPaste());
-    N52->setEnabled(re->document()->isUndoAvailable());
+    m_cutAction->setEnabled(selection);
+    m_copyAction->setEnabled(selection);
+    m_pasteAction->setEnabled(re->canPaste());
+    m_undoAction->setEnabled(re->document()->isUndoAvailable());
     const bool object = selectedObject(re).has_value();
-    N59->setEnabled(object);
-    N66->setEnabled(object);
+    m_objectPropertiesAction->setEnabled(object);
+    m_saveObjectAsPictureAction->setEnabled(object);
 }
 
 // ---- find and replace ----------------------------------------------------------
 
-void RichTextCommands::SpeedButton1Click()
+void RichTextCommands::openFindDialog()
 {
     if (!m_find)
         m_find = new FindDialog(re, m_host.window);
     m_find->start(re->textCursor().selectedText());
 }
 
-void RichTextCommands::SpeedButton2Click()
+void RichTextCommands::openReplaceDialog()
 {
     if (!m_replace)
         m_replace = new ReplaceDialog(re, m_host.window);
@@ -215,7 +220,7 @@ void RichTextCommands::SpeedButton2Click()
 
 // ---- documents -------------------------------------------------------------------
 
-void RichTextCommands::N5Click()
+void RichTextCommands::loadDocument()
 {
     guarded([this] {
         const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("从文件调入"),
@@ -225,17 +230,17 @@ void RichTextCommands::N5Click()
         QFile in(file);
         if (!in.open(QIODevice::ReadOnly))
             throw UserError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
-                          in.errorString());
+                            in.errorString());
         const QByteArray data = in.readAll();
         if (in.error() != QFileDevice::NoError)
             throw UserError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
-                          in.errorString());
+                            in.errorString());
         re->loadContent(data);
-        reChange();
+        markChanged();
     });
 }
 
-void RichTextCommands::N7Click()
+void RichTextCommands::saveDocument()
 {
     guarded([this] {
         const QString proposed = m_host.selectedCaption ? m_host.selectedCaption() : QString();
@@ -256,17 +261,17 @@ void RichTextCommands::N7Click()
 
 // ---- clipboard, undo, select all, font -------------------------------------------
 
-void RichTextCommands::N48Click()
+void RichTextCommands::cut()
 {
     re->cut();
 }
 
-void RichTextCommands::N49Click()
+void RichTextCommands::copy()
 {
     re->copy();
 }
 
-void RichTextCommands::N50Click()
+void RichTextCommands::paste()
 {
     guarded([this] {
         const QMimeData* data = QApplication::clipboard()->mimeData();
@@ -281,22 +286,22 @@ void RichTextCommands::N50Click()
     });
 }
 
-void RichTextCommands::N52Click()
+void RichTextCommands::undo()
 {
     re->undo();
 }
 
-void RichTextCommands::N54Click()
+void RichTextCommands::selectAll()
 {
     re->selectAll();
 }
 
-void RichTextCommands::N56Click()
+void RichTextCommands::chooseFont()
 {
-    const std::optional<QFont> font = Dialogs::instance().font(m_host.window, FontDialog1Font);
+    const std::optional<QFont> font = Dialogs::instance().font(m_host.window, fontDialogFont);
     if (!font)
         return;
-    FontDialog1Font = *font;
+    fontDialogFont = *font;
     QTextCharFormat f;
     f.setFont(*font);
     re->mergeCurrentCharFormat(f);
@@ -304,7 +309,7 @@ void RichTextCommands::N56Click()
 
 // ---- pictures and objects ----------------------------------------------------------
 
-void RichTextCommands::gif1Click()
+void RichTextCommands::insertAsGif()
 {
     guarded([this] {
         const QString file =
@@ -335,7 +340,7 @@ void RichTextCommands::gif1Click()
     });
 }
 
-void RichTextCommands::bmp1Click()
+void RichTextCommands::insertAsBitmap()
 {
     guarded([this] {
         const QString file =
@@ -350,7 +355,7 @@ void RichTextCommands::bmp1Click()
     });
 }
 
-void RichTextCommands::N58Click()
+void RichTextCommands::insertObject()
 {
     guarded([this] {
         const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("插入对象"),
@@ -364,7 +369,7 @@ void RichTextCommands::N58Click()
     });
 }
 
-void RichTextCommands::N59Click()
+void RichTextCommands::editObjectProperties()
 {
     const std::optional<QTextImageFormat> object = selectedObject(re);
     if (!object)
@@ -383,7 +388,7 @@ void RichTextCommands::N59Click()
         resizeSelectedObject(re, dialog.chosenSize());
 }
 
-void RichTextCommands::N66Click()
+void RichTextCommands::saveObjectAsPicture()
 {
     guarded([this] {
         QString file = Dialogs::instance().saveFileName(m_host.window, QStringLiteral("对象另存为图片"),

@@ -1,7 +1,7 @@
-#include "NotePictures.h"
+#include "PictureFormats.h"
 
-#include "UserError.h"
 #include "Texts.h"
+#include "UserError.h"
 
 #include <QBuffer>
 #include <QSaveFile>
@@ -270,7 +270,7 @@ void writeFileBytes(const QString& file, const QByteArray& bytes)
     // replaced (or a name without a writable folder) from being half-written.
     if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
         throw UserError(QStringLiteral("文件写入失败!\r\n") + file + QStringLiteral("\r\n") +
-                      out.errorString());
+                        out.errorString());
 }
 
 void saveBitmapFile(const QImage& bitmap, const QString& file, const QString& extension)

@@ -1,4 +1,4 @@
-#include "NotePictures.h"
+#include "PictureFormats.h"
 #include "UserError.h"
 
 #include <QFile>

@@ -11,7 +11,7 @@ class QTextEdit;
 
 // Keeps the animated GIF pictures of an editor moving: a movie per picture
 // replaces the picture's image resource by its current frame and repaints
-// the editor. The original GIF bytes are kept, so the document can be written
+// the editor. The GIF files' own bytes are kept, so the document can be written
 // with them.
 class GifAnimator final : public QObject
 {
