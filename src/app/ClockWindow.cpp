@@ -244,7 +244,7 @@ void ClockWindow::applyLoginLock()
 void ClockWindow::applyRoundShape()
 {
     // A full ellipse over the client area, one pixel wider and taller as the
-    // rounded-rectangle region of the original window was.
+    // rounded-rectangle region of a window of this size is.
     setMask(QRegion(0, 0, width() + 1, height() + 1, QRegion::Ellipse));
 }
 

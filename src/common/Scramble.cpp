@@ -75,7 +75,8 @@ QByteArray unscrambleBytes(const QString& text)
     return body;
 }
 
-// Delphi's Trim: drops leading and trailing characters up to and including the space.
+// Drops leading and trailing characters up to and including the space
+// (control characters as well as blanks), as the stored values were trimmed.
 QString trimControlAndBlank(const QString& s)
 {
     qsizetype b = 0;

@@ -19,7 +19,10 @@ LocalDb& programDatabase()
 }
 
 namespace {
+// The program settings file's stored names.
 const QString Section = QStringLiteral("database");
+const QString DatabaseNameKey = QStringLiteral("databaseName");
+const QString PasswordKey = QStringLiteral("Password");
 }
 
 DataModule::DataModule()
@@ -47,8 +50,8 @@ void DataModule::readSettings()
     QString raw;
     {
         IniFile ini(settingsFileName());
-        databaseName = ini.readString(Section, QStringLiteral("databaseName")).trimmed();
-        raw = ini.readString(Section, QStringLiteral("Password")).trimmed();
+        databaseName = ini.readString(Section, DatabaseNameKey).trimmed();
+        raw = ini.readString(Section, PasswordKey).trimmed();
     }
     local.close();
     try {
@@ -104,8 +107,8 @@ bool DataModule::ensureFirstRun()
         }
     }
     IniFile ini(settings);
-    ini.writeString(Section, QStringLiteral("databaseName"), name);
-    ini.writeString(Section, QStringLiteral("Password"), QString());
+    ini.writeString(Section, DatabaseNameKey, name);
+    ini.writeString(Section, PasswordKey, QString());
     if (!ini.save())
         throw UserError(QStringLiteral("设置文件写入失败:") + settings);
     return true;

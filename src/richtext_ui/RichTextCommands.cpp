@@ -104,11 +104,7 @@ void RichTextCommands::addSeparator(const char* name)
 
 template <typename F> void RichTextCommands::guarded(F&& command)
 {
-    try {
-        command();
-    } catch (const UserError& e) {
-        Ui::warning(e.message(), m_host.window);
-    }
+    Ui::guarded(m_host.window, std::forward<F>(command));
 }
 
 QString RichTextCommands::documentFilter()
