@@ -4,15 +4,42 @@
 #include "LocalDb.h"
 #include "LunarCommand.h"
 #include "UserError.h"
-#include "RtfCommands.h"
 #include "Schema.h"
 #include "Scramble.h"
 #include "DataModule.h"
 #include "ProgramHome.h"
 
+#include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+#include <vector>
+
 namespace Cli {
+
+namespace {
+// Replaces this process with quillmesa-rtf beside it, which gets the same
+// arguments, standard input and output; returns only when that fails.
+int runRtfProgram(const QStringList& args, QTextStream& err)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillmesa-rtf");
+    const QByteArray path = QFile::encodeName(program);
+    std::vector<QByteArray> bytes;
+    bytes.push_back(path);
+    for (const QString& a : args)
+        bytes.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& b : bytes)
+        argv.push_back(b.data());
+    argv.push_back(nullptr);
+    ::execv(path.constData(), argv.data());
+    err << "quillmesa: cannot run " << program << ": " << QString::fromLocal8Bit(std::strerror(errno)) << '\n';
+    return 2;
+}
+} // namespace
 
 namespace {
 void usage(QTextStream& out)
@@ -84,19 +111,13 @@ int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
         return info(out, err);
     if (cmd == QLatin1String("lunar"))
         return runLunar(rest, in, out, err);
-    if (cmd == QLatin1String("rtf2txt")) {
-        if (rest.isEmpty()) {
-            err << "usage: quillmesa rtf2txt FILE...\n";
-            return 2;
-        }
-        return runRtf2Txt(rest, out, err);
-    }
-    if (cmd == QLatin1String("rtf-roundtrip")) {
-        if (rest.size() != 1) {
-            err << "usage: quillmesa rtf-roundtrip FILE\n";
-            return 2;
-        }
-        return runRtfRoundtrip(rest[0], out, err);
+    if (cmd == QLatin1String("rtf2txt") || cmd == QLatin1String("rtf-roundtrip")) {
+        // The RTF reader needs Qt's text classes, and with them the whole
+        // graphics stack; they live in a program of their own, so that every
+        // other command starts like a small program.
+        out.flush();
+        err.flush();
+        return runRtfProgram(args, err);
     }
     err << "quillmesa: unknown command '" << cmd << "'\n";
     usage(err);

@@ -1,0 +1,45 @@
+// quillmesa-rtf: the RTF commands of the command-line companion, run by
+// "quillmesa rtf2txt" and "quillmesa rtf-roundtrip". Kept apart because the
+// RTF reader links Qt's text classes and, through them, the graphics stack.
+
+#include "RtfCommands.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+#include <cstdio>
+
+namespace {
+int run(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    const QString cmd = args.value(0);
+    const QStringList rest = args.mid(1);
+    if (cmd == QLatin1String("rtf2txt")) {
+        if (rest.isEmpty()) {
+            err << "usage: quillmesa rtf2txt FILE...\n";
+            return 2;
+        }
+        return runRtf2Txt(rest, out, err);
+    }
+    if (cmd == QLatin1String("rtf-roundtrip")) {
+        if (rest.size() != 1) {
+            err << "usage: quillmesa rtf-roundtrip FILE\n";
+            return 2;
+        }
+        return runRtfRoundtrip(rest[0], out, err);
+    }
+    err << "quillmesa-rtf: unknown command '" << cmd << "'\n";
+    return 2;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("quillmesa"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const int rc = run(QCoreApplication::arguments().mid(1), out, err);
+    out.flush();
+    err.flush();
+    return rc;
+}
