@@ -4,6 +4,14 @@
 // constant names, the stored spellings as values. Code that names a table or a
 // column by itself (field look-ups, generated statements) uses these.
 
+#include <QString>
+
+// A stored name as the text the statement and query classes take.
+inline QString storedName(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
 namespace AlarmTable {
 inline constexpr char Name[] = "nzsz";
 inline constexpr char Seq[] = "xh", Time[] = "sj", Message[] = "xx", File[] = "fn", Enabled[] = "sybj",

@@ -102,11 +102,6 @@ void RichTextCommands::addSeparator(const char* name)
     m_contextMenu->addSeparator()->setObjectName(QLatin1String(name));
 }
 
-template <typename F> void RichTextCommands::guarded(F&& command)
-{
-    Ui::guarded(m_host.window, std::forward<F>(command));
-}
-
 QString RichTextCommands::documentFilter()
 {
     return QStringLiteral("*.rtf (*.rtf);;*.* (*)");
@@ -218,7 +213,7 @@ void RichTextCommands::openReplaceDialog()
 
 void RichTextCommands::loadDocument()
 {
-    guarded([this] {
+    Ui::guarded(m_host.window, [this] {
         const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("从文件调入"),
                                                               QString(), documentFilter());
         if (file.isEmpty())
@@ -238,7 +233,7 @@ void RichTextCommands::loadDocument()
 
 void RichTextCommands::saveDocument()
 {
-    guarded([this] {
+    Ui::guarded(m_host.window, [this] {
         const QString proposed = m_host.selectedCaption ? m_host.selectedCaption() : QString();
         QString file = Dialogs::instance().saveFileName(m_host.window, QStringLiteral("另存为文档"), proposed,
                                                         documentFilter());
@@ -269,7 +264,7 @@ void RichTextCommands::copy()
 
 void RichTextCommands::paste()
 {
-    guarded([this] {
+    Ui::guarded(m_host.window, [this] {
         const QMimeData* data = QApplication::clipboard()->mimeData();
         if (data && data->hasImage()) {
             const QImage image = qvariant_cast<QImage>(data->imageData());
@@ -307,7 +302,7 @@ void RichTextCommands::chooseFont()
 
 void RichTextCommands::insertAsGif()
 {
-    guarded([this] {
+    Ui::guarded(m_host.window, [this] {
         const QString file =
             Dialogs::instance()
                 .openFileName(m_host.window, QStringLiteral("转换为gif格式"), QString(), pictureFilter())
@@ -338,7 +333,7 @@ void RichTextCommands::insertAsGif()
 
 void RichTextCommands::insertAsBitmap()
 {
-    guarded([this] {
+    Ui::guarded(m_host.window, [this] {
         const QString file =
             Dialogs::instance()
                 .openFileName(m_host.window, QStringLiteral("转换为bmp格式"), QString(), pictureFilter())
@@ -353,7 +348,7 @@ void RichTextCommands::insertAsBitmap()
 
 void RichTextCommands::insertObject()
 {
-    guarded([this] {
+    Ui::guarded(m_host.window, [this] {
         const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("插入对象"),
                                                               QString(), QStringLiteral("*.* (*)"));
         if (file.isEmpty())
@@ -386,7 +381,7 @@ void RichTextCommands::editObjectProperties()
 
 void RichTextCommands::saveObjectAsPicture()
 {
-    guarded([this] {
+    Ui::guarded(m_host.window, [this] {
         QString file = Dialogs::instance().saveFileName(m_host.window, QStringLiteral("对象另存为图片"),
                                                         QString(), savePictureFilter());
         if (file.isEmpty())

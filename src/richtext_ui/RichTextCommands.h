@@ -112,7 +112,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    template <typename F> void guarded(F&& command);
     QAction* addItem(const char* name, const QString& caption, void (RichTextCommands::*handler)());
     void addSeparator(const char* name);
 

@@ -6,15 +6,10 @@
 #include "Tables.h"
 
 namespace {
-QString column(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
 QString findCode(LocalDb& db, const char* table, const QString& name)
 {
     Query q(db);
-    q.open(QStringLiteral("select code from ") + column(table) + QStringLiteral(" where name=?"), {name});
+    q.open(QStringLiteral("select code from ") + storedName(table) + QStringLiteral(" where name=?"), {name});
     return q.isEmpty() ? QString() : q.field(QStringLiteral("code")).asString();
 }
 } // namespace
@@ -42,21 +37,21 @@ QStringList WorkLogDays::precreate(const QDate& today, int days)
     for (int i = 0; i <= n; ++i) {
         const QDate date = today.addDays(-i);
         const QString day = dateText(date);
-        q.openTable(column(T::Name), column(T::Day) + QStringLiteral("=?"), {day});
+        q.openTable(storedName(T::Name), storedName(T::Day) + QStringLiteral("=?"), {day});
         if (!q.isEmpty())
             continue;
         q.append();
-        q.setValue(column(T::Day), day);
-        q.setValue(column(T::Year), day.left(4));
-        q.setValue(column(T::Month), day.mid(5, 2));
-        q.setValue(column(T::Sent), false);
+        q.setValue(storedName(T::Day), day);
+        q.setValue(storedName(T::Year), day.left(4));
+        q.setValue(storedName(T::Month), day.mid(5, 2));
+        q.setValue(storedName(T::Sent), false);
         if (date.dayOfWeek() <= 5) {
-            q.setValue(column(T::Major), work);
-            q.setValue(column(T::Minor), normal);
+            q.setValue(storedName(T::Major), work);
+            q.setValue(storedName(T::Minor), normal);
         } else {
-            q.setValue(column(T::Content), QStringLiteral("休息"));
-            q.setValue(column(T::PlainText), QStringLiteral("休息"));
-            q.setValue(column(T::Major), life);
+            q.setValue(storedName(T::Content), QStringLiteral("休息"));
+            q.setValue(storedName(T::PlainText), QStringLiteral("休息"));
+            q.setValue(storedName(T::Major), life);
         }
         q.post();
         created << day;
