@@ -2,6 +2,7 @@
 
 #include "AlarmChecker.h"
 #include "DefaultPicture.h"
+#include "DesktopSession.h"
 #include "Dialogs.h"
 #include "WindowState.h"
 #include "AnalogClock.h"
@@ -95,9 +96,9 @@ ClockWindow::ClockWindow(QWidget* parent)
             StartupReminderCheck::run(programDatabase(), this);
     };
 
-    // Start-up benchmark: report the time of the first painted clock and end.
-    if (qEnvironmentVariableIsSet("QUILLMESA_BENCH_STARTUP"))
-        m_clock->installEventFilter(this);
+    // The first paint of the clock is followed by the start-up reminders (and
+    // reported to the start-up benchmark).
+    m_clock->installEventFilter(this);
 
     m_colorDialog = new QColorDialog(this);
     m_colorDialog->setObjectName(QStringLiteral("ColorDialog1"));
@@ -109,8 +110,13 @@ ClockWindow::ClockWindow(QWidget* parent)
     m_pictureLabel->setMouseTracking(true);
     m_pictureLabel->installEventFilter(this);
 
+    // The date hint shows on hover although this window is never the active one.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    setWindowIcon(DesktopSession::programIcon());
+
     readAppearance();
-    QApplication::setApplicationDisplayName(windowTitle());
+    // The application title is not set as Qt's display name: on X11 that is
+    // appended to the caption of every window and message box.
     m_clock->setAntialiased(true);
 }
 
@@ -127,14 +133,19 @@ bool ClockWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_pictureLabel && event->type() == QEvent::MouseMove)
         updateDateHint();
-    if (watched == m_clock && event->type() == QEvent::Paint) {
-        m_clock->removeEventFilter(this);
-        // After this paint has been delivered.
-        QTimer::singleShot(0, this, [] {
-            std::printf("first-paint-ms-since-epoch %lld\n", QDateTime::currentMSecsSinceEpoch());
-            std::fflush(stdout);
-            if (qEnvironmentVariable("QUILLMESA_BENCH_STARTUP") == QLatin1String("exit"))
-                QCoreApplication::exit(0);
+    if (watched == m_clock && event->type() == QEvent::Paint && m_awaitingFirstPaint) {
+        m_awaitingFirstPaint = false;
+        // After this paint has been delivered, so the clock is on the screen.
+        QTimer::singleShot(0, this, [this] {
+            if (qEnvironmentVariableIsSet("QUILLMESA_BENCH_STARTUP")) {
+                std::printf("first-paint-ms-since-epoch %lld\n", QDateTime::currentMSecsSinceEpoch());
+                std::fflush(stdout);
+                if (qEnvironmentVariable("QUILLMESA_BENCH_STARTUP") == QLatin1String("exit")) {
+                    QCoreApplication::exit(0);
+                    return;
+                }
+            }
+            afterFirstPaint();
         });
     }
     return QWidget::eventFilter(watched, event);
@@ -261,9 +272,19 @@ void ClockWindow::onShown()
         return;
     applyBackgroundPicture();
     if (QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->geometry().width() - width(), 15);
+        move(homePosition(screen->availableGeometry(), size()));
     Skin::setActive(false);
     Skin::setActive(true);
+    m_awaitingFirstPaint = true;
+}
+
+QPoint ClockWindow::homePosition(const QRect& workArea, const QSize& size)
+{
+    return QPoint(workArea.x() + workArea.width() - size.width(), workArea.y() + 15);
+}
+
+void ClockWindow::afterFirstPaint()
+{
     try {
         if (showStartupReminders)
             showStartupReminders();
@@ -276,14 +297,18 @@ void ClockWindow::onShown()
 
 void ClockWindow::addTrayIcon()
 {
-    if (m_trayIcon || !QSystemTrayIcon::isSystemTrayAvailable())
-        return; // without a tray the clock's own menu reaches everything
+    if (m_trayIcon)
+        return;
+    // Created and shown also when no tray runs yet (the session may start the
+    // panel after the program): the icon appears as soon as a tray does.
+    // Without any tray the clock's own menu reaches everything.
     m_trayIcon = new QSystemTrayIcon(windowIcon(), this);
     m_trayIcon->setToolTip(QStringLiteral("岫禾桌面"));
+    // Qt opens this menu on a right click, and trays that ask for an exported
+    // menu get it too.
+    m_trayIcon->setContextMenu(m_menu);
     connect(m_trayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Context) {
-            popupAt(QCursor::pos());
-        } else if (reason == QSystemTrayIcon::Trigger) {
+        if (reason == QSystemTrayIcon::Trigger) {
             show();
             raise();
             activateWindow();

@@ -71,9 +71,16 @@ public:
     std::function<void()> openWorkLogEditor;    // when yesterday's log is empty
     std::function<void()> syncTick;             // automatic synchronisation
 
-    // Every showing: the round shape; the first one also places the window,
-    // shows the start-up reminders and arms the start-up step.
+    // Every showing: the round shape; the first one also places the window
+    // and waits for the clock's first paint.
     void onShown();
+    // Once the clock is on the screen: shows the start-up reminders and arms
+    // the start-up step.
+    void afterFirstPaint();
+    // Where the window goes at the first showing: the right edge of the work
+    // area, 15 pixels below its top.
+    static QPoint homePosition(const QRect& workArea, const QSize& size);
+    QSystemTrayIcon* trayIcon() const { return m_trayIcon; }
     // The one-time start-up step, right after the first showing.
     void runStartupStep();
     bool canClose();
@@ -90,6 +97,8 @@ public:
     void readAppearance(); // the appearance settings, read at creation
     void applyBackgroundPicture();
     void chooseBackgroundPicture();
+    // The picture dialog's filter: the picture formats that can be read here.
+    static QString pictureFilter();
     void chooseHourHandColour();
     void chooseMinuteHandColour();
     void chooseSecondHandColour();
@@ -152,6 +161,7 @@ private:
     QString m_pictureFileName;             // the background picture chosen last
 
     bool m_firstShow = true;
+    bool m_awaitingFirstPaint = false;
     bool m_loggedIn = false;
     bool m_backupOnClose = true;
     QString m_programDir;

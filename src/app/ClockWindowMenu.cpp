@@ -3,6 +3,8 @@
 
 #include "AppearanceSettings.h"
 #include "DesktopIntegration.h"
+#include "DesktopSession.h"
+#include "NoTaskbar.h"
 #include "Dialogs.h"
 #include "ModalRunner.h"
 #include "AnalogClock.h"
@@ -27,6 +29,7 @@
 #include <QColorDialog>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QMenu>
 #include <QPainter>
 
@@ -60,11 +63,12 @@ void ClockWindow::readAppearance()
         m_clock->setFontColor(*v.fontColor);
     m_backupPath = v.backupPath;
     setAlphaFromTmd(v.tmd);
-    // Both are written on every start, so they follow the program when it moves.
     if (v.shortcut)
         DesktopIntegration::createShortcut(programFile(), m_programDir);
-    if (v.startUp)
-        DesktopIntegration::writeAutostart(programFile());
+    // The entry follows the program when it moves, but the desktop's own
+    // start-up settings may switch it off; the check mark then shows that.
+    if (v.startUp && !DesktopIntegration::refreshAutostart(programFile()))
+        m_actions.startAtLogon->setChecked(false);
 }
 
 void ClockWindow::setAlphaFromTmd(int tmd)
@@ -78,8 +82,12 @@ void ClockWindow::applyStayOnTop(bool on)
         return;
     const bool shown = isVisible();
     setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (shown)
-        show(); // changing the flags hides the window
+    if (shown) {
+        // Changing the flags hides the window and gives it a new native window,
+        // which needs the task-bar and pager states again.
+        keepOutOfTaskbar(this);
+        show();
+    }
 }
 
 void ClockWindow::stayOnTopAgain()
@@ -134,11 +142,22 @@ void ClockWindow::applyBackgroundPicture()
     m_pictureLabel->show();
 }
 
+QString ClockWindow::pictureFilter()
+{
+    // Offer only what the installed image plugins can read.
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    QStringList patterns;
+    for (const char* ext : {"bmp", "jpg", "jpeg", "gif", "png", "tif", "tiff", "ico", "webp"}) {
+        if (readable.contains(QByteArray(ext)))
+            patterns << QStringLiteral("*.") + QLatin1String(ext);
+    }
+    return QStringLiteral("图片文件 (") + patterns.join(QLatin1Char(' ')) + QStringLiteral(");;所有文件 (*)");
+}
+
 void ClockWindow::chooseBackgroundPicture()
 {
     const QString file = Dialogs::instance().openFileName(
-        this, QStringLiteral("背景设置"), m_programDir,
-        QStringLiteral("图片文件 (*.bmp *.jpg *.jpeg *.gif *.png *.tif *.tiff *.ico *.webp);;所有文件 (*)"));
+        this, QStringLiteral("背景设置"), m_programDir, pictureFilter());
     stayOnTopAgain();
     if (file.isEmpty())
         return;
@@ -211,6 +230,12 @@ void ClockWindow::toggleStayOnTop()
 
 void ClockWindow::openTransparency()
 {
+    // Without a compositor the opacity does not show: say so rather than
+    // offer a slider that silently does nothing.
+    if (!DesktopSession::windowOpacityShows()) {
+        Ui::info(QStringLiteral("窗口透明度需要桌面合成器:当前桌面没有运行合成器,透明度设置不起作用。"), this);
+        return;
+    }
     {
         TransparencyDialog w(this);
         ModalRunner::run(w);
@@ -233,9 +258,8 @@ void ClockWindow::toggleStartAtLogon()
 {
     const bool on = m_actions.startAtLogon->isChecked();
     AppearanceSettings::writeStartAtLogon(on);
-    if (!on)
-        return;
-    const QString error = DesktopIntegration::writeAutostart(programFile());
+    const QString error =
+        on ? DesktopIntegration::writeAutostart(programFile()) : DesktopIntegration::removeAutostart();
     if (!error.isEmpty())
         Ui::warning(QStringLiteral("开机启动设置失败!\r") + error, this);
 }

@@ -66,6 +66,39 @@ QString writeAutostart(const QString& program)
     return write(autostartFile(), entry(program, QString()), false);
 }
 
+QString removeAutostart()
+{
+    QFile f(autostartFile());
+    if (!f.exists() || f.remove())
+        return {};
+    return f.errorString();
+}
+
+bool autostartSwitchedOff()
+{
+    QFile f(autostartFile());
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine().trimmed();
+        if (line == "Hidden=true" || line == "X-GNOME-Autostart-enabled=false")
+            return true;
+    }
+    return false;
+}
+
+bool refreshAutostart(const QString& program)
+{
+    if (autostartSwitchedOff())
+        return false;
+    QFile f(autostartFile());
+    if (f.open(QIODevice::ReadOnly) && f.readAll() == entry(program, QString()).toUtf8())
+        return true;
+    f.close();
+    writeAutostart(program);
+    return true;
+}
+
 QString createShortcut(const QString& program, const QString& workingDir)
 {
     if (QFileInfo::exists(shortcutFile()))

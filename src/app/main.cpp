@@ -1,5 +1,6 @@
 // qvdesktop: the clock window and everything reached from its menu.
 
+#include "DesktopSession.h"
 #include "ProgramEntry.h"
 #include "DateTexts.h"
 
@@ -8,9 +9,14 @@
 int main(int argc, char* argv[])
 {
     initProcessFormats();
+    DesktopSession::preferX11();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("qvdesktop"));
     QApplication::setOrganizationName(QStringLiteral("qvsoft"));
+    // The desktop entry names the program to the session (window class, icon).
+    QApplication::setDesktopFileName(QStringLiteral("qvdesktop"));
+    QApplication::setWindowIcon(DesktopSession::programIcon());
     QApplication::setQuitOnLastWindowClosed(false);
+    DesktopSession::loadQtChineseTranslations();
     return ProgramEntry::run();
 }

@@ -345,32 +345,23 @@ const QScreen* screenOf(const QWidget* form)
 
 void restoreBounds(QWidget* form, const IniFile& ini, const QString& section)
 {
-    int left = ini.readInteger(section, QStringLiteral("left"), form->x());
-    int top = ini.readInteger(section, QStringLiteral("top"), form->y());
-    int width = ini.readInteger(section, QStringLiteral("width"), form->width());
-    int height = ini.readInteger(section, QStringLiteral("height"), form->height());
-    // Keep the window on the work area, whatever the file says.
-    if (const QScreen* screen = screenOf(form)) {
-        const QRect work = screen->availableGeometry();
-        if (width > work.width())
-            width = work.width();
-        if (width < MinWidth)
-            width = MinWidth;
-        if (height > work.height())
-            height = work.height();
-        if (height < MinHeight)
-            height = MinHeight;
-        if (left < 0)
-            left = 0;
-        if (left >= work.width())
-            left = work.width() - width;
-        if (top < 0)
-            top = 0;
-        if (top >= work.height())
-            top = work.height() - height;
+    const int left = ini.readInteger(section, QStringLiteral("left"), form->x());
+    const int top = ini.readInteger(section, QStringLiteral("top"), form->y());
+    const int width = ini.readInteger(section, QStringLiteral("width"), form->width());
+    const int height = ini.readInteger(section, QStringLiteral("height"), form->height());
+    // Keep the window on the work area of the screen it was left on (a second
+    // monitor, beside a panel), or of its own screen when that one is gone.
+    const QScreen* screen = QGuiApplication::screenAt(QPoint(left, top));
+    if (!screen)
+        screen = screenOf(form);
+    if (!screen) {
+        form->move(left, top);
+        form->resize(width, height);
+        return;
     }
-    form->move(left, top);
-    form->resize(width, height);
+    const QRect bounds = keepOnWorkArea(left, top, width, height, screen->availableGeometry());
+    form->move(bounds.topLeft());
+    form->resize(bounds.size());
 }
 
 void fillWorkArea(QWidget* form)
@@ -385,6 +376,9 @@ void fillWorkArea(QWidget* form)
     const int caption = form->frameGeometry().height() - form->height();
     form->move(work.left() - border / 2, work.top());
     form->resize(work.width(), work.height() - caption);
+    // Before the first showing the frame is not known yet: the window manager
+    // fits a maximised window, frame included, into the work area.
+    form->setWindowState(form->windowState() | Qt::WindowMaximized);
 }
 
 struct Options
@@ -475,4 +469,19 @@ void saveWindowState(QWidget* form, const QString& iniFile, int skipTag)
         return;
     const Options opt{iniFile.isEmpty() ? defaultWindowStateFile() : iniFile, skipTag, false, false};
     saveForm(form, opt);
+}
+
+QRect keepOnWorkArea(int left, int top, int width, int height, const QRect& work)
+{
+    width = std::max(MinWidth, std::min(width, work.width()));
+    height = std::max(MinHeight, std::min(height, work.height()));
+    if (left < work.left())
+        left = work.left();
+    if (left > work.right())
+        left = work.right() + 1 - width;
+    if (top < work.top())
+        top = work.top();
+    if (top > work.bottom())
+        top = work.bottom() + 1 - height;
+    return QRect(left, top, width, height);
 }

@@ -45,6 +45,7 @@
 // e.g. w->setProperty("tag", 1). Objects whose tag equals skipTag are neither
 // saved nor restored; child windows are always visited.
 
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -54,13 +55,17 @@ inline constexpr char WindowStateTagProperty[] = "tag";
 // programHome() + "qvdesktop.ini", the file used when the caller names none.
 QString defaultWindowStateFile();
 
-// restoreBounds: read the bounds and keep them on the screen's work area (a
-// width between 100 and the work-area width, a height between 80 and the
-// work-area height, left and top from 0 to the last place where the window
-// still starts on the work area). Else, with fillWorkArea, the window's client
-// area is made to cover the work area.
+// restoreBounds: read the bounds and keep them on the work area of the screen
+// they start on (or of the window's screen when none), as keepOnWorkArea
+// says. Else, with fillWorkArea, the window's client area is made to cover the
+// work area.
 void restoreWindowState(QWidget* form, const QString& iniFile, bool restoreBounds, int skipTag,
                       bool fillWorkArea);
 // Writes the current bounds (unclamped) and values. The file is written when
 // the call ends, also when it fails.
 void saveWindowState(QWidget* form, const QString& iniFile, int skipTag);
+
+// A width between 100 and the work-area width, a height between 80 and the
+// work-area height; left and top from the work area's left and top edges to
+// the last place where the window still starts on the work area.
+QRect keepOnWorkArea(int left, int top, int width, int height, const QRect& work);

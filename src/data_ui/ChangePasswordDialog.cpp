@@ -2,6 +2,7 @@
 
 #include "DataModule.h"
 #include "Dialogs.h"
+#include "EnterKey.h"
 #include "LoginPassword.h"
 #include "PasswordEdit.h"
 
@@ -37,9 +38,9 @@ ChangePasswordDialog::ChangePasswordDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(box);
     layout->addLayout(buttons);
 
-    connect(m_oldPasswordEdit, &QLineEdit::returnPressed, m_newPasswordEdit, qOverload<>(&QWidget::setFocus));
-    connect(m_newPasswordEdit, &QLineEdit::returnPressed, m_confirmPasswordEdit, qOverload<>(&QWidget::setFocus));
-    connect(m_confirmPasswordEdit, &QLineEdit::returnPressed, this, &ChangePasswordDialog::confirmChange);
+    Ui::onEnter(m_oldPasswordEdit, [this] { m_newPasswordEdit->setFocus(); });
+    Ui::onEnter(m_newPasswordEdit, [this] { m_confirmPasswordEdit->setFocus(); });
+    Ui::onEnter(m_confirmPasswordEdit, [this] { confirmChange(); });
     connect(m_confirmButton, &QPushButton::clicked, this, &ChangePasswordDialog::confirmChange);
     connect(m_exitButton, &QPushButton::clicked, this, &QDialog::reject);
     m_oldPasswordEdit->setFocus();

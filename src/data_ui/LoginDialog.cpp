@@ -1,6 +1,7 @@
 #include "LoginDialog.h"
 
 #include "Dialogs.h"
+#include "EnterKey.h"
 #include "DataModule.h"
 #include "PasswordEdit.h"
 
@@ -59,7 +60,7 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent), m_logic(programData
     resize(360, 170);
 
     connect(m_loginButton, &QPushButton::clicked, this, &LoginDialog::attemptLogin);
-    connect(m_passwordEdit, &QLineEdit::returnPressed, this, &LoginDialog::attemptLogin);
+    Ui::onEnter(m_passwordEdit, [this] { attemptLogin(); });
     connect(m_closeButton, &QToolButton::clicked, this, &LoginDialog::giveUp);
 }
 

@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "DeriveTitle.h"
 #include "Dialogs.h"
+#include "EnterKey.h"
 #include "ModalRunner.h"
 #include "NoteCompression.h"
 #include "NoteParentChooser.h"
@@ -188,7 +189,7 @@ NotebookWindow::NotebookWindow(QWidget* parent, LocalDb* db)
         nodeMenu->popup(tree->viewport()->mapToGlobal(pos));
     });
     connect(searchButton, &QPushButton::clicked, this, &NotebookWindow::search);
-    connect(searchEdit, &QLineEdit::returnPressed, this, &NotebookWindow::search);
+    Ui::onEnter(searchEdit, [this] { search(); });
     connect(searchGrid->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &NotebookWindow::onSearchCurrentChanged);
     connect(tabs, &QTabWidget::currentChanged, this, &NotebookWindow::tabChanged);

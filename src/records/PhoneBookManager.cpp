@@ -1,6 +1,7 @@
 #include "PhoneBookManager.h"
 
 #include "Dialogs.h"
+#include "EnterKey.h"
 #include "ModalRunner.h"
 #include "PersonForm.h"
 #include "DataModule.h"
@@ -35,7 +36,7 @@ PhoneBookManager::PhoneBookManager(LocalDb& db, QWidget* parent) : RecordManager
     m_searchBox->setObjectName(QStringLiteral("e_cx"));
     m_searchButton = new QPushButton(QStringLiteral("开始查询"), m_searchPanel);
     m_searchButton->setObjectName(QStringLiteral("BitBtn1"));
-    m_searchButton->setAutoDefault(false); // Enter in the search box searches once, through returnPressed
+    m_searchButton->setAutoDefault(false);
     auto* bottom = new QHBoxLayout(m_searchPanel);
     bottom->addStretch();
     bottom->addWidget(m_searchBox);
@@ -59,7 +60,7 @@ PhoneBookManager::PhoneBookManager(LocalDb& db, QWidget* parent) : RecordManager
     connect(m_deleteEntryAction, &QAction::triggered, this, &RecordManager::deleteCurrentEntry);
     connect(m_entryView, &QTableView::doubleClicked, this, &PhoneBookManager::entryDoubleClicked);
     connect(m_searchButton, &QPushButton::clicked, this, &PhoneBookManager::search);
-    connect(m_searchBox, &QLineEdit::returnPressed, this, &PhoneBookManager::search);
+    Ui::onEnter(m_searchBox, [this] { search(); });
 }
 
 TelStore& PhoneBookManager::telStore() const

@@ -17,6 +17,9 @@
 #include <QColorDialog>
 #include <QPushButton>
 #include <QFile>
+#include <QImageReader>
+#include <QRegularExpression>
+#include <QSystemTrayIcon>
 #include <QLineEdit>
 #include <QPainter>
 #include <QSignalSpy>
@@ -176,6 +179,7 @@ private slots:
         QVERIFY(QFileInfo::exists(DesktopIntegration::autostartFile()));
         w.actions().startAtLogon->trigger();
         QCOMPARE(readSetting(QStringLiteral("StartUp")), QStringLiteral("0"));
+        QVERIFY(!QFileInfo::exists(DesktopIntegration::autostartFile())); // unticked: the entry goes
 
         // An existing launcher is left untouched.
         QFile f(DesktopIntegration::shortcutFile());
@@ -188,6 +192,74 @@ private slots:
         QCOMPARE(readSetting(QStringLiteral("shortcut")), QStringLiteral("1"));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("mine"));
+    }
+
+    // The desktop's start-up settings switch the entry off: the next start
+    // leaves it so and shows the item unticked.
+    void autostartSwitchedOffByTheDesktopStaysOff()
+    {
+        writeSettings({{QStringLiteral("StartUp"), QStringLiteral("1")}});
+        QVERIFY(DesktopIntegration::writeAutostart(QStringLiteral("/old/place/qvdesktop")).isEmpty());
+        {
+            ClockWindow moved; // an enabled entry follows the program
+            QVERIFY(moved.actions().startAtLogon->isChecked());
+        }
+        QFile f(DesktopIntegration::autostartFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QByteArray entry = f.readAll();
+        f.close();
+        QVERIFY(!entry.contains("/old/place/"));
+        QVERIFY(entry.contains(QCoreApplication::applicationFilePath().toUtf8()));
+        entry += "Hidden=true\n";
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(entry);
+        f.close();
+        ClockWindow w;
+        QVERIFY(!w.actions().startAtLogon->isChecked());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), entry);
+    }
+
+    void pictureDialogOffersWhatCanBeRead()
+    {
+        const QString filter = ClockWindow::pictureFilter();
+        const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+        static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
+        QStringList offered;
+        for (const QRegularExpressionMatch& m : pattern.globalMatch(filter.section(QStringLiteral(";;"), 0, 0)))
+            offered << m.captured(1);
+        for (const QString& ext : offered)
+            QVERIFY2(readable.contains(ext.toLatin1()), qPrintable(ext));
+        // With the image plugins of the set-up, the common formats are all there.
+        for (const char* ext : {"bmp", "jpg", "gif", "png", "tif", "webp"})
+            QVERIFY2(offered.contains(QLatin1String(ext)), ext);
+    }
+
+    void homePositionIsOnTheWorkArea_data()
+    {
+        QTest::addColumn<QRect>("workArea");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("whole screen") << QRect(0, 0, 1024, 768) << QPoint(1024 - 137, 15);
+        QTest::newRow("top panel") << QRect(0, 28, 1920, 1052) << QPoint(1920 - 137, 43);
+        QTest::newRow("primary right of another") << QRect(1280, 0, 1920, 1040) << QPoint(3200 - 137, 15);
+    }
+    void homePositionIsOnTheWorkArea()
+    {
+        QFETCH(QRect, workArea);
+        QFETCH(QPoint, expected);
+        QCOMPARE(ClockWindow::homePosition(workArea, QSize(137, 137)), expected);
+    }
+
+    void trayIconCarriesTheProgramIconAndMenu()
+    {
+        ClockWindow w;
+        w.openWorkLogEditor = [] {};
+        w.runStartupStep();
+        // Also without a tray at start: it appears when one does.
+        QVERIFY(w.trayIcon());
+        QVERIFY(!w.trayIcon()->icon().isNull());
+        QVERIFY(!w.windowIcon().isNull());
+        QCOMPARE(w.trayIcon()->contextMenu(), w.menu());
     }
 
     void transparencyPreviewAndUndo()

@@ -107,12 +107,16 @@ private slots:
         int editorCalls = 0;
         w.openWorkLogEditor = [&] { ++editorCalls; };
         bool reminders = false;
-        w.showStartupReminders = [&] { reminders = true; };
-        w.onShown();
-        QVERIFY(reminders);
-        QVERIFY(w.startupTimer()->isActive());
-        w.runStartupStep();
-        QVERIFY(!w.isFirstShow());
+        // The reminders come once the clock is on the screen, then the start-up step.
+        w.showStartupReminders = [&] {
+            QVERIFY(w.windowHandle() && w.windowHandle()->isExposed());
+            QVERIFY(w.isFirstShow());
+            reminders = true;
+        };
+        w.show();
+        QVERIFY(!reminders);
+        QTRY_VERIFY(reminders);
+        QTRY_VERIFY(!w.isFirstShow());
         QCOMPARE(editorCalls, editorOpens ? 1 : 0);
         QVERIFY(w.clock()->isTicking());
         QVERIFY(w.alarmTimer()->isActive());

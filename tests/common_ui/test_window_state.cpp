@@ -298,6 +298,28 @@ private slots:
         QCOMPARE(QRect(form.pos(), form.size()), expected);
     }
 
+    // Work areas that do not start at the origin: a left or top panel, a second monitor.
+    void boundsKeptAgainstTheWorkAreaEdges_data()
+    {
+        QTest::addColumn<QRect>("wanted");
+        QTest::addColumn<QRect>("work");
+        QTest::addColumn<QRect>("expected");
+        const QRect leftPanel(48, 0, 1872, 1080), topPanel(0, 30, 1920, 1050), second(1920, 0, 1280, 1024);
+        QTest::newRow("beside a left panel") << QRect(48, 100, 137, 137) << leftPanel << QRect(48, 100, 137, 137);
+        QTest::newRow("under a left panel") << QRect(0, 100, 137, 137) << leftPanel << QRect(48, 100, 137, 137);
+        QTest::newRow("under a top panel") << QRect(1783, 15, 137, 137) << topPanel << QRect(1783, 30, 137, 137);
+        QTest::newRow("on the second monitor") << QRect(2000, 15, 137, 137) << second << QRect(2000, 15, 137, 137);
+        QTest::newRow("past the second monitor") << QRect(3300, 15, 137, 137) << second << QRect(3063, 15, 137, 137);
+        QTest::newRow("below the second monitor") << QRect(2000, 1100, 300, 200) << second << QRect(2000, 824, 300, 200);
+    }
+    void boundsKeptAgainstTheWorkAreaEdges()
+    {
+        QFETCH(QRect, wanted);
+        QFETCH(QRect, work);
+        QFETCH(QRect, expected);
+        QCOMPARE(keepOnWorkArea(wanted.x(), wanted.y(), wanted.width(), wanted.height(), work), expected);
+    }
+
     void boundsNotRestoredOrWorkAreaFilled()
     {
         writeIni(Section, {{QStringLiteral("left"), QStringLiteral("5")},

@@ -96,6 +96,47 @@ private slots:
         QCOMPARE(w2.result(), int(QDialog::Rejected));
     }
 
+    // Real key presses: the window's default button must not run a second time.
+    void enterInTheLoginWindowIsOneAttempt()
+    {
+        data->local.exec(QStringLiteral("insert into reg_pswd (password) values (?)"),
+                         {LoginPassword::hash(QStringLiteral("right"))});
+        ScriptedDialogs d;
+        LoginDialog w;
+        w.show();
+        for (int i = 0; i < 3; ++i) {
+            w.passwordEdit()->clear();
+            QTest::keyClicks(w.passwordEdit(), QStringLiteral("wrong"));
+            QTest::keyClick(w.passwordEdit(), Qt::Key_Return);
+        }
+        QCOMPARE(d.messageTexts(), QStringList(3, QStringLiteral("密码错误!")));
+        QVERIFY(w.isVisible());
+    }
+
+    void enterInTheChangePasswordWindowMovesOn()
+    {
+        ScriptedDialogs d;
+        LoginDialog login;
+        press(login, d, QStringLiteral("one"));
+        d.clearMessages();
+        ChangePasswordDialog w;
+        w.show();
+        QApplication::setActiveWindow(&w);
+        w.oldPasswordEdit()->setFocus();
+        QTest::keyClicks(w.oldPasswordEdit(), QStringLiteral("one"));
+        QTest::keyClick(w.oldPasswordEdit(), Qt::Key_Return);
+        QVERIFY(d.messageTexts().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), w.newPasswordEdit());
+        QVERIFY(LoginPassword::verify(stored(), QStringLiteral("one")));
+        QTest::keyClicks(w.newPasswordEdit(), QStringLiteral("two"));
+        QTest::keyClick(w.newPasswordEdit(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(QApplication::focusWidget(), w.confirmPasswordEdit());
+        QTest::keyClicks(w.confirmPasswordEdit(), QStringLiteral("two"));
+        QTest::keyClick(w.confirmPasswordEdit(), Qt::Key_Return);
+        QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("密码修改成功,请牢记新密码!")});
+        QVERIFY(LoginPassword::verify(stored(), QStringLiteral("two")));
+    }
+
     void olderPlainPasswordLogsInOnceAndIsReplacedByItsHash()
     {
         data->local.exec(QStringLiteral("insert into reg_pswd (password) values ('old pw')"));
