@@ -4,7 +4,6 @@
 #include "AppearanceSettings.h"
 #include "DesktopIntegration.h"
 #include "DesktopSession.h"
-#include "NoTaskbar.h"
 #include "Dialogs.h"
 #include "ModalRunner.h"
 #include "AnalogClock.h"
@@ -32,6 +31,7 @@
 #include <QImageReader>
 #include <QMenu>
 #include <QPainter>
+#include <QWindow>
 
 namespace {
 
@@ -80,14 +80,16 @@ void ClockWindow::applyStayOnTop(bool on)
 {
     if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == on)
         return;
-    const bool shown = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
-    if (shown) {
-        // Changing the flags hides the window and gives it a new native window,
-        // which needs the task-bar and pager states again.
-        keepOutOfTaskbar(this);
-        show();
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    if (QWindow* window = windowHandle()) {
+        // Changed in place: setWindowFlags would hide the window and give it a
+        // new native window without the task-bar and pager states.
+        overrideWindowFlags(flags);
+        window->setFlags(flags);
+        return;
     }
+    setWindowFlags(flags);
 }
 
 void ClockWindow::stayOnTopAgain()
