@@ -208,10 +208,12 @@ private slots:
         w.openWorkLogEditor = [] {};
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTRY_VERIFY(!w.isFirstShow()); // placed and restored
         QVERIFY(!w.isActiveWindow());
-        const QPoint centre = w.mapToGlobal(w.rect().center());
+        QTest::qWait(200);
+        const QPoint centre = w.geometry().center(); // frameless: the client area is the window
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x11())).data;
-        for (int step = 0; step < 3; ++step) {
+        for (int step = 0; step < 5; ++step) {
             xcb_warp_pointer(x11(), XCB_NONE, screen->root, 0, 0, 0, 0, int16_t(centre.x() - step), int16_t(centre.y()));
             xcb_flush(x11());
             QTest::qWait(50);
