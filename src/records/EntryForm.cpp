@@ -26,7 +26,11 @@ EntryForm::EntryForm(CategoryChooser* chooser, QWidget* parent) : QDialog(parent
     m_chooseCategoryButton = new QPushButton(QStringLiteral("..."), m_fieldsBox);
     m_chooseCategoryButton->setObjectName(QStringLiteral("BitBtn3"));
     m_chooseCategoryButton->setAutoDefault(false);
-    m_chooseCategoryButton->setFixedWidth(m_chooseCategoryButton->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 16);
+    // Narrow, with its own small padding: a skin's wider button padding
+    // would leave no room for the three dots.
+    m_chooseCategoryButton->setStyleSheet(QStringLiteral("padding: 2px 3px;"));
+    m_chooseCategoryButton->setFixedWidth(
+        m_chooseCategoryButton->fontMetrics().horizontalAdvance(m_chooseCategoryButton->text()) + 16);
     auto* category = new QHBoxLayout;
     category->addWidget(m_categoryBox, 1);
     category->addWidget(m_chooseCategoryButton);
@@ -60,6 +64,9 @@ void EntryForm::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+    // The category box is read-only: typing starts in the first entry.
+    if (m_firstField)
+        m_firstField->setFocus();
 }
 
 QLineEdit* EntryForm::addLine(const QString& label, const char* name, int maxLength)
@@ -68,6 +75,8 @@ QLineEdit* EntryForm::addLine(const QString& label, const char* name, int maxLen
     edit->setObjectName(QString::fromLatin1(name));
     edit->setMaxLength(maxLength);
     m_form->addRow(label, edit);
+    if (!m_firstField)
+        m_firstField = edit;
     return edit;
 }
 

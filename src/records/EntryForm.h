@@ -55,6 +55,8 @@ protected:
 
 private:
     QPointer<CategoryChooser> m_chooser;
+    QWidget* m_firstField = nullptr; // where typing starts
+
     QFormLayout* m_form = nullptr;
     qint64 m_lb = 0;
     qint64 m_modifyXh = -1;

@@ -1,6 +1,7 @@
 #include "ScriptedDialogs.h"
 #include "AppearanceSettings.h"
 #include "DesktopIntegration.h"
+#include "DesktopSession.h"
 #include "Dialogs.h"
 #include "IniFile.h"
 #include "LoginPassword.h"
@@ -17,6 +18,8 @@
 #include <QColorDialog>
 #include <QPushButton>
 #include <QFile>
+#include <QFontDialog>
+#include <QMessageBox>
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QSystemTrayIcon>
@@ -260,6 +263,26 @@ private slots:
         QVERIFY(!w.trayIcon()->icon().isNull());
         QVERIFY(!w.windowIcon().isNull());
         QCOMPARE(w.trayIcon()->contextMenu(), w.menu());
+    }
+
+    // Qt's own buttons and pickers speak Chinese once its translations are loaded.
+    void qtTextsAreChinese()
+    {
+        QVERIFY(DesktopSession::loadQtChineseTranslations());
+        QMessageBox box(QMessageBox::Question, QStringLiteral("提示"), QStringLiteral("?"),
+                        QMessageBox::Ok | QMessageBox::Cancel | QMessageBox::Yes | QMessageBox::No);
+        auto text = [&](QMessageBox::StandardButton b) {
+            static const QRegularExpression mnemonic(QStringLiteral("\\(&.\\)|&"));
+            return box.button(b)->text().remove(mnemonic);
+        };
+        QCOMPARE(text(QMessageBox::Ok), QStringLiteral("确定"));
+        QCOMPARE(text(QMessageBox::Cancel), QStringLiteral("取消"));
+        QCOMPARE(text(QMessageBox::Yes), QStringLiteral("是"));
+        QCOMPARE(text(QMessageBox::No), QStringLiteral("否"));
+        QColorDialog colours;
+        QCOMPARE(colours.windowTitle(), QStringLiteral("选择颜色"));
+        QFontDialog fonts;
+        QCOMPARE(fonts.windowTitle(), QStringLiteral("选择字体"));
     }
 
     void transparencyPreviewAndUndo()

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <QTreeView>
+#include <QPushButton>
+#include <QStyleOptionButton>
 #include <QtTest>
 
 namespace {
@@ -175,6 +177,25 @@ private slots:
         w.m_treeNewEntryAction->trigger();
         QCOMPARE(stored(QStringLiteral("lb"), 11), QStringLiteral("0"));
         QCOMPARE(shownPath, QStringLiteral("全部"));
+    }
+
+    // The "..." button has room for its dots, also under a skin that pads
+    // push buttons; typing starts in the first field.
+    void entryFormOpensReadyToType()
+    {
+        qApp->setStyleSheet(QStringLiteral("QPushButton { padding: 4px 14px; }"));
+        const auto noSkin = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        UrlStore store(home->db());
+        BookmarkForm f(store, nullptr);
+        f.show();
+        QCOMPARE(f.focusWidget(), f.m_titleBox);
+        QPushButton* dots = f.m_chooseCategoryButton;
+        QStyleOptionButton option;
+        option.initFrom(dots);
+        option.text = dots->text();
+        const QRect contents = dots->style()->subElementRect(QStyle::SE_PushButtonContents, &option, dots);
+        QVERIFY2(contents.width() >= dots->fontMetrics().horizontalAdvance(dots->text()),
+                 qPrintable(QString::number(contents.width())));
     }
 
     void entryFormSavesRefusesAndGoesOn()
