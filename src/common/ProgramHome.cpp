@@ -33,9 +33,9 @@ QString programHome()
     QString data = qEnvironmentVariable("XDG_DATA_HOME");
     if (data.isEmpty() || !QDir::isAbsolutePath(data))
         data = QDir::homePath() + QStringLiteral("/.local/share");
-    const QString home = withSlash(data + QStringLiteral("/Quillmesa"));
-    QDir().mkpath(home);
-    return home;
+    // Created by the first start, which writes the settings file there; asking
+    // where it is creates nothing.
+    return withSlash(data + QStringLiteral("/Quillmesa"));
 }
 
 void setProgramHome(const QString& dir)

@@ -6,8 +6,8 @@
 #include <QString>
 
 // The program home: the executable's folder when a "Quillmesa.ini" stands
-// there (portable use), otherwise $XDG_DATA_HOME/Quillmesa/ (created on first
-// call). Always ends in "/".
+// there (portable use), otherwise $XDG_DATA_HOME/Quillmesa/ (made by the
+// first start, not by this call). Always ends in "/".
 QString programHome();
 // Point the program home elsewhere (tests, the command-line companion's
 // --home); an empty path returns to the rule above.

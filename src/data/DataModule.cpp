@@ -7,6 +7,7 @@
 #include "ProgramHome.h"
 
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 DataModule* dm = nullptr;
@@ -70,6 +71,11 @@ void DataModule::connect()
     if (databaseName.isEmpty() || databaseName.contains(QLatin1Char('/')) || databaseName == QLatin1String("..") ||
         databaseName == QLatin1String("."))
         throw UserError(QStringLiteral("unable to open database file"));
+    // An empty file (a copy that failed) would be laid out as a new, empty
+    // database: report it and leave it for the user to restore.
+    const QFileInfo file(databaseFile());
+    if (file.exists() && file.size() == 0)
+        throw UserError(QStringLiteral("数据库文件是空文件(0 字节),可能是复制失败,请恢复备份:") + file.filePath());
     local.open(databaseFile(), m_connectPassword, LocalDb::OpenMode::ExistingReadWrite);
     try {
         Schema::migrate(local);
@@ -90,6 +96,7 @@ bool DataModule::ensureFirstRun()
     if (QFileInfo::exists(settings))
         return false;
     const QString name = QStringLiteral("Quillmesa.db");
+    QDir().mkpath(programHome());
     const QString file = programHome() + name;
     if (!QFileInfo::exists(file)) {
         // Build the new database beside its final name and move it into place

@@ -205,17 +205,20 @@ private slots:
 
     void aDamagedDatabaseIsReportedAndTheProgramEnds_data()
     {
-        QTest::addColumn<QByteArray>("content"); // empty: the file is missing
-        QTest::newRow("missing") << QByteArray();
-        QTest::newRow("not a database") << QByteArray(8192, 'z');
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing") << false << QByteArray();
+        QTest::newRow("not a database") << true << QByteArray(8192, 'z');
+        QTest::newRow("zero bytes (a failed copy)") << true << QByteArray();
     }
     void aDamagedDatabaseIsReportedAndTheProgramEnds()
     {
+        QFETCH(bool, present);
         QFETCH(QByteArray, content);
         DataModule::ensureFirstRun();
         const QString file = home->path(QStringLiteral("Quillmesa.db"));
         QFile::remove(file);
-        if (!content.isEmpty()) {
+        if (present) {
             QFile f(file);
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
@@ -226,8 +229,8 @@ private slots:
         QVERIFY(dialogs.messages()[0].text.startsWith(QStringLiteral("数据库连接失败!\r")));
         QVERIFY(dialogs.messages()[0].text.size() > 10); // the engine's own text follows
         // Nothing was created, overwritten or deleted.
-        QCOMPARE(QFileInfo::exists(file), !content.isEmpty());
-        if (!content.isEmpty()) {
+        QCOMPARE(QFileInfo::exists(file), present);
+        if (present) {
             QFile f(file);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), content);
@@ -307,6 +310,13 @@ private slots:
             p.start(program, args);
             QVERIFY(p.waitForStarted());
         };
+
+        // Asking the companion before the first start creates nothing.
+        QProcess early;
+        start(early, QStringLiteral(QUILLMESA_PATH), {QStringLiteral("info")});
+        QVERIFY(early.waitForFinished(20000));
+        QCOMPARE(early.exitCode(), 1);
+        QVERIFY(!QFileInfo::exists(tmp.path() + QStringLiteral("/data")));
 
         QProcess first;
         start(first, QStringLiteral(QVDESKTOP_PATH));
