@@ -10,7 +10,7 @@ class RemoteConnection
 public:
     struct Settings
     {
-        QString server;   // host, "host,port" or "host:port"
+        QString server;   // host, "host,port", "host:port", "host\INSTANCE", IPv6 bare or in brackets
         QString database;
         QString user;
         QString password; // kept in memory only, never logged
@@ -24,6 +24,15 @@ public:
     void configure(const Settings& s);
     const Settings& settings() const { return m_settings; }
     bool isConfigured() const { return !m_settings.server.trimmed().isEmpty(); }
+
+    // The host and port of a server text; the port is empty for a named
+    // instance without one (the driver looks it up), else 1433 when not given.
+    struct Address
+    {
+        QString host;
+        QString port;
+    };
+    static Address parseServer(const QString& server);
 
     // The ODBC connection string for SQL Server through FreeTDS, every value
     // braced so that ";" or "}" in a password cannot add or change a key.

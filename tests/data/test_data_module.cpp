@@ -4,6 +4,7 @@
 #include "Schema.h"
 #include "Scramble.h"
 #include "DataModule.h"
+#include "PrintTo.h"
 #include "TestHome.h"
 
 #include <QFile>
@@ -109,6 +110,35 @@ TEST(DataModule, ReconnectReadsTheSettingsAfresh)
     }
     EXPECT_THROW(d.connect(), UserError);
     EXPECT_TRUE(d.databasePassword.isEmpty());
+}
+
+TEST(RemoteConnection, ServerTextsKeepTheirHostWhole)
+{
+    const struct
+    {
+        const char* server;
+        const char* host;
+        const char* port;
+    } cases[] = {
+        {"db.example", "db.example", "1433"},
+        {" db.example , 1500 ", "db.example", "1500"},
+        {"10.0.0.5:1500", "10.0.0.5", "1500"},
+        {"SRV\\SQLEXPRESS", "SRV\\SQLEXPRESS", ""},
+        {"SRV\\SQLEXPRESS,1500", "SRV\\SQLEXPRESS", "1500"},
+        {"fe80::1", "fe80::1", "1433"},
+        {"fe80::1,1500", "fe80::1", "1500"},
+        {"[::1]", "::1", "1433"},
+        {"[2001:db8::7]:1500", "2001:db8::7", "1500"},
+        {"[2001:db8::7],1500", "2001:db8::7", "1500"},
+    };
+    for (const auto& c : cases) {
+        const RemoteConnection::Address a = RemoteConnection::parseServer(QString::fromUtf8(c.server));
+        EXPECT_EQ(a.host, QString::fromUtf8(c.host)) << c.server;
+        EXPECT_EQ(a.port, QString::fromUtf8(c.port)) << c.server;
+    }
+    DataModule d;
+    d.configureRemote(QStringLiteral("SRV\\SQLEXPRESS"), QStringLiteral("logs"), QStringLiteral("u"), QStringLiteral("p"));
+    EXPECT_FALSE(d.remote.odbcConnectionString().contains(QStringLiteral("PORT=")));
 }
 
 TEST(RemoteConnection, BracesEveryValue)
