@@ -15,12 +15,13 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     f.setBold(true);
     title->setFont(f);
     auto* version = new QLabel(QStringLiteral("版本 ") + QStringLiteral(QUILLMESA_VERSION), this);
-    auto* text = new QLabel(QStringLiteral("桌面时钟、闹钟、开机提醒、网址与电话本、记事本、工作日志。\n"
-                                           "本软件按现状提供,不附带任何担保;请定期备份您的数据库。"),
+    // Fixed lines rather than word wrap, which breaks a word across lines at
+    // this width; no contact link, there is no page to open.
+    auto* text = new QLabel(QStringLiteral("桌面时钟、闹钟、开机提醒、网址与电话本、\n"
+                                           "记事本、工作日志与阴历查询。\n"
+                                           "本软件按现状提供,不附带任何担保;\n"
+                                           "请定期备份您的数据库。"),
                             this);
-    text->setWordWrap(true);
-    auto* link = new QLabel(QStringLiteral("<a href=\"https://quillmesa.invalid/\">个人主页</a>"), this);
-    link->setOpenExternalLinks(true);
     auto* quit = new QPushButton(QStringLiteral("退出"), this);
     quit->setObjectName(QStringLiteral("BitBtn1"));
     connect(quit, &QPushButton::clicked, this, &QDialog::accept);
@@ -31,7 +32,6 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(title);
     layout->addWidget(version);
     layout->addWidget(text);
-    layout->addWidget(link);
     layout->addLayout(buttons);
-    resize(360, 200);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -41,7 +41,8 @@ LoginDialog::LoginDialog(QWidget* parent) : QDialog(parent), m_logic(programData
     m_closeButton->setAutoRaise(true);
     m_homePageLink = new QLabel(QStringLiteral("个人主页"), this);
     m_homePageLink->setObjectName(QStringLiteral("Label4"));
-    m_homePageLink->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+    // There is no home page to open: plain text, not a link that does nothing.
+    m_homePageLink->setStyleSheet(QStringLiteral("color: gray;"));
 
     auto* top = new QHBoxLayout;
     top->addWidget(m_greeting);

@@ -1,4 +1,5 @@
 #include "ScriptedDialogs.h"
+#include "AboutDialog.h"
 #include "AppearanceSettings.h"
 #include "DesktopIntegration.h"
 #include "DesktopSession.h"
@@ -18,6 +19,7 @@
 #include <QColorDialog>
 #include <QPushButton>
 #include <QFile>
+#include <QLabel>
 #include <QFontDialog>
 #include <QMessageBox>
 #include <QImageReader>
@@ -283,6 +285,19 @@ private slots:
         QCOMPARE(colours.windowTitle(), QStringLiteral("选择颜色"));
         QFontDialog fonts;
         QCOMPARE(fonts.windowTitle(), QStringLiteral("选择字体"));
+    }
+
+    // Every line of the about window fits whole, and nothing looks like a link.
+    void aboutWindowShowsWholeLinesAndNoDeadLink()
+    {
+        AboutDialog about;
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        for (QLabel* label : about.findChildren<QLabel*>()) {
+            QVERIFY(!label->text().contains(QStringLiteral("<a")));
+            for (const QString& line : label->text().split(QLatin1Char('\n')))
+                QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width(), qPrintable(line));
+        }
     }
 
     void transparencyPreviewAndUndo()
