@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPolygon>
 #include <QTime>
+#include <QPaintEvent>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -205,11 +206,6 @@ void AnalogClock::drawHands()
     if (m_faceBitmap.isNull())
         return;
 
-    if (m_workBitmap.size() == m_faceBitmap.size() && m_workBitmap.format() == m_faceBitmap.format())
-        std::memcpy(m_workBitmap.bits(), m_faceBitmap.constBits(), m_faceBitmap.sizeInBytes());
-    else
-        m_workBitmap = m_faceBitmap.copy();
-
     // One reading for all three hands, so they agree at a minute's turn.
     const QTime now = TimeSource::now().time();
     int hour = now.hour();
@@ -218,12 +214,39 @@ void AnalogClock::drawHands()
     const int minute = now.minute();
     const int second = now.second();
 
-    const ClockGeometry geometry(m_workBitmap.width());
+    const ClockGeometry geometry(m_faceBitmap.width());
+    const QPoint centre = geometry.centrePoint();
+    const QPoint hourEnd = geometry.hourHandEnd(hour, minute, second);
+    const QPoint minuteEnd = geometry.minuteHandEnd(minute, second);
+    const QPoint secondEnd = geometry.secondHandEnd(second);
+    // Where the hands lie, with room for the widest pen, its caps and the
+    // anti-aliased edge.
+    QRect handsArea;
+    for (const QPoint& end : {hourEnd, minuteEnd, secondEnd})
+        handsArea |= QRect(centre, end).normalized().adjusted(-4, -4, 4, 4);
+    handsArea &= m_faceBitmap.rect();
+
+    // Each second only the old and the new hands' area is restored from the
+    // face and shown again; the whole picture only after the face changed.
+    QRect changed = m_faceBitmap.rect();
+    if (m_showWork && m_workBitmap.size() == m_faceBitmap.size() && m_workBitmap.format() == m_faceBitmap.format()) {
+        changed = handsArea | m_lastHandsArea;
+        const int bytesPerPixel = m_faceBitmap.depth() / 8;
+        for (int y = changed.top(); y <= changed.bottom(); ++y)
+            std::memcpy(m_workBitmap.scanLine(y) + changed.left() * bytesPerPixel,
+                        m_faceBitmap.constScanLine(y) + changed.left() * bytesPerPixel,
+                        size_t(changed.width()) * size_t(bytesPerPixel));
+    } else if (m_workBitmap.size() == m_faceBitmap.size() && m_workBitmap.format() == m_faceBitmap.format()) {
+        std::memcpy(m_workBitmap.bits(), m_faceBitmap.constBits(), m_faceBitmap.sizeInBytes());
+    } else {
+        m_workBitmap = m_faceBitmap.copy();
+    }
+    m_lastHandsArea = handsArea;
+
     QPainter painter(&m_workBitmap);
     setupPainter(painter);
     if (m_useGdi)
         painter.translate(0.5, 0.5); // pixel centres on whole coordinates, as the marks
-    const QPoint centre = geometry.centrePoint();
     const auto drawHand = [&](const QColor& color, qreal penWidth, double length, const QPoint& end) {
         if (length <= 0)
             return;
@@ -232,20 +255,21 @@ void AnalogClock::drawHands()
         painter.setPen(pen);
         painter.drawLine(centre, end);
     };
-    drawHand(m_hourColor, 4, geometry.hourHandLength(), geometry.hourHandEnd(hour, minute, second));
-    drawHand(m_minuteColor, 2, geometry.minuteHandLength(), geometry.minuteHandEnd(minute, second));
-    drawHand(m_secondColor, 1, geometry.secondHandLength(), geometry.secondHandEnd(second));
+    drawHand(m_hourColor, 4, geometry.hourHandLength(), hourEnd);
+    drawHand(m_minuteColor, 2, geometry.minuteHandLength(), minuteEnd);
+    drawHand(m_secondColor, 1, geometry.secondHandLength(), secondEnd);
     painter.end();
 
     m_showWork = true;
-    update();
+    update(changed);
 }
 
-void AnalogClock::paintEvent(QPaintEvent*)
+void AnalogClock::paintEvent(QPaintEvent* event)
 {
     paint();
     // While running, a repaint shows the last tick's picture rather than the
     // bare face, so an uncovered clock does not lose its hands for a second.
     QPainter painter(this);
-    painter.drawImage(0, 0, shownBitmap());
+    const QRect area = event->rect();
+    painter.drawImage(area, shownBitmap(), area);
 }

@@ -118,5 +118,6 @@ private:
     QImage m_faceBitmap;
     QImage m_workBitmap;
     QImage m_backgroundBitmap;
+    QRect m_lastHandsArea; // where the hands of the last tick lie
     bool m_showWork = false;
 };

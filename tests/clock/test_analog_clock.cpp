@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QPaintEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -291,6 +292,46 @@ private slots:
 
         clock->stopTicking();
         QVERIFY(!isRed(clock->grab().toImage().pixel(78, 68)));
+    }
+
+    // A tick repaints only where the hands were and now are, from the cached
+    // face; what it leaves is what a whole new drawing gives.
+    void aTickRepaintsOnlyTheHands()
+    {
+        const QList<QTime> ticks{QTime(3, 0, 1), QTime(3, 0, 2), QTime(3, 1, 0), QTime(9, 45, 30)};
+        QList<QImage> whole; // each tick drawn on a new clock
+        for (const QTime& t : ticks) {
+            auto fresh = makeClock(true);
+            whole << tickAt(*fresh, t);
+        }
+        auto clock = makeClock(true);
+        TimeSource::Fixed at(QDateTime(kDay, QTime(3, 0, 0)));
+        clock->show();
+        QVERIFY(QTest::qWaitForWindowExposed(clock.get()));
+        clock->startTicking();
+        QCoreApplication::processEvents();
+        struct PaintSpy : QObject
+        {
+            QRegion painted;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    painted += static_cast<QPaintEvent*>(e)->region();
+                return false;
+            }
+        } spy;
+        clock->installEventFilter(&spy);
+        for (int i = 0; i < ticks.size(); ++i) {
+            spy.painted = QRegion();
+            at.set(QDateTime(kDay, ticks[i]));
+            clock->drawHands();
+            QTRY_VERIFY(!spy.painted.isEmpty());
+            if (i < 3) { // a second or a minute on: a small part of the clock
+                const QRect box = spy.painted.boundingRect();
+                QVERIFY2(box.width() * box.height() < 137 * 137 / 2, qPrintable(ticks[i].toString()));
+            }
+            QCOMPARE(clock->workBitmap(), whole[i]);
+        }
     }
 
     void backgroundPictureScaledOnce_data()
