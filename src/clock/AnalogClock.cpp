@@ -53,6 +53,9 @@ void AnalogClock::setPicture(const QImage& picture)
 {
     m_picture = picture;
     m_pictureAssigned = true;
+    // An opaque picture covers the whole face: a repaint then needs nothing
+    // of what lies beneath the clock.
+    setAttribute(Qt::WA_OpaquePaintEvent, !picture.isNull() && !picture.hasAlphaChannel());
     prepareBackground();
 }
 
