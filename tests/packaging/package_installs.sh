@@ -6,7 +6,7 @@ set -euo pipefail
 src=$1 build=$2 work=$3
 rm -rf "$work"
 mkdir -p "$work"
-deb=$(bash "$src/scripts/package" --build-dir "$build" --output "$work")
+deb=$(bash "$src/scripts/package" --build-dir "$build" --output "$work" --fast)
 root=$work/root
 dpkg -x "$deb" "$root"
 fail() { echo "FAIL: $*" >&2; exit 1; }
