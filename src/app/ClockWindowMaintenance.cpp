@@ -65,6 +65,9 @@ void ClockWindow::chooseBackupFolder()
     QString path;
     if (!browseForFolder(QStringLiteral("请选择备份路径"), QString(), this, false, &path))
         return;
+    // The picker has added the trailing "/"; trim what was chosen, then add it again.
+    if (path.endsWith(QLatin1Char('/')) && path.size() > 1)
+        path.chop(1);
     path = Backup::withTrailingSlash(path.trimmed());
     AppearanceSettings::writeBackupPath(path);
     m_backupPath = path;

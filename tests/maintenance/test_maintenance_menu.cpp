@@ -8,6 +8,7 @@
 #include "Scramble.h"
 #include "TestDatabase.h"
 #include "TimeSource.h"
+#include "UserError.h"
 
 #include <QAction>
 #include <QDir>
@@ -58,6 +59,7 @@ private slots:
         IniFile ini(DataModule::settingsFileName());
         ini.writeString(QStringLiteral("database"), QStringLiteral("Password"), scrambleIniPassword(QStringLiteral("x")));
         QVERIFY(ini.save());
+        QVERIFY_THROWS_EXCEPTION(UserError, t.data.connect());
         const QByteArray before = bytesOf(t.data.databaseFile());
         dialogs.clearMessages();
         w.actions().compactDatabase->trigger();

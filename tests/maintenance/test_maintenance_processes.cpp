@@ -98,26 +98,32 @@ struct Home
 };
 
 // Kills the command at evenly spread points of its measured duration and
-// checks the database after each.
-void killAtManyPoints(const QStringList& args, const std::function<QByteArray(int)>& inputOf = {})
+// checks the database after each. `workFile` is the command's temporary copy:
+// finding it after a kill shows the kill came in the middle of the work.
+void killAtManyPoints(const QStringList& args, const QString& workFile,
+                      const std::function<QByteArray(int)>& inputOf = {})
 {
     const int duration = millisecondsOf(args, inputOf ? inputOf(0) : QByteArray());
     constexpr int Points = 12;
     int killed = 0;
+    int midWork = 0;
     for (int i = 1; i <= Points; ++i) {
         const int delay = duration * i / (Points + 1);
         if (killCompanionAfter(args, delay, inputOf ? inputOf(i) : QByteArray()))
             ++killed;
+        if (QFileInfo::exists(workFile))
+            ++midWork;
         EXPECT_EQ(noteCountThroughSettings(), Notes) << "killed after " << delay << " ms";
     }
-    EXPECT_GT(killed, Points / 2); // most kills came in the middle of the work
+    EXPECT_GT(killed, Points / 2);
+    EXPECT_GT(midWork, 0);
 }
 } // namespace
 
 TEST(KilledMidway, Compaction)
 {
     Home home;
-    killAtManyPoints({QStringLiteral("compact")});
+    killAtManyPoints({QStringLiteral("compact")}, programHome() + QStringLiteral("NewQuillmesa.db"));
 }
 
 TEST(KilledMidway, Backup)
@@ -126,7 +132,7 @@ TEST(KilledMidway, Backup)
     QTemporaryDir folder;
     const QString dir = folder.path() + QLatin1Char('/');
     ASSERT_EQ(runCompanion({QStringLiteral("backup"), dir}).exitCode, 0);
-    killAtManyPoints({QStringLiteral("backup"), dir});
+    killAtManyPoints({QStringLiteral("backup"), dir}, dir + QStringLiteral("Quillmesa.db.part"));
     // The copy under the database's name is always a whole, good backup.
     EXPECT_EQ(noteCount(dir + QStringLiteral("Quillmesa.db"), QStringLiteral("k0")), Notes);
 }
@@ -134,7 +140,7 @@ TEST(KilledMidway, Backup)
 TEST(KilledMidway, PasswordChange)
 {
     Home home;
-    killAtManyPoints({QStringLiteral("set-db-password")},
+    killAtManyPoints({QStringLiteral("set-db-password")}, programHome() + QStringLiteral("Quillmesa.db.rekey"),
                      [](int i) { return QStringLiteral("密码%1\n").arg(i).toUtf8(); });
 }
 
