@@ -20,7 +20,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -146,6 +148,38 @@ TEST(Backup, CopiesUnderTheDatabaseNameWithDatedCopiesAndRotatesThem)
     EXPECT_EQ(left, (QStringList{"Quillmesa-2026-11-02.db", "Quillmesa-2026-12-12.db", "Quillmesa-2026-12-13.db",
                                  "Quillmesa.db", "notes.txt"}));
     EXPECT_EQ(r.removed.size(), 2);
+}
+
+TEST(Backup, IsConsistentWhileTheProgramWrites)
+{
+    FilledDatabase d;
+    addNotes(d.t.db(), 2000, 1000, 10000); // long enough for the writer to run during the copy
+    QTemporaryDir folder;
+    std::atomic<bool> stop = false;
+    std::atomic<int> written = 0;
+    std::thread writer([&] {
+        for (int i = 0; !stop; ++i) {
+            d.t.db().exec(QStringLiteral("insert into note (xh, nm, lb, jllx, bz) values (?, 'w', 0, 0, ?)"),
+                          {100000 + i, QByteArray(3000, 'w')});
+            ++written;
+        }
+    });
+    Backup::Result r;
+    try {
+        r = Backup::run(d.t.db(), QString(), folder.path(), QStringLiteral("Quillmesa.db"), Today, BackupRetention{});
+    } catch (...) {
+        stop = true;
+        writer.join();
+        throw;
+    }
+    const int writtenDuringCopy = written;
+    stop = true;
+    writer.join();
+    // The copy passed its verification and holds a state the database was in.
+    const qint64 copied = noteCount(r.file, QString());
+    EXPECT_GE(copied, 2150);
+    EXPECT_LE(copied, 2150 + written);
+    EXPECT_GT(writtenDuringCopy, 0);
 }
 
 TEST(Backup, AFailedCopyKeepsTheOlderBackupWhole)
