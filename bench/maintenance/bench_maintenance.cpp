@@ -12,6 +12,8 @@
 #include "Backup.h"
 #include "ClockWindow.h"
 #include "Compaction.h"
+#include "DatabaseCheck.h"
+#include "DatabaseCopy.h"
 #include "DataModule.h"
 #include "Dialogs.h"
 #include "KeyChange.h"
@@ -129,6 +131,21 @@ int main(int argc, char* argv[])
     std::printf("database: %.1f MB%s\n", double(QFileInfo(data.databaseFile()).size()) / 1048576.0,
                 encrypted ? " (encrypted)" : "");
 
+    {
+        // The phases on their own.
+        const QString copy = backups.path() + QStringLiteral("/phase.db");
+        QElapsedTimer t;
+        t.start();
+        const DatabaseCheck::TableCounts counts = DatabaseCopy::onlineBackup(data.local, copy, data.databasePassword);
+        std::printf("phase: online backup %.2f s", seconds(t));
+        t.restart();
+        DatabaseCheck::verifyCopy(copy, data.databasePassword, counts);
+        std::printf(", verification %.2f s", seconds(t));
+        t.restart();
+        DatabaseCopy::compactedCopy(data.local, copy, data.databasePassword);
+        std::printf(", compacted copy %.2f s\n", seconds(t));
+        QFile::remove(copy);
+    }
     for (int run = 1; run <= 2; ++run) {
         QElapsedTimer t;
         t.start();

@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <unistd.h>
+
 namespace Backup {
 
 namespace {
@@ -98,12 +100,16 @@ Result run(LocalDb& source, const QString& key, const QString& folderIn, const Q
     try {
         const DatabaseCheck::TableCounts counts = DatabaseCopy::onlineBackup(source, temporary, key);
         DatabaseCheck::verifyCopy(temporary, key, counts);
-        // The dated copy first: when it cannot be written, nothing is replaced.
+        // The dated copy first: when it cannot be made, nothing is replaced. A
+        // second name for the verified file costs nothing; where the file
+        // system has no hard links, a copy.
         QFile::remove(datedTemporary);
-        QFile copy(temporary);
-        if (!copy.copy(datedTemporary))
-            throw UserError(datedTemporary + QStringLiteral(": ") + copy.errorString());
-        DatabaseFiles::syncFile(datedTemporary);
+        if (::link(QFile::encodeName(temporary).constData(), QFile::encodeName(datedTemporary).constData()) != 0) {
+            QFile copy(temporary);
+            if (!copy.copy(datedTemporary))
+                throw UserError(datedTemporary + QStringLiteral(": ") + copy.errorString());
+            DatabaseFiles::syncFile(datedTemporary);
+        }
         DatabaseFiles::replace(datedTemporary, result.datedFile);
         DatabaseFiles::replace(temporary, result.file);
     } catch (...) {
