@@ -3,12 +3,10 @@
 #include "DateTexts.h"
 #include "LocalDb.h"
 #include "Query.h"
-#include "RtfWriter.h"
 #include "Tables.h"
 #include "UserError.h"
 #include "WorkLogCategories.h"
 
-#include <QTextDocument>
 #include <cmath>
 
 namespace {
@@ -182,15 +180,4 @@ QString WorkLogStore::statusText(const WorkLogDay& day)
             text += QStringLiteral("--") + categories.minorName(day.majorCode, day.minorCode);
     }
     return text;
-}
-
-WorkLogDayContent WorkLogStore::plainTextContent(const QString& text, const QFont& font)
-{
-    QTextDocument document;
-    document.setDefaultFont(font);
-    document.setPlainText(text);
-    WorkLogDayContent content;
-    content.content = RtfWriter::write(&document);
-    content.plainText = document.toPlainText();
-    return content;
 }

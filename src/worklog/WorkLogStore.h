@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -91,10 +90,6 @@ public:
     // + major name when the day has a major category, then "--" + minor
     // name when it also has a minor one.
     QString statusText(const WorkLogDay& day);
-
-    // What a rich-text editor in that font stores for a plain text: the
-    // RTF and its plain text (categories left empty).
-    static WorkLogDayContent plainTextContent(const QString& text, const QFont& font);
 
 private:
     QString rebuildDay(const QString& day, const DayRebuild& rebuild);

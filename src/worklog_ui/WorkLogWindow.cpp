@@ -10,6 +10,7 @@
 #include "RecordSet.h"
 #include "RichEdit.h"
 #include "RichTextCommands.h"
+#include "RtfWriter.h"
 #include "Tables.h"
 #include "TimeSource.h"
 #include "UserError.h"
@@ -24,6 +25,7 @@
 #include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -36,6 +38,19 @@ constexpr char SidePanelName[] = "RzSizePanel1";
 QString text(const char* s)
 {
     return QString::fromUtf8(s);
+}
+
+// What the editor stores for a day whose text was rebuilt from its items:
+// the text as RTF in the editor's font, and its plain text.
+WorkLogDayContent plainTextContent(const QString& dayText, const QFont& font)
+{
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setPlainText(dayText);
+    WorkLogDayContent content;
+    content.content = RtfWriter::write(&document);
+    content.plainText = document.toPlainText();
+    return content;
 }
 
 QPushButton* flatButton(const QString& caption, const char* name, QWidget* parent)
@@ -397,7 +412,7 @@ void WorkLogWindow::setUpItemHooks()
 
 WorkLogDayContent WorkLogWindow::rebuiltDay(const QString& day, const QString& dayText)
 {
-    WorkLogDayContent content = WorkLogStore::plainTextContent(dayText, editor()->document()->defaultFont());
+    WorkLogDayContent content = plainTextContent(dayText, editor()->document()->defaultFont());
     if (day == m_currentDay) {
         // Saved as "存盘" saves the shown day: with the categories of the boxes.
         content.majorCode = m_majorBox->showsText() ? m_majorBox->code() : QString();
