@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScreen>
 #include <QSettings>
 #include <QTableView>
@@ -137,6 +138,10 @@ private slots:
         QCOMPARE(w.grid->footerText(0), QStringLiteral("共3条"));
         QCOMPARE(w.grid->footerText(2), QStringLiteral("7.5"));
         QCOMPARE(w.grid->footerText(1), QString());
+        w.top.show(); // the footer and the indicator are painted
+        QVERIFY(QTest::qWaitForWindowExposed(&w.top));
+        w.header()->moveSection(2, 0);
+        QCOMPARE(w.grid->footerText(2), QStringLiteral("7.5")); // summaries stay with their columns
         w.set.setValue(QStringLiteral("gzl"), 10.0); // first row 1.5 -> 10
         QCOMPARE(w.grid->footerText(2), QStringLiteral("16.0"));
 
@@ -340,6 +345,17 @@ private slots:
         QVERIFY(!w.grid->navigatorButton(NavigatorButton::Prior)->isEnabled());
         QVERIFY(w.grid->runNavigator(NavigatorButton::Last));
         QCOMPARE(w.grid->view()->currentIndex().row(), 2);
+
+        // Text still in an open cell editor is taken before the command runs.
+        QTableView* view = w.grid->view();
+        view->setCurrentIndex(w.set.index(1, 1));
+        view->edit(view->currentIndex());
+        auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+        QVERIFY(editor);
+        editor->setText(QStringLiteral("改名"));
+        QVERIFY(w.grid->runNavigator(NavigatorButton::Post));
+        QCOMPARE(w.set.rowAt(1).value(QStringLiteral("xmmc")).toString(), QStringLiteral("改名"));
+        QCOMPARE(w.set.state(), RecordSet::State::Browse);
     }
 
     void viewAndRecordSetShareTheCurrentRow()
