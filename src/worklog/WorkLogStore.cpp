@@ -184,10 +184,13 @@ QString WorkLogStore::statusText(const WorkLogDay& day)
     return text;
 }
 
-QByteArray WorkLogStore::plainTextAsRtf(const QString& text, const QFont& font)
+WorkLogDayContent WorkLogStore::plainTextContent(const QString& text, const QFont& font)
 {
     QTextDocument document;
     document.setDefaultFont(font);
     document.setPlainText(text);
-    return RtfWriter::write(&document);
+    WorkLogDayContent content;
+    content.content = RtfWriter::write(&document);
+    content.plainText = document.toPlainText();
+    return content;
 }

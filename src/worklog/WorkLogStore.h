@@ -92,8 +92,9 @@ public:
     // name when it also has a minor one.
     QString statusText(const WorkLogDay& day);
 
-    // The content a rich-text editor shows for a plain text, as RTF.
-    static QByteArray plainTextAsRtf(const QString& text, const QFont& font);
+    // What a rich-text editor in that font stores for a plain text: the
+    // RTF and its plain text (categories left empty).
+    static WorkLogDayContent plainTextContent(const QString& text, const QFont& font);
 
 private:
     QString rebuildDay(const QString& day, const DayRebuild& rebuild);
