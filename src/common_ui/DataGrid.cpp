@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLocale>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -141,17 +142,23 @@ QString formatSummaryValue(const QString& format, double value)
     int end = start;
     int decimals = 0;
     bool afterPoint = false;
+    bool grouped = false;
     while (end < format.size()) {
         const QChar c = format.at(end);
         if (c == QLatin1Char('.') && !afterPoint && end + 1 < format.size() && isDigit(format.at(end + 1)))
             afterPoint = true;
         else if (isDigit(c))
             decimals += afterPoint ? 1 : 0;
-        else if (c != QLatin1Char(','))
+        else if (c == QLatin1Char(',') && !afterPoint)
+            grouped = true;
+        else
             break;
         ++end;
     }
-    return format.left(start) + QString::number(value, 'f', decimals) + format.mid(end);
+    // A comma in the pattern asks for thousands separators, written as ",".
+    QLocale english(QLocale::English);
+    english.setNumberOptions(grouped ? QLocale::DefaultNumberOptions : QLocale::OmitGroupSeparator);
+    return format.left(start) + english.toString(value, 'f', decimals) + format.mid(end);
 }
 
 DataGrid::DataGrid(const QString& gridName, const QString& viewName, QWidget* parent)

@@ -212,6 +212,10 @@ QVariant RecordSet::data(const QModelIndex& index, int role) const
             return QString::number(value.toDouble(), 'f', field.decimals);
         return value.toString();
     case Qt::EditRole: return value;
+    case Qt::TextAlignmentRole:
+        if (field.decimals >= 0)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
     default: return {};
     }
 }
