@@ -207,7 +207,7 @@ void ClockWindow::buildMenu()
     m_actions.exit = item(m, "N1", QStringLiteral("退出"));
 
     // Commands whose windows are not part of this build yet stay visible but disabled.
-    for (QAction* a : {m_actions.systemConfig, m_actions.workLogMajorCategories, m_actions.workLogMinorCategories, m_actions.workLog, m_actions.syncToRemote, m_actions.remoteWorkLog})
+    for (QAction* a : {m_actions.systemConfig, m_actions.syncToRemote, m_actions.remoteWorkLog})
         a->setEnabled(false);
     const std::pair<QAction*, void (ClockWindow::*)()> handlers[] = {
         {m_actions.restoreDefaults, &ClockWindow::restoreDefaults},   {m_actions.backgroundPicture, &ClockWindow::chooseBackgroundPicture},   {m_actions.hourHandColour, &ClockWindow::chooseHourHandColour},
@@ -218,6 +218,8 @@ void ClockWindow::buildMenu()
         {m_actions.changePassword, &ClockWindow::changePassword}, {m_actions.about, &ClockWindow::openAbout}, {m_actions.exit, &ClockWindow::confirmExit},
         {m_actions.alarms, &ClockWindow::openAlarms}, {m_actions.startupReminders, &ClockWindow::openStartupReminders}, {m_actions.bookmarks, &ClockWindow::openBookmarks},
         {m_actions.phoneBook, &ClockWindow::openPhoneBook}, {m_actions.notebook, &ClockWindow::openNotebook},
+        {m_actions.workLogMajorCategories, &ClockWindow::openWorkLogMajorCategories},
+        {m_actions.workLogMinorCategories, &ClockWindow::openWorkLogMinorCategories}, {m_actions.workLog, &ClockWindow::openWorkLog},
         {m_actions.compactDatabase, &ClockWindow::compactDatabase}, {m_actions.backupFolder, &ClockWindow::chooseBackupFolder},
     };
     for (const auto& [action, handler] : handlers)
@@ -340,11 +342,6 @@ void ClockWindow::runStartupStep()
     m_syncTimer->stop();
     if (config.autoSync)
         m_syncTimer->start();
-}
-
-void ClockWindow::openWorkLog()
-{
-    // The work-log editor opens here once it is part of the program.
 }
 
 void ClockWindow::confirmExit()

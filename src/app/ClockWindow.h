@@ -117,6 +117,8 @@ public:
     void openBookmarks();
     void openPhoneBook();
     void openNotebook();
+    void openWorkLogMajorCategories();
+    void openWorkLogMinorCategories();
 
     // Database maintenance (ClockWindowMaintenance.cpp).
     void compactDatabase();

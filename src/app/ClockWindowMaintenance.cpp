@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 
 void ClockWindow::showBackupFolderInMenu()
 {
@@ -30,6 +31,9 @@ void ClockWindow::compactDatabase()
     QString error;
     bool done = false;
     bool reconnected = true;
+    // The database is offline meanwhile: no synchronisation either.
+    const bool syncing = m_syncTimer->isActive();
+    m_syncTimer->stop();
     m_alarms->pauseWhile([&] {
         try {
             if (!dm)
@@ -54,6 +58,8 @@ void ClockWindow::compactDatabase()
     // Without a connection there is nothing to check alarms against.
     if (!reconnected)
         m_alarms->stop();
+    else if (syncing)
+        m_syncTimer->start();
     if (done)
         Ui::info(QStringLiteral("数据库压缩完毕!"), this);
     else
