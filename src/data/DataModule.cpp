@@ -69,10 +69,16 @@ bool opensWith(const QString& file, const QString& key)
     }
 }
 
+// The engine's rollback journal beside a database file.
+QString journalOf(const QString& file)
+{
+    return file + QStringLiteral("-journal");
+}
+
 void removeWithJournal(const QString& file)
 {
     QFile::remove(file);
-    QFile::remove(file + QStringLiteral("-journal"));
+    QFile::remove(journalOf(file));
 }
 
 // A key change writes the re-encrypted copy first, then the settings file,
@@ -89,7 +95,7 @@ void finishPendingKeyChange(const QString& database, const QString& key)
     }
     if (opensWith(pending, key)) {
         // A journal beside the old file must not be applied to the new one.
-        QFile::remove(database + QStringLiteral("-journal"));
+        QFile::remove(journalOf(database));
         ::rename(QFile::encodeName(pending).constData(), QFile::encodeName(database).constData());
     }
 }

@@ -52,9 +52,16 @@ void replace(const QString& from, const QString& to)
     syncFolderOf(to);
 }
 
+QString journalOf(const QString& path)
+{
+    return path + QStringLiteral("-journal");
+}
+
 void removeWithCompanions(const QString& path)
 {
-    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+    QFile::remove(path);
+    QFile::remove(journalOf(path));
+    for (const char* suffix : {"-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
 }
 

@@ -11,6 +11,8 @@ void syncFile(const QString& path);
 void syncFolderOf(const QString& path);
 // rename(2) over an existing file (atomic on one file system), then the folder synced.
 void replace(const QString& from, const QString& to);
+// The engine's rollback journal of a database file.
+QString journalOf(const QString& path);
 // The file and the engine's companions beside it (rollback journal, WAL files).
 void removeWithCompanions(const QString& path);
 // The system's text for the last failure (errno).

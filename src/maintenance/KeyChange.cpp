@@ -47,7 +47,8 @@ void change(const QString& newPasswordIn)
         DatabaseFiles::removeWithCompanions(pending);
         throw;
     }
-    QFile::remove(database + QStringLiteral("-journal"));
+    // A journal beside the old file must not be applied to the new one.
+    QFile::remove(DatabaseFiles::journalOf(database));
     DatabaseFiles::replace(pending, database);
 }
 

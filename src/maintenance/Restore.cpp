@@ -38,9 +38,9 @@ QString keepSafetyCopy(const QString& database, const QString& key)
     } catch (const UserError&) {
         DatabaseFiles::removeWithCompanions(safety);
     }
-    QFile original(database);
-    if (!original.copy(safety))
-        throw UserError(QStringLiteral("当前数据库的安全副本无法保存:") + original.errorString());
+    QFile current(database);
+    if (!current.copy(safety))
+        throw UserError(QStringLiteral("当前数据库的安全副本无法保存:") + current.errorString());
     DatabaseFiles::syncFile(safety);
     return safety;
 }
@@ -80,7 +80,7 @@ QString restore(const QString& file)
         DatabaseCheck::verifyCopy(incoming, key, counts);
         if (QFileInfo::exists(database))
             QFile::setPermissions(incoming, QFile::permissions(database));
-        QFile::remove(database + QStringLiteral("-journal"));
+        QFile::remove(DatabaseFiles::journalOf(database));
         DatabaseFiles::replace(incoming, database);
     } catch (...) {
         DatabaseFiles::removeWithCompanions(incoming);

@@ -84,9 +84,9 @@ TEST(Compaction, AWrongKeyLeavesTheDatabaseUntouched)
 {
     FilledDatabase d{QStringLiteral("right")};
     d.t.data.disconnect();
-    const QByteArray original = bytesOf(d.file());
+    const QByteArray before = bytesOf(d.file());
     EXPECT_THROW(Compaction::compact(d.file(), QStringLiteral("wrong")), UserError);
-    EXPECT_EQ(bytesOf(d.file()), original);
+    EXPECT_EQ(bytesOf(d.file()), before);
     EXPECT_FALSE(QFileInfo::exists(Compaction::temporaryFileOf(d.file())));
 }
 
