@@ -12,9 +12,9 @@
 #include "Backup.h"
 #include "ClockWindow.h"
 #include "Compaction.h"
+#include "DataModule.h"
 #include "DatabaseCheck.h"
 #include "DatabaseCopy.h"
-#include "DataModule.h"
 #include "Dialogs.h"
 #include "KeyChange.h"
 #include "LocalDb.h"
@@ -41,7 +41,10 @@ public:
         texts << text;
         return Ok;
     }
-    std::optional<QString> inputBox(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+    std::optional<QString> inputBox(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return {};
+    }
     QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
     std::optional<QColor> color(QWidget*, const QColor&) override { return {}; }
@@ -94,7 +97,8 @@ double longestBlock(const std::function<void()>& command)
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     int megabytes = 200;
     bool encrypted = false;
@@ -136,7 +140,8 @@ int main(int argc, char* argv[])
         const QString copy = backups.path() + QStringLiteral("/phase.db");
         QElapsedTimer t;
         t.start();
-        const DatabaseCheck::TableCounts counts = DatabaseCopy::onlineBackup(data.local, copy, data.databasePassword);
+        const DatabaseCheck::TableCounts counts =
+            DatabaseCopy::onlineBackup(data.local, copy, data.databasePassword);
         std::printf("phase: online backup %.2f s", seconds(t));
         t.restart();
         DatabaseCheck::verifyCopy(copy, data.databasePassword, counts);
@@ -176,8 +181,8 @@ int main(int argc, char* argv[])
         dialogs.texts.clear();
         t.restart();
         const double compactBlock = longestBlock([&] { w.actions().compactDatabase->trigger(); });
-        std::printf("menu compaction: %.2f s, longest event-loop block %.1f ms (%s)\n", seconds(t), compactBlock,
-                    qPrintable(dialogs.texts.value(0)));
+        std::printf("menu compaction: %.2f s, longest event-loop block %.1f ms (%s)\n", seconds(t),
+                    compactBlock, qPrintable(dialogs.texts.value(0)));
     }
     Dialogs::setInstance(nullptr);
     dm = nullptr;

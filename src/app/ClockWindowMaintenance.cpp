@@ -5,8 +5,8 @@
 
 #include "AlarmChecker.h"
 #include "AppearanceSettings.h"
-#include "Backup.h"
 #include "BackgroundWork.h"
+#include "Backup.h"
 #include "ClockWindow.h"
 #include "Compaction.h"
 #include "DataModule.h"

@@ -89,8 +89,8 @@ int backup(const QStringList& args, QTextStream& out, QTextStream& err)
         LocalDb source;
         source.open(d.databaseFile(), d.databasePassword, LocalDb::OpenMode::ExistingReadWrite);
         const QDate today = TimeSource::today();
-        const Backup::Result r =
-            Backup::run(source, d.databasePassword, folder, d.databaseName, today, BackupRetention::fromSettings());
+        const Backup::Result r = Backup::run(source, d.databasePassword, folder, d.databaseName, today,
+                                             BackupRetention::fromSettings());
         WeeklyMaintenance::writeLastBackupDate(today);
         out << "备份完毕!\n" << r.file << '\n' << r.datedFile << '\n';
         for (const QString& removed : r.removed)
@@ -179,7 +179,8 @@ int setDatabasePassword(QTextStream& in, QTextStream& out, QTextStream& err)
     QString password;
     if (::isatty(STDIN_FILENO)) {
         QString again;
-        if (!readHiddenLine("新数据库密码(留空则不加密): ", &password) || !readHiddenLine("再输入一次: ", &again))
+        if (!readHiddenLine("新数据库密码(留空则不加密): ", &password) ||
+            !readHiddenLine("再输入一次: ", &again))
             return 1;
         if (password != again) {
             err << "quillmesa: 两次输入的密码不一致\n";

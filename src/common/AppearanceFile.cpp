@@ -9,7 +9,8 @@ namespace AppearanceFile {
 
 QString fileName()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quillmesa.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Quillmesa.ini");
 }
 
 QString defaultBackupPath()
@@ -20,7 +21,8 @@ QString defaultBackupPath()
 QString readBackupPath()
 {
     IniFile ini(fileName());
-    return ini.readString(QString::fromLatin1(Section), QString::fromLatin1(BackupPathKey), defaultBackupPath());
+    return ini.readString(QString::fromLatin1(Section), QString::fromLatin1(BackupPathKey),
+                          defaultBackupPath());
 }
 
 } // namespace AppearanceFile

@@ -32,10 +32,11 @@ void removeQuietly(const QString& file)
 QMap<QDate, QString> datedCopies(const QString& folder, const QString& databaseName)
 {
     const QFileInfo name(databaseName);
-    const QString suffix = name.completeSuffix().isEmpty() ? QString() : QLatin1Char('.') + name.completeSuffix();
+    const QString suffix =
+        name.completeSuffix().isEmpty() ? QString() : QLatin1Char('.') + name.completeSuffix();
     const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(name.baseName()) +
-                                     QStringLiteral("-(\\d{4}-\\d{2}-\\d{2})") + QRegularExpression::escape(suffix) +
-                                     QLatin1Char('$'));
+                                     QStringLiteral("-(\\d{4}-\\d{2}-\\d{2})") +
+                                     QRegularExpression::escape(suffix) + QLatin1Char('$'));
     QMap<QDate, QString> out;
     const QStringList entries = QDir(folder).entryList(QDir::Files);
     for (const QString& entry : entries) {
@@ -73,10 +74,14 @@ Refusal checkFolder(const QString& folderIn, const QString& programDir)
 QString refusalMessage(Refusal refusal)
 {
     switch (refusal) {
-    case Refusal::None: return {};
-    case Refusal::NoFolder: return QStringLiteral("请先设置备份路径!");
-    case Refusal::SameAsProgramFolder: return QStringLiteral("备份路径不能和当前路径相同!");
-    case Refusal::FolderMissing: return QStringLiteral("备份路径不存在,备份失败!");
+    case Refusal::None:
+        return {};
+    case Refusal::NoFolder:
+        return QStringLiteral("请先设置备份路径!");
+    case Refusal::SameAsProgramFolder:
+        return QStringLiteral("备份路径不能和当前路径相同!");
+    case Refusal::FolderMissing:
+        return QStringLiteral("备份路径不存在,备份失败!");
     }
     return {};
 }
@@ -84,7 +89,8 @@ QString refusalMessage(Refusal refusal)
 QString datedFileName(const QString& databaseName, const QDate& day)
 {
     const QFileInfo name(databaseName);
-    const QString suffix = name.completeSuffix().isEmpty() ? QString() : QLatin1Char('.') + name.completeSuffix();
+    const QString suffix =
+        name.completeSuffix().isEmpty() ? QString() : QLatin1Char('.') + name.completeSuffix();
     return name.baseName() + QLatin1Char('-') + day.toString(QStringLiteral("yyyy-MM-dd")) + suffix;
 }
 
@@ -104,7 +110,8 @@ Result run(LocalDb& source, const QString& key, const QString& folderIn, const Q
         // second name for the verified file costs nothing; where the file
         // system has no hard links, a copy.
         QFile::remove(datedTemporary);
-        if (::link(QFile::encodeName(temporary).constData(), QFile::encodeName(datedTemporary).constData()) != 0) {
+        if (::link(QFile::encodeName(temporary).constData(), QFile::encodeName(datedTemporary).constData()) !=
+            0) {
             QFile copy(temporary);
             if (!copy.copy(datedTemporary))
                 throw UserError(datedTemporary + QStringLiteral(": ") + copy.errorString());

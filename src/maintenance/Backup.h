@@ -30,9 +30,9 @@ QString datedFileName(const QString& databaseName, const QDate& day);
 
 struct Result
 {
-    QString file;         // folder + database name
-    QString datedFile;    // the dated copy
-    QStringList removed;  // dated copies rotated out
+    QString file;        // folder + database name
+    QString datedFile;   // the dated copy
+    QStringList removed; // dated copies rotated out
 };
 
 // Raises UserError with the reason when the copy cannot be made or verified.

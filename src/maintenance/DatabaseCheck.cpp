@@ -63,7 +63,9 @@ QStringList shapeProblems(LocalDb& db)
     QStringList out;
     const int version = Schema::version(db);
     if (version > Schema::CurrentVersion) {
-        out << QStringLiteral("数据库版本(%1)高于本程序支持的版本(%2)").arg(version).arg(Schema::CurrentVersion);
+        out << QStringLiteral("数据库版本(%1)高于本程序支持的版本(%2)")
+                   .arg(version)
+                   .arg(Schema::CurrentVersion);
         return out;
     }
     // The layout this program builds, laid out afresh in memory, is the measure.
@@ -104,9 +106,9 @@ void verifyCopy(const QString& path, const QString& key, const TableCounts& expe
     for (auto it = expected.begin(); it != expected.end(); ++it) {
         if (actual.value(it.key()) != it.value())
             throw UserError(QStringLiteral("副本数据表 %1 的记录数(%2)与原数据库(%3)不同")
-                              .arg(it.key())
-                              .arg(actual.value(it.key()))
-                              .arg(it.value()));
+                                .arg(it.key())
+                                .arg(actual.value(it.key()))
+                                .arg(it.value()));
     }
 }
 

@@ -17,7 +17,8 @@ namespace {
 QString safetyCopyName(const QString& database)
 {
     const QFileInfo info(database);
-    const QString suffix = info.completeSuffix().isEmpty() ? QString() : QLatin1Char('.') + info.completeSuffix();
+    const QString suffix =
+        info.completeSuffix().isEmpty() ? QString() : QLatin1Char('.') + info.completeSuffix();
     return info.absolutePath() + QLatin1Char('/') + info.baseName() + QStringLiteral("-before-restore-") +
            TimeSource::now().toString(QStringLiteral("yyyyMMdd-hhmmss")) + suffix;
 }

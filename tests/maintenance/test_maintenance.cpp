@@ -22,8 +22,8 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <gtest/gtest.h>
-#include <thread>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace MaintenanceFixture;
@@ -49,8 +49,7 @@ struct FilledDatabase
 } // namespace
 
 class CompactionTest : public ::testing::TestWithParam<const char*>
-{
-};
+{};
 
 TEST_P(CompactionTest, WritesAVerifiedSmallerCopyWithTheSameKeyInPlace)
 {
@@ -119,8 +118,10 @@ TEST(Backup, FolderChecksInTheirOrder)
     for (const auto& c : cases)
         EXPECT_EQ(Backup::checkFolder(c.folder, program), c.expected) << c.folder.toStdString();
     EXPECT_EQ(Backup::refusalMessage(Backup::Refusal::NoFolder), QStringLiteral("请先设置备份路径!"));
-    EXPECT_EQ(Backup::refusalMessage(Backup::Refusal::SameAsProgramFolder), QStringLiteral("备份路径不能和当前路径相同!"));
-    EXPECT_EQ(Backup::refusalMessage(Backup::Refusal::FolderMissing), QStringLiteral("备份路径不存在,备份失败!"));
+    EXPECT_EQ(Backup::refusalMessage(Backup::Refusal::SameAsProgramFolder),
+              QStringLiteral("备份路径不能和当前路径相同!"));
+    EXPECT_EQ(Backup::refusalMessage(Backup::Refusal::FolderMissing),
+              QStringLiteral("备份路径不存在,备份失败!"));
 }
 
 TEST(Backup, CopiesUnderTheDatabaseNameWithDatedCopiesAndRotatesThem)
@@ -135,8 +136,8 @@ TEST(Backup, CopiesUnderTheDatabaseNameWithDatedCopiesAndRotatesThem)
     ASSERT_TRUE(other.open(QIODevice::WriteOnly));
     other.close();
 
-    const Backup::Result r = Backup::run(d.t.db(), d.key(), dir, QStringLiteral("Quillmesa.db"), Today,
-                                         BackupRetention{2, 1, 2});
+    const Backup::Result r =
+        Backup::run(d.t.db(), d.key(), dir, QStringLiteral("Quillmesa.db"), Today, BackupRetention{2, 1, 2});
 
     EXPECT_EQ(r.file, dir + QStringLiteral("Quillmesa.db"));
     EXPECT_EQ(r.datedFile, dir + QStringLiteral("Quillmesa-2026-12-13.db"));
@@ -145,8 +146,8 @@ TEST(Backup, CopiesUnderTheDatabaseNameWithDatedCopiesAndRotatesThem)
     // Kept: the last two days, the newest of this week, of this month and of last month.
     QStringList left = QDir(dir).entryList(QDir::Files);
     left.sort();
-    EXPECT_EQ(left, (QStringList{"Quillmesa-2026-11-02.db", "Quillmesa-2026-12-12.db", "Quillmesa-2026-12-13.db",
-                                 "Quillmesa.db", "notes.txt"}));
+    EXPECT_EQ(left, (QStringList{"Quillmesa-2026-11-02.db", "Quillmesa-2026-12-12.db",
+                                 "Quillmesa-2026-12-13.db", "Quillmesa.db", "notes.txt"}));
     EXPECT_EQ(r.removed.size(), 2);
 }
 
@@ -166,7 +167,8 @@ TEST(Backup, IsConsistentWhileTheProgramWrites)
     });
     Backup::Result r;
     try {
-        r = Backup::run(d.t.db(), QString(), folder.path(), QStringLiteral("Quillmesa.db"), Today, BackupRetention{});
+        r = Backup::run(d.t.db(), QString(), folder.path(), QStringLiteral("Quillmesa.db"), Today,
+                        BackupRetention{});
     } catch (...) {
         stop = true;
         writer.join();
@@ -187,14 +189,16 @@ TEST(Backup, AFailedCopyKeepsTheOlderBackupWhole)
     FilledDatabase d;
     QTemporaryDir folder;
     const QString dir = folder.path() + QLatin1Char('/');
-    Backup::run(d.t.db(), QString(), dir, QStringLiteral("Quillmesa.db"), Today.addDays(-1), BackupRetention{});
+    Backup::run(d.t.db(), QString(), dir, QStringLiteral("Quillmesa.db"), Today.addDays(-1),
+                BackupRetention{});
     const QByteArray older = bytesOf(dir + QStringLiteral("Quillmesa.db"));
     addNotes(d.t.db(), 10, 100, 1000);
 
     // A folder where the temporary copy goes makes the copy fail, whoever runs the test.
     ASSERT_TRUE(QDir(dir).mkdir(QStringLiteral("Quillmesa.db.part")));
-    EXPECT_THROW(Backup::run(d.t.db(), QString(), dir, QStringLiteral("Quillmesa.db"), Today, BackupRetention{}),
-                 UserError);
+    EXPECT_THROW(
+        Backup::run(d.t.db(), QString(), dir, QStringLiteral("Quillmesa.db"), Today, BackupRetention{}),
+        UserError);
     ASSERT_TRUE(QDir(dir).rmdir(QStringLiteral("Quillmesa.db.part")));
     EXPECT_EQ(bytesOf(dir + QStringLiteral("Quillmesa.db")), older);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files).size(), 2); // the older copy and its dated twin, no leftovers
@@ -202,8 +206,9 @@ TEST(Backup, AFailedCopyKeepsTheOlderBackupWhole)
     // A read-only folder (which the superuser may write to all the same).
     ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
     if (::access(QFile::encodeName(folder.path()).constData(), W_OK) != 0) {
-        EXPECT_THROW(Backup::run(d.t.db(), QString(), dir, QStringLiteral("Quillmesa.db"), Today, BackupRetention{}),
-                     UserError);
+        EXPECT_THROW(
+            Backup::run(d.t.db(), QString(), dir, QStringLiteral("Quillmesa.db"), Today, BackupRetention{}),
+            UserError);
         EXPECT_EQ(bytesOf(dir + QStringLiteral("Quillmesa.db")), older);
     }
     ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
@@ -211,15 +216,17 @@ TEST(Backup, AFailedCopyKeepsTheOlderBackupWhole)
 
 TEST(Backup, WorksOntoAnotherFileSystem)
 {
-    struct stat home {}, shm {};
+    struct stat home
+    {
+    }, shm{};
     FilledDatabase d;
     if (::stat("/dev/shm", &shm) != 0 || ::access("/dev/shm", W_OK) != 0 ||
         ::stat(QFile::encodeName(d.t.path()).constData(), &home) != 0 || home.st_dev == shm.st_dev)
         GTEST_SKIP() << "no second writable file system";
     QTemporaryDir folder(QStringLiteral("/dev/shm/quillmesa-backup-XXXXXX"));
     ASSERT_TRUE(folder.isValid());
-    const Backup::Result r =
-        Backup::run(d.t.db(), QString(), folder.path(), QStringLiteral("Quillmesa.db"), Today, BackupRetention{});
+    const Backup::Result r = Backup::run(d.t.db(), QString(), folder.path(), QStringLiteral("Quillmesa.db"),
+                                         Today, BackupRetention{});
     EXPECT_EQ(noteCount(r.file, QString()), 150);
 }
 
@@ -254,7 +261,8 @@ TEST(WeeklyMaintenance, DueSevenDaysEitherWayOrWhenTheDateIsNotADate)
     DataModule::ensureFirstRun();
     EXPECT_EQ(WeeklyMaintenance::readLastBackupDate(Today), QStringLiteral("2026-12-13")); // no key: today
     WeeklyMaintenance::writeLastBackupDate(QDate(2026, 12, 1));
-    EXPECT_EQ(IniFile(DataModule::settingsFileName()).readString(QStringLiteral("database"), QStringLiteral("backupdate")),
+    EXPECT_EQ(IniFile(DataModule::settingsFileName())
+                  .readString(QStringLiteral("database"), QStringLiteral("backupdate")),
               QStringLiteral("2026-12-01"));
 }
 
@@ -294,7 +302,8 @@ TEST(KeyChange, AnInterruptedChangeIsFinishedOrDiscardedByTheNextConnect)
         DatabaseCopy::compactedCopy(source, pending, QStringLiteral("new"));
     }
     IniFile ini(DataModule::settingsFileName());
-    ini.writeString(QStringLiteral("database"), QStringLiteral("Password"), scrambleIniPassword(QStringLiteral("new")));
+    ini.writeString(QStringLiteral("database"), QStringLiteral("Password"),
+                    scrambleIniPassword(QStringLiteral("new")));
     ASSERT_TRUE(ini.save());
     // Stopped after it: the copy with the new key takes the database's place.
     EXPECT_EQ(noteCountThroughSettings(), 150);
@@ -329,7 +338,8 @@ TEST(Restore, RefusesFilesThatAreNotAGoodDatabaseOfThisKey)
         db.execScript(QStringLiteral("drop table gzrz"));
     }
     d.t.data.disconnect();
-    for (const QString& file : QStringList{text, otherKey, newer, foreign, dir.path() + QStringLiteral("/missing.db")})
+    for (const QString& file :
+         QStringList{text, otherKey, newer, foreign, dir.path() + QStringLiteral("/missing.db")})
         EXPECT_THROW(Restore::restore(file), UserError) << file.toStdString();
     EXPECT_EQ(bytesOf(d.file()), current);
 }
@@ -338,8 +348,8 @@ TEST(Restore, PutsTheBackupInPlaceAndKeepsASafetyCopy)
 {
     FilledDatabase d{QStringLiteral("k")};
     QTemporaryDir folder;
-    const Backup::Result r =
-        Backup::run(d.t.db(), d.key(), folder.path(), QStringLiteral("Quillmesa.db"), Today, BackupRetention{});
+    const Backup::Result r = Backup::run(d.t.db(), d.key(), folder.path(), QStringLiteral("Quillmesa.db"),
+                                         Today, BackupRetention{});
     addNotes(d.t.db(), 5, 10, 5000);
     d.t.data.disconnect();
 

@@ -4,8 +4,8 @@
 #include "DataModule.h"
 #include "IniFile.h"
 #include "MaintenanceFixture.h"
-#include "ScriptedDialogs.h"
 #include "Scramble.h"
+#include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TimeSource.h"
 #include "UserError.h"
@@ -23,7 +23,8 @@ const QDateTime Now(QDate(2026, 12, 13), QTime(9, 30));
 
 QString lastBackupDate()
 {
-    return IniFile(DataModule::settingsFileName()).readString(QStringLiteral("database"), QStringLiteral("backupdate"));
+    return IniFile(DataModule::settingsFileName())
+        .readString(QStringLiteral("database"), QStringLiteral("backupdate"));
 }
 
 void setLastBackupDate(const QString& value)
@@ -57,7 +58,8 @@ private slots:
         // A wrong password in the settings file: the compaction fails, the
         // database is not touched, and without a connection alarm checks stay off.
         IniFile ini(DataModule::settingsFileName());
-        ini.writeString(QStringLiteral("database"), QStringLiteral("Password"), scrambleIniPassword(QStringLiteral("x")));
+        ini.writeString(QStringLiteral("database"), QStringLiteral("Password"),
+                        scrambleIniPassword(QStringLiteral("x")));
         QVERIFY(ini.save());
         QVERIFY_THROWS_EXCEPTION(UserError, t.data.connect());
         const QByteArray before = bytesOf(t.data.databaseFile());
@@ -99,7 +101,8 @@ private slots:
         QVERIFY(w.alarms().isChecking());
 
         dialogs.clearMessages();
-        dialogs.setNextFolder(programHome().toUpper() == programHome() ? programHome() : programHome().toUpper());
+        dialogs.setNextFolder(programHome().toUpper() == programHome() ? programHome()
+                                                                       : programHome().toUpper());
         w.actions().backupFolder->trigger();
         w.actions().backupNow->trigger();
         QCOMPARE(dialogs.messages().size(), size_t(1));
@@ -118,8 +121,9 @@ private slots:
         QTest::newRow("not a date") << "13.12.2026" << false << both << true;
         QTest::newRow("not due") << "2026-12-07" << false << QStringList() << true;
         QTest::newRow("no date stored") << "" << false << QStringList() << true;
-        QTest::newRow("backup fails") << "2026-12-01" << true
-                                      << QStringList{QStringLiteral("数据库压缩完毕!"), QStringLiteral("备份失败!")} << false;
+        QTest::newRow("backup fails")
+            << "2026-12-01" << true
+            << QStringList{QStringLiteral("数据库压缩完毕!"), QStringLiteral("备份失败!")} << false;
     }
 
     void weeklyRunOnClose()

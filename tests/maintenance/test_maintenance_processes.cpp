@@ -140,7 +140,8 @@ TEST(KilledMidway, Backup)
 TEST(KilledMidway, PasswordChange)
 {
     Home home;
-    killAtManyPoints({QStringLiteral("set-db-password")}, programHome() + QStringLiteral("Quillmesa.db.rekey"),
+    killAtManyPoints({QStringLiteral("set-db-password")},
+                     programHome() + QStringLiteral("Quillmesa.db.rekey"),
                      [](int i) { return QStringLiteral("密码%1\n").arg(i).toUtf8(); });
 }
 
@@ -155,8 +156,9 @@ TEST(DiskFull, WhileWritingTheCopyNothingIsReplaced)
     const QByteArray backupBefore = bytesOf(dir + QStringLiteral("Quillmesa.db"));
     const qint64 limit = QFileInfo(database).size() / 2;
 
-    for (const QStringList& args : {QStringList{QStringLiteral("compact")}, QStringList{QStringLiteral("backup"), dir},
-                                    QStringList{QStringLiteral("set-db-password")}}) {
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("compact")}, QStringList{QStringLiteral("backup"), dir},
+          QStringList{QStringLiteral("set-db-password")}}) {
         const Outcome o = runCompanion(args, "new\n", limit);
         EXPECT_EQ(o.exitCode, 1) << o.output.toStdString();
         EXPECT_FALSE(o.crashed);
@@ -201,11 +203,13 @@ TEST(Companion, RefusalsAndChecks)
 
     // A wrong key in the settings file: nothing opens, nothing is written.
     IniFile ini(DataModule::settingsFileName());
-    ini.writeString(QStringLiteral("database"), QStringLiteral("Password"), scrambleIniPassword(QStringLiteral("wrong")));
+    ini.writeString(QStringLiteral("database"), QStringLiteral("Password"),
+                    scrambleIniPassword(QStringLiteral("wrong")));
     ASSERT_TRUE(ini.save());
     const QByteArray before = bytesOf(database);
-    for (const QStringList& args : {QStringList{QStringLiteral("check")}, QStringList{QStringLiteral("compact")},
-                                    QStringList{QStringLiteral("backup"), folder.path()}}) {
+    for (const QStringList& args :
+         {QStringList{QStringLiteral("check")}, QStringList{QStringLiteral("compact")},
+          QStringList{QStringLiteral("backup"), folder.path()}}) {
         o = runCompanion(args);
         EXPECT_EQ(o.exitCode, 1) << o.output.toStdString();
     }
