@@ -214,11 +214,11 @@ void WorkLogWindow::buildTree()
 {
     m_buildTimer->stop();
     m_leftTabs->setCurrentIndex(0);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.topLeft());
-        resize(area.size() - (frameGeometry().size() - size()));
-    }
+    // The whole work area: a maximised window is placed by the window
+    // manager, which alone knows its frame and the panels.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
     m_items->grid()->loadLayout(false, QString(), text(StateSection));
     {
         const IniFile ini(defaultWindowStateFile());
