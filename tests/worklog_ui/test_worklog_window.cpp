@@ -84,6 +84,20 @@ private slots:
         QCOMPARE(f.value(QStringLiteral("select bz from gzrz where rq='2014-03-05'")).toString(), QStringLiteral("休息"));
     }
 
+    void aDamagedDayIsShownAndLeftAlone()
+    {
+        WorkLog f;
+        const QByteArray damaged("{\\rtf1\\ansi {\\b half a day\\'d6");
+        f.t.db().exec(QStringLiteral("update gzrz set bz=? where rq='2014-03-05'"), {damaged});
+        auto w = f.open();
+        QVERIFY(w->editor()->toPlainText().contains(QStringLiteral("half a day")));
+        QVERIFY(!w->isModified());
+        w->tree()->setCurrentItem(w->tree()->currentItem()->parent());
+        QVERIFY(w->close());
+        QVERIFY(f.dialogs.messages().empty());
+        QCOMPARE(f.value(QStringLiteral("select bz from gzrz where rq='2014-03-05'")).toByteArray(), damaged);
+    }
+
     void yesterdayWithoutANodeStopsAtTheDeepestFound_data()
     {
         QTest::addColumn<QString>("deleteWhere");
