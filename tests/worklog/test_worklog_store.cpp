@@ -3,6 +3,7 @@
 #include "UserError.h"
 #include "WorkLogCategories.h"
 #include "WorkLogDays.h"
+#include "WorkLogSearch.h"
 #include "WorkLogStore.h"
 
 #include <gtest/gtest.h>
@@ -199,4 +200,73 @@ TEST(WorkLogStore, StatusTextNamesTheDayAndItsCategories)
     EXPECT_EQ(f.store.statusText(d), QStringLiteral("2014-03-05 星期三 日志类别:工作--正常上班"));
     d.minorCode = QStringLiteral("nope");
     EXPECT_EQ(f.store.statusText(d), QStringLiteral("2014-03-05 星期三 日志类别:工作--"));
+}
+
+namespace {
+WorkLogFilter filter(const QString& keyword, const QString& major = {}, const QString& minor = {},
+                     const QString& minorsMajor = {}, QDate from = {}, QDate to = {})
+{
+    WorkLogFilter f;
+    f.keyword = keyword;
+    f.majorCode = major;
+    f.minorCode = minor;
+    f.minorsMajorCode = minorsMajor;
+    f.from = from;
+    f.to = to;
+    return f;
+}
+} // namespace
+
+TEST(WorkLogSearch, FiltersBoundAndLiteral)
+{
+    Fixture f;
+    const QString work = f.code(QStringLiteral("工作"));
+    const QString life = f.code(QStringLiteral("生活"));
+    const QString normal = WorkLogDays(f.db()).minorCategoryCode(QStringLiteral("正常上班"));
+    f.addDay(QStringLiteral("2014-02-28"), QStringLiteral("50% done_x"), work, normal);
+    f.addDay(QStringLiteral("2014-03-01"), QStringLiteral("it's 中文 report"), work, QString());
+    f.addDay(QStringLiteral("2014-03-31"), QStringLiteral("500 done"), life, normal);
+    f.addDay(QStringLiteral("2014-04-01"), QStringLiteral("x"), work, normal);
+    WorkLogSearch search(f.db());
+    const auto found = [&](const WorkLogFilter& filter) {
+        QStringList days;
+        for (const QVariantMap& row : search.days(filter, QStringLiteral("me")))
+            days << row.value(QStringLiteral("rq")).toString();
+        return days;
+    };
+    struct Case { const char* name; WorkLogFilter filter; QStringList days; };
+    const Case cases[] = {
+        {"nothing: every day, oldest first", filter({}), {"2014-02-28", "2014-03-01", "2014-03-31", "2014-04-01"}},
+        {"blank keyword", filter(QStringLiteral("   ")), {"2014-02-28", "2014-03-01", "2014-03-31", "2014-04-01"}},
+        {"percent is literal", filter(QStringLiteral("50%")), {"2014-02-28"}},
+        {"underscore is literal", filter(QStringLiteral("e_x")), {"2014-02-28"}},
+        {"quote and Chinese", filter(QStringLiteral("it's 中文")), {"2014-03-01"}},
+        {"major", filter({}, life), {"2014-03-31"}},
+        {"minor binds its major", filter({}, {}, normal, work), {"2014-02-28", "2014-04-01"}},
+        {"inclusive dates", filter({}, {}, {}, {}, QDate(2014, 3, 1), QDate(2014, 3, 31)), {"2014-03-01", "2014-03-31"}},
+        {"reversed dates", filter({}, {}, {}, {}, QDate(2014, 3, 31), QDate(2014, 3, 1)), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(found(c.filter), c.days) << c.name;
+    EXPECT_EQ(search.days(filter({}), QStringLiteral("me")).first().value(QStringLiteral("xm")).toString(), QStringLiteral("me"));
+}
+
+TEST(WorkLogSearch, ItemsOfFoundDaysCarrySpanAndDayCount)
+{
+    Fixture f;
+    for (const char* d : {"2014-03-01", "2014-03-02", "2014-03-03"})
+        f.addDay(QString::fromLatin1(d), QStringLiteral("t"));
+    for (auto [day, project] : {std::pair{"2014-03-02", "B"}, {"2014-03-01", "B"}, {"2014-03-02", "A"}}) {
+        ProjectItem i = f.item(QString::fromLatin1(day), QString::fromLatin1(project), 1.0, QString());
+        f.store.saveItem(i, Fixture::asPlain);
+    }
+    WorkLogSearch search(f.db());
+    const QList<QVariantMap> rows = search.itemsOfDays(filter({}), QStringLiteral("me"));
+    QStringList order;
+    for (const QVariantMap& r : rows)
+        order << r.value(QStringLiteral("xmmc")).toString() + r.value(QStringLiteral("rq")).toString().right(1);
+    EXPECT_EQ(order, (QStringList{"A2", "B1", "B2"}));
+    EXPECT_EQ(rows.first().value(QStringLiteral("qzsj")).toString(), QStringLiteral("2014-03-01至2014-03-03"));
+    EXPECT_EQ(rows.first().value(QStringLiteral("ts")).toInt(), 2);
+    EXPECT_TRUE(search.itemsOfDays(filter(QStringLiteral("nothing like this")), QString()).isEmpty());
 }
