@@ -5,7 +5,10 @@
 #include "DesktopIntegration.h"
 #include "DesktopSession.h"
 #include "Dialogs.h"
+#include "MajorCategoryWindow.h"
+#include "MinorCategoryWindow.h"
 #include "ModalRunner.h"
+#include "WorkLogWindow.h"
 #include "AnalogClock.h"
 #include "LunarCalendar.h"
 #include "UserError.h"
@@ -368,6 +371,29 @@ void ClockWindow::openNotebook()
         Ui::warning(e.message(), this);
     }
     stayOnTopAgain();
+}
+
+void ClockWindow::openWorkLog()
+{
+    try {
+        WorkLogWindow w;
+        ModalRunner::run(w);
+    } catch (const UserError& e) {
+        Ui::warning(e.message(), this);
+    }
+    stayOnTopAgain();
+}
+
+void ClockWindow::openWorkLogMajorCategories()
+{
+    MajorCategoryWindow w;
+    ModalRunner::run(w);
+}
+
+void ClockWindow::openWorkLogMinorCategories()
+{
+    MinorCategoryWindow w;
+    ModalRunner::run(w);
 }
 
 void ClockWindow::changePassword()

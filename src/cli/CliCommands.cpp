@@ -3,6 +3,8 @@
 #include "IniFile.h"
 #include "LocalDb.h"
 #include "LunarCommand.h"
+#include "MaintenanceCommands.h"
+#include "WorkLogCommand.h"
 #include "UserError.h"
 #include "Schema.h"
 #include "Scramble.h"
@@ -51,7 +53,15 @@ void usage(QTextStream& out)
            "  info                program home, database file, schema version and row counts\n"
            "  lunar [DATE...]     yyyy-MM-dd<TAB>lunar date, for each DATE or each line of standard input\n"
            "  rtf2txt FILE...     the plain text of each RTF file (UTF-8)\n"
+           "  worklog days FROM [TO]  the work log's days: day, categories, text (tab-separated)\n"
+           "  worklog items PREFIX    project items of a day, month (yyyy-MM) or year\n"
+           "  worklog categories      major categories, each with its minor ones\n"
            "  rtf-roundtrip FILE  read, write and read again; exit 0 when nothing changed\n"
+           "  backup [FOLDER]     verified backup into FOLDER (default: the chosen backup folder)\n"
+           "  compact             compact the database (not while the program has it open)\n"
+           "  check               integrity and shape of the database; exit 1 when damaged\n"
+           "  restore FILE        put a backup in place of the database, keeping a safety copy\n"
+           "  set-db-password     re-encrypt the database (asks twice, or one line from standard input)\n"
            "\n"
            "--home DIR uses DIR as the program home instead of the usual one.\n";
 }
@@ -90,6 +100,24 @@ int info(QTextStream& out, QTextStream& err)
     return 0;
 }
 
+int workLog(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (!QFileInfo::exists(DataModule::settingsFileName())) {
+        err << "quillmesa: the program has not been started here yet (no settings file)\n";
+        return 1;
+    }
+    DataModule d;
+    d.readSettings();
+    LocalDb db;
+    try {
+        db.open(d.databaseFile(), d.databasePassword, LocalDb::OpenMode::ReadOnly);
+    } catch (const UserError& e) {
+        err << "quillmesa: cannot open the database: " << e.message() << '\n';
+        return 1;
+    }
+    return runWorkLog(args, db, out, err);
+}
+
 int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStream& err)
 {
     QStringList args = argsIn;
@@ -109,8 +137,20 @@ int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
     }
     if (cmd == QLatin1String("info"))
         return info(out, err);
+    if (cmd == QLatin1String("backup"))
+        return backup(rest, out, err);
+    if (cmd == QLatin1String("compact"))
+        return compact(out, err);
+    if (cmd == QLatin1String("check"))
+        return check(out, err);
+    if (cmd == QLatin1String("restore"))
+        return restore(rest, out, err);
+    if (cmd == QLatin1String("set-db-password"))
+        return setDatabasePassword(in, out, err);
     if (cmd == QLatin1String("lunar"))
         return runLunar(rest, in, out, err);
+    if (cmd == QLatin1String("worklog"))
+        return workLog(rest, out, err);
     if (cmd == QLatin1String("rtf2txt") || cmd == QLatin1String("rtf-roundtrip")) {
         // The RTF reader needs Qt's text classes, and with them the whole
         // graphics stack; they live in a program of their own, so that every

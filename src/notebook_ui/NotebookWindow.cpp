@@ -228,6 +228,9 @@ void NotebookWindow::initialLoad()
         const QSize frame = frameGeometry().size() - size();
         resize(area.size() - frame);
     }
+    // The frame may not be known yet: the window manager fits a maximised
+    // window, frame included, into the work area.
+    setWindowState(windowState() | Qt::WindowMaximized);
     QApplication::processEvents();
     guarded(this, [this] { m_tree->loadTopNodes(); });
     if (!m_tree->isEmpty()) {
