@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <cstdlib>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -38,6 +39,8 @@ pid_t spawn(const QList<QByteArray>& argv, int keepFd = -1)
 {
     const pid_t pid = fork();
     if (pid == 0) {
+        // The servers end with the test, also when it crashes.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
         std::vector<char*> args;
         for (const QByteArray& a : argv)
             args.push_back(const_cast<char*>(a.constData()));
