@@ -175,7 +175,7 @@ class TestRtfWriter : public QObject
 private slots:
     void readingWhatWasWrittenGivesTheSameDocument();
     void writingTwiceGivesTheSameBytes();
-    void keepsPngAndJpegBytesAndWritesOtherImagesAsPng();
+    void keepsPngJpegAndGifBytesAndWritesOtherImagesAsPng();
     void writesTheChineseHeaderAndFontTable();
     void writesCharacters_data();
     void writesCharacters();
@@ -205,7 +205,7 @@ void TestRtfWriter::writingTwiceGivesTheSameBytes()
     QCOMPARE(RtfWriter::write(&back), first);
 }
 
-void TestRtfWriter::keepsPngAndJpegBytesAndWritesOtherImagesAsPng()
+void TestRtfWriter::keepsPngJpegAndGifBytesAndWritesOtherImagesAsPng()
 {
     QTextDocument document;
     QTextCursor c(&document);
@@ -238,9 +238,9 @@ void TestRtfWriter::keepsPngAndJpegBytesAndWritesOtherImagesAsPng()
     QCOMPARE(resourceOf(1), jpeg);
     QVERIFY(resourceOf(2).startsWith("\x89PNG"));
     QCOMPARE(QImage::fromData(resourceOf(2)).convertToFormat(QImage::Format_RGB32), testImage(3, 3));
-    const QImage fromGif = QImage::fromData(resourceOf(3));
-    QCOMPARE(fromGif.size(), QSize(1, 1));
-    QCOMPARE(QColor(fromGif.pixel(0, 0)), QColor(Qt::red));
+    // A GIF is a still PNG for other readers, and its own bytes for ours.
+    QVERIFY(rtf.contains(QByteArray(QByteArray("{\\*\\qvgif\r\n") + gif.toHex() + "\r\n}\r\n89504e47")));
+    QCOMPARE(resourceOf(3), gif);
     QCOMPARE(resourceOf(4), QByteArray("GIF89a broken")); // undecodable bytes are kept as they are
     QVERIFY(onlyImageNamed(back, 5).name().isEmpty());    // a picture with nothing behind it is left out
 }

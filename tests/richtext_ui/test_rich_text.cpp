@@ -598,22 +598,30 @@ void TestRichText::animatedGifKeepsMoving()
     QCOMPARE(h.objectCount(), 1);
     const QTextImageFormat f = h.object();
     QVERIFY(h.re->animator()->isAnimated(f.name()));
-    auto colour = [&] {
-        const QVariant r = h.resource(f);
+    auto colour = [&](const QTextImageFormat& object) {
+        const QVariant r = h.resource(object);
         const QImage img =
             r.typeId() == QMetaType::QImage ? r.value<QImage>() : QImage::fromData(r.toByteArray());
         return img.pixelColor(8, 8);
     };
     // The frames follow each other in the document, and on the screen.
-    QTRY_COMPARE(colour(), QColor(Qt::blue));
-    QTRY_COMPARE(colour(), QColor(Qt::red));
-    QTRY_COMPARE(colour(), QColor(Qt::blue));
+    QTRY_COMPARE(colour(f), QColor(Qt::blue));
+    QTRY_COMPARE(colour(f), QColor(Qt::red));
+    QTRY_COMPARE(colour(f), QColor(Qt::blue));
     // Writing the note hands the writer the GIF's own bytes.
-    h.cmd->contentRtf();
+    const QByteArray stored = h.cmd->contentRtf();
     QCOMPARE(h.resource(f).toByteArray(), original);
-    // A stored note with such a picture animates when it is shown again.
     h.re->clearContent();
     QCOMPARE(h.re->animator()->count(), 0);
+    // A stored note with such a picture animates when it is shown again.
+    h.re->loadContent(stored);
+    QCOMPARE(h.objectCount(), 1);
+    const QTextImageFormat reopened = h.object();
+    QCOMPARE(reopened.width(), f.width());
+    QVERIFY(h.re->animator()->isAnimated(reopened.name()));
+    QCOMPARE(h.re->animator()->originalBytes(reopened.name()), original);
+    QTRY_COMPARE(colour(reopened), QColor(Qt::blue));
+    QTRY_COMPARE(colour(reopened), QColor(Qt::red));
 }
 
 void TestRichText::insertObjectPictureOrFile()

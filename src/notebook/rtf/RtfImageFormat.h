@@ -17,4 +17,9 @@ enum Property {
 
 enum MetafileKind { Wmf = 1, Emf = 2, MacPict = 3, Os2Metafile = 4 };
 
+// An animated GIF is written as a still PNG picture that every reader shows,
+// with the GIF file's bytes in an ignorable group inside the picture:
+// {\pict\pngblip ...{\*\qvgif <hex>}<png hex>}. Our reader shows the GIF.
+constexpr char AnimationDestination[] = "qvgif"; // stored spelling
+
 } // namespace RtfImageFormat

@@ -1,5 +1,7 @@
 #include "RtfKeywords.h"
 
+#include "RtfImageFormat.h"
+
 #include <string_view>
 #include <unordered_map>
 
@@ -34,6 +36,7 @@ const Entry kEntries[] = {
     KW(pngblip), KW(jpegblip), KW(emfblip), KW(wmetafile), KW(dibitmap), KW(wbitmap), KW(macpict),
     KW(pmmetafile), KW(picw), KW(pich), KW(picwgoal), KW(pichgoal), KW(picscalex), KW(picscaley),
     KW(wbmbitspixel), KW(wbmplanes), KW(wbmwidthbytes),
+    {RtfImageFormat::AnimationDestination, K::qvgif},
     // Underline variants all read as a plain underline.
     {"uld", K::ul}, {"uldb", K::ul}, {"uldash", K::ul}, {"uldashd", K::ul}, {"uldashdd", K::ul},
     {"ulw", K::ul}, {"ulwave", K::ul}, {"ulth", K::ul}, {"ulhwave", K::ul}, {"ululdbwave", K::ul},

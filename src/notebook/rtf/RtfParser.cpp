@@ -2,6 +2,7 @@
 
 #include "RtfImageFormat.h"
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -340,6 +341,7 @@ void RtfParser::onWord(const RtfToken& token)
         break;
     case Dest::ShapeInst:
     case Dest::Upr:
+    case Dest::PictureAnimation:
         break;
     }
 }
@@ -379,6 +381,14 @@ bool RtfParser::onDestinationWord(RtfKeyword keyword, bool starred)
         m_pictureShown = inBody && !s.chr.hidden;
         m_hexHigh = -1;
         s.dest = Dest::Picture;
+        return true;
+    case K::qvgif:
+        if (s.dest != Dest::Picture || !starred) {
+            skipCurrentGroup();
+            return true;
+        }
+        s.dest = Dest::PictureAnimation;
+        m_animationHexHigh = -1;
         return true;
     case K::shppict:
     case K::object:
@@ -482,6 +492,9 @@ void RtfParser::onBytes(QByteArrayView data)
     case Dest::Picture:
         addPictureHex(data);
         break;
+    case Dest::PictureAnimation:
+        addHex(data, m_picture.animation, m_animationHexHigh);
+        break;
     case Dest::FieldInst:
         if (top().field >= 0)
             m_fieldInstructions[size_t(top().field)].addBytes(data, currentCodePage(), m_codePages);
@@ -498,6 +511,8 @@ void RtfParser::onBinary(QByteArrayView data)
 {
     if (top().dest == Dest::Picture)
         m_picture.bytes.append(data);
+    else if (top().dest == Dest::PictureAnimation)
+        m_picture.animation.append(data);
 }
 
 void RtfParser::onUnicode(int value)
@@ -681,13 +696,16 @@ void RtfParser::pushColor()
 
 void RtfParser::addPictureHex(QByteArrayView data)
 {
-    QByteArray& out = m_picture.bytes;
+    addHex(data, m_picture.bytes, m_hexHigh);
+}
+
+void RtfParser::addHex(QByteArrayView data, QByteArray& out, int& high)
+{
     const qsizetype at = out.size();
     if (out.capacity() - at < data.size() / 2 + 1)
         out.reserve(qMax(at + data.size() / 2 + 1, out.capacity() * 2));
     out.resize(at + data.size() / 2 + 1);
     char* dst = out.data() + at;
-    int high = m_hexHigh;
     for (char ch : data) {
         const int v = kHex[static_cast<unsigned char>(ch)];
         if (v < 0)
@@ -700,7 +718,6 @@ void RtfParser::addPictureHex(QByteArrayView data)
         }
     }
     out.truncate(dst - out.data());
-    m_hexHigh = high;
 }
 
 void RtfParser::finishPicture(const State& outer)
@@ -713,7 +730,10 @@ void RtfParser::finishPicture(const State& outer)
     if (m_markerPending)
         resolveMarker();
     flushBody();
-    const RtfPicture::Image image = picture.toImage();
+    RtfPicture::Image image = picture.toImage();
+    if (picture.animation.startsWith("GIF8") && !QImage::fromData(picture.animation).isNull())
+        image.resource = picture.animation; // shown at the still picture's size
+
     const QString name = QStringLiteral("rtfimage:%1").arg(++g_imageCounter);
     m_document->addResource(QTextDocument::ImageResource, QUrl(name), image.resource);
     QTextImageFormat format;

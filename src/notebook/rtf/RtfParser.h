@@ -72,6 +72,7 @@ private:
         FontTable,
         ColorTable,
         Picture,
+        PictureAnimation, // {\*\qvgif ...} inside a picture: the GIF it shows
         FieldInst,  // field instruction, read for hyperlinks
         ListMarker, // \pntext, \listtext: the marker of a list paragraph
         PnProps,    // {\*\pn ...}: list properties of the paragraph
@@ -146,6 +147,7 @@ private:
     void finishFontName();
     void pushColor();
     void addPictureHex(QByteArrayView data);
+    static void addHex(QByteArrayView data, QByteArray& out, int& high);
     void finishPicture(const State& outer);
 
     int codePageOf(int font);
@@ -200,6 +202,7 @@ private:
     int m_pictureDepth = -1;
     bool m_pictureShown = false;
     int m_hexHigh = -1;
+    int m_animationHexHigh = -1;
 
     QList<int> m_cellEdges;
 

@@ -23,6 +23,7 @@ public:
     int planes = 1;       // \wbmplanes
     int widthBytes = 0;   // \wbmwidthbytes
     QByteArray bytes;
+    QByteArray animation; // GIF bytes kept beside the still picture
 
     struct Image
     {

@@ -149,6 +149,7 @@ private:
     void writeCharFormat(const QTextCharFormat& format);
     void writeText(QStringView text);
     void writeImage(const QTextImageFormat& format);
+    void writeHexLines(const QByteArray& data);
     void writeFontName(const QString& name);
     void writeHex(QByteArrayView data);
 
@@ -639,6 +640,7 @@ void Writer::writeImage(const QTextImageFormat& f)
 {
     QByteArray data;
     QByteArray kind;
+    QByteArray animation;
     QSize natural;
     const int metafile = f.intProperty(RtfImageFormat::MetafileType);
     if (metafile != 0 && f.hasProperty(RtfImageFormat::MetafileData)) {
@@ -674,6 +676,9 @@ void Writer::writeImage(const QTextImageFormat& f)
                 natural = QImageReader(&buffer).size();
             } else {
                 image = QImage::fromData(data);
+                // A GIF goes out as its first frame, with its own bytes beside it.
+                if (!image.isNull() && startsWith(data, "GIF8"))
+                    animation = data;
             }
         } else if (resource.typeId() == QMetaType::QImage) {
             image = resource.value<QImage>();
@@ -718,12 +723,22 @@ void Writer::writeImage(const QTextImageFormat& f)
                      QByteArray::number(qMax(1, qRound(h * kTwipsPerPixel))));
     }
     m_out.append("\r\n");
+    if (!animation.isEmpty()) {
+        m_out.append(QByteArray("{\\*\\") + RtfImageFormat::AnimationDestination + "\r\n");
+        writeHexLines(animation);
+        m_out.append("}\r\n");
+    }
+    writeHexLines(data);
+    m_out.append('}');
+    m_delimit = false;
+}
+
+void Writer::writeHexLines(const QByteArray& data)
+{
     for (qsizetype i = 0; i < data.size(); i += 64) {
         writeHex(QByteArrayView(data).sliced(i, qMin<qsizetype>(64, data.size() - i)));
         m_out.append("\r\n");
     }
-    m_out.append('}');
-    m_delimit = false;
 }
 
 void Writer::writeHex(QByteArrayView data)
