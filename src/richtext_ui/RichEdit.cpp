@@ -3,6 +3,7 @@
 #include "DocumentLoader.h"
 #include "GifAnimator.h"
 #include "ObjectOpener.h"
+#include "RichTextClipboard.h"
 #include "RichTextObjects.h"
 #include "RtfWriter.h"
 
@@ -50,19 +51,24 @@ QString RichEdit::fileObjectAt(const QPoint& viewportPos) const
 
 bool RichEdit::canInsertFromMimeData(const QMimeData* source) const
 {
-    return source && (source->hasImage() || QTextEdit::canInsertFromMimeData(source));
+    if (!source)
+        return false;
+    for (const char* type : RichTextClipboard::RtfMimeTypes) {
+        if (source->hasFormat(QString::fromLatin1(type)))
+            return true;
+    }
+    return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
+}
+
+QMimeData* RichEdit::createMimeDataFromSelection() const
+{
+    return RichTextClipboard::mimeDataFromSelection(this);
 }
 
 void RichEdit::insertFromMimeData(const QMimeData* source)
 {
-    if (source && source->hasImage()) {
-        const QImage image = qvariant_cast<QImage>(source->imageData());
-        if (!image.isNull()) {
-            insertBitmapObject(this, image);
-            return;
-        }
-    }
-    QTextEdit::insertFromMimeData(source);
+    if (!RichTextClipboard::insertMimeData(this, source))
+        QTextEdit::insertFromMimeData(source);
 }
 
 void RichEdit::mouseDoubleClickEvent(QMouseEvent* event)

@@ -34,6 +34,9 @@ public:
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
+    // The selection as RTF with its pictures, plain text and, for one
+    // picture, the bitmap (RichTextClipboard).
+    QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

@@ -264,17 +264,8 @@ void RichTextCommands::copy()
 
 void RichTextCommands::paste()
 {
-    Ui::guarded(m_host.window, [this] {
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        if (data && data->hasImage()) {
-            const QImage image = qvariant_cast<QImage>(data->imageData());
-            if (!image.isNull()) {
-                insertBitmapObject(re, image);
-                return;
-            }
-        }
-        re->paste();
-    });
+    // RTF, a bitmap or text, as the editor takes them (RichTextClipboard).
+    Ui::guarded(m_host.window, [this] { re->paste(); });
 }
 
 void RichTextCommands::undo()

@@ -153,6 +153,8 @@ private slots:
     void ctrlVGoesThroughPaste();
     void ctrlVWithABitmapEmbedsAPicture();
     void ctrlVWithNothingToPasteDoesNothing();
+    void picturesTravelThroughTheClipboard();
+    void rtfOfAnotherProgramKeepsItsFormatting();
     void menuItemsFollowTheirRules();
     void rightButtonOpensTheMenu();
     void findAndReplace();
@@ -249,6 +251,83 @@ void TestRichText::ctrlVWithNothingToPasteDoesNothing()
     QTest::keyClick(h.re, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(h.re->toPlainText(), QStringLiteral("x"));
     QVERIFY(!h.saveButton->isEnabled());
+}
+
+void TestRichText::picturesTravelThroughTheClipboard()
+{
+    Host h;
+    QVERIFY(writeAnimatedGif(h.file(QStringLiteral("anim.gif")), {Qt::red, Qt::blue}, 5));
+    const QByteArray gif = h.read(QStringLiteral("anim.gif"));
+    QTextCursor c = h.re->textCursor();
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("前"), bold);
+    h.re->setTextCursor(c);
+    insertBitmapObject(h.re, picture(20, 10, Qt::green));
+    ScriptedDialogs dialogs;
+    dialogs.setNextFileName(h.file(QStringLiteral("anim.gif")));
+    h.cmd->insertAsGif();
+    QCOMPARE(h.objectCount(), 2);
+
+    // One picture selected: other programs get the bitmap, and RTF.
+    QVERIFY(h.selectObject(0));
+    h.cmd->copy();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    QVERIFY(data->hasFormat(QStringLiteral("text/rtf")));
+    QCOMPARE(qvariant_cast<QImage>(data->imageData()).size(), QSize(20, 10));
+    QVERIFY(!data->hasHtml()); // HTML would name pictures of this document only
+
+    // Everything pasted into another note (a document of its own).
+    h.re->selectAll();
+    h.cmd->copy();
+    RichEdit other;
+    other.paste();
+    QCOMPARE(other.toPlainText().count(QChar::ObjectReplacementCharacter), 2);
+    QVERIFY(other.toPlainText().startsWith(QStringLiteral("前")));
+    QTextCursor first(other.document());
+    first.setPosition(1);
+    QCOMPARE(first.charFormat().fontWeight(), int(QFont::Bold));
+    QTextCursor onPicture(other.document());
+    onPicture.setPosition(2);
+    const QTextImageFormat still = onPicture.charFormat().toImageFormat();
+    QVERIFY(!still.name().isEmpty());
+    QVERIFY(other.document()->resource(QTextDocument::ImageResource, QUrl(still.name())) !=
+            h.resource(h.object(0))); // a picture of its own, not a name into the source
+    const QVariant stillPicture = other.document()->resource(QTextDocument::ImageResource, QUrl(still.name()));
+    const QImage shown = stillPicture.typeId() == QMetaType::QImage ? stillPicture.value<QImage>()
+                                                                     : QImage::fromData(stillPicture.toByteArray());
+    QCOMPARE(shown.size(), QSize(20, 10));
+    QCOMPARE(shown.pixelColor(5, 5), QColor(Qt::green));
+    onPicture.setPosition(3);
+    const QString moving = onPicture.charFormat().toImageFormat().name();
+    QVERIFY(other.animator()->isAnimated(moving));
+    QCOMPARE(other.animator()->originalBytes(moving), gif);
+    // The source note is untouched; pasting into it again gives new pictures.
+    h.re->moveCursor(QTextCursor::End);
+    h.cmd->paste();
+    QCOMPARE(h.objectCount(), 4);
+    QCOMPARE(h.re->animator()->count(), 2);
+}
+
+void TestRichText::rtfOfAnotherProgramKeepsItsFormatting()
+{
+    Host h;
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/rtf"),
+                  "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                  "\\f0\\fs28 plain {\\b bold} {\\cf1 red}\\par}");
+    data->setHtml(QStringLiteral("<p>html</p>"));
+    data->setText(QStringLiteral("text"));
+    setClipboard(data);
+    h.cmd->paste();
+    QVERIFY(h.re->toPlainText().startsWith(QStringLiteral("plain bold red")));
+    QTextCursor c(h.re->document());
+    c.setPosition(8);
+    QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+    QCOMPARE(c.charFormat().fontPointSize(), 14.0);
+    c.setPosition(13);
+    QCOMPARE(c.charFormat().foreground().color(), QColor(Qt::red));
+    QVERIFY(h.saveButton->isEnabled());
 }
 
 void TestRichText::menuItemsFollowTheirRules()
