@@ -169,7 +169,7 @@ bool RichTextCommands::handleKeyPress(QKeyEvent* event)
     // embeds a bitmap as a picture.
     event->accept();
     if (re->canPaste())
-        paste();
+        paste(); // nothing when the editor is read-only
     return true;
 }
 
@@ -184,12 +184,18 @@ void RichTextCommands::handleMouseRelease(QMouseEvent* event)
 void RichTextCommands::updateContextMenu()
 {
     const bool selection = re->textCursor().hasSelection();
-    m_cutAction->setEnabled(selection);
+    // A read-only editor (nothing to store the text in) offers what only reads.
+    const bool editable = !re->isReadOnly();
+    m_loadDocumentAction->setEnabled(editable);
+    m_cutAction->setEnabled(selection && editable);
     m_copyAction->setEnabled(selection);
-    m_pasteAction->setEnabled(re->canPaste());
-    m_undoAction->setEnabled(re->document()->isUndoAvailable());
+    m_pasteAction->setEnabled(editable && re->canPaste());
+    m_undoAction->setEnabled(editable && re->document()->isUndoAvailable());
+    m_fontAction->setEnabled(editable);
+    m_insertPictureMenu->setEnabled(editable);
+    m_insertObjectAction->setEnabled(editable);
     const bool object = selectedObject(re).has_value();
-    m_objectPropertiesAction->setEnabled(object);
+    m_objectPropertiesAction->setEnabled(object && editable);
     m_saveObjectAsPictureAction->setEnabled(object);
 }
 
@@ -204,6 +210,8 @@ void RichTextCommands::openFindDialog()
 
 void RichTextCommands::openReplaceDialog()
 {
+    if (re->isReadOnly())
+        return;
     if (!m_replace)
         m_replace = new ReplaceDialog(re, m_host.window);
     m_replace->start(re->textCursor().selectedText(), QString());
@@ -213,6 +221,8 @@ void RichTextCommands::openReplaceDialog()
 
 void RichTextCommands::loadDocument()
 {
+    if (re->isReadOnly())
+        return;
     Ui::guarded(m_host.window, [this] {
         const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("从文件调入"),
                                                               QString(), documentFilter());
@@ -254,6 +264,8 @@ void RichTextCommands::saveDocument()
 
 void RichTextCommands::cut()
 {
+    if (re->isReadOnly())
+        return;
     re->cut();
 }
 
@@ -264,12 +276,16 @@ void RichTextCommands::copy()
 
 void RichTextCommands::paste()
 {
+    if (re->isReadOnly())
+        return;
     // RTF, a bitmap or text, as the editor takes them (RichTextClipboard).
     Ui::guarded(m_host.window, [this] { re->paste(); });
 }
 
 void RichTextCommands::undo()
 {
+    if (re->isReadOnly())
+        return;
     re->undo();
 }
 
@@ -280,6 +296,8 @@ void RichTextCommands::selectAll()
 
 void RichTextCommands::chooseFont()
 {
+    if (re->isReadOnly())
+        return;
     const std::optional<QFont> font = Dialogs::instance().font(m_host.window, fontDialogFont);
     if (!font)
         return;
@@ -293,6 +311,8 @@ void RichTextCommands::chooseFont()
 
 void RichTextCommands::insertAsGif()
 {
+    if (re->isReadOnly())
+        return;
     Ui::guarded(m_host.window, [this] {
         const QString file =
             Dialogs::instance()
@@ -324,6 +344,8 @@ void RichTextCommands::insertAsGif()
 
 void RichTextCommands::insertAsBitmap()
 {
+    if (re->isReadOnly())
+        return;
     Ui::guarded(m_host.window, [this] {
         const QString file =
             Dialogs::instance()
@@ -339,6 +361,8 @@ void RichTextCommands::insertAsBitmap()
 
 void RichTextCommands::insertObject()
 {
+    if (re->isReadOnly())
+        return;
     Ui::guarded(m_host.window, [this] {
         const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("插入对象"),
                                                               QString(), QStringLiteral("*.* (*)"));
@@ -353,6 +377,8 @@ void RichTextCommands::insertObject()
 
 void RichTextCommands::editObjectProperties()
 {
+    if (re->isReadOnly())
+        return;
     const std::optional<QTextImageFormat> object = selectedObject(re);
     if (!object)
         return;

@@ -36,6 +36,8 @@ struct RichTextHost
 //
 // Failures of a command are shown as a warning with the error's text; the
 // editor keeps its content.
+// While re is read-only the commands that would change its content do
+// nothing, and their menu items are disabled.
 class RichTextCommands final : public QObject
 {
     Q_OBJECT
