@@ -298,12 +298,17 @@ void RichTextCommands::chooseFont()
 {
     if (re->isReadOnly())
         return;
-    const std::optional<QFont> font = Dialogs::instance().font(m_host.window, fontDialogFont);
-    if (!font)
+    const std::optional<Dialogs::TextFont> chosen =
+        Dialogs::instance().textFont(m_host.window, {fontDialogFont, fontDialogColor});
+    if (!chosen)
         return;
-    fontDialogFont = *font;
+    fontDialogFont = chosen->font;
     QTextCharFormat f;
-    f.setFont(*font);
+    f.setFont(chosen->font);
+    if (chosen->color.isValid()) {
+        fontDialogColor = chosen->color;
+        f.setForeground(chosen->color);
+    }
     re->mergeCurrentCharFormat(f);
 }
 

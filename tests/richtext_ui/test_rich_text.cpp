@@ -164,6 +164,7 @@ private slots:
     void saveDocumentToAPlaceThatCannotBeWritten();
     void saveDocumentOverAnImmutableFile();
     void fontOfTheSelection();
+    void fontKeepsTheCharacterSet();
     void gifFromAnotherPictureGoesThroughTheTemporaryFile();
     void gifFileInCapitalsIsEmbeddedAsItIs();
     void pictureFileThatIsNotAPicture();
@@ -567,9 +568,12 @@ void TestRichText::fontOfTheSelection()
     chosen.setBold(true);
     chosen.setUnderline(true);
     scripted.setNextFont(chosen);
+    scripted.setNextColor(QColor(Qt::red)); // the colour comes in the same step
     scripted.setNextFont(std::nullopt);
     h.cmd->chooseFont();
     h.cmd->chooseFont();
+    QCOMPARE(dialogs.asked(), (QStringList{QStringLiteral("font"), QStringLiteral("color"), QStringLiteral("font")}));
+    QCOMPARE(h.cmd->fontDialogColor, QColor(Qt::red));
     QCOMPARE(dialogs.initialFonts().size(), 2);
     QCOMPARE(dialogs.initialFonts()[0].family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(dialogs.initialFonts()[1].family(), QStringLiteral("DejaVu Serif")); // the last one returned
@@ -579,8 +583,34 @@ void TestRichText::fontOfTheSelection()
     QCOMPARE(at.charFormat().fontPointSize(), 15.0);
     QVERIFY(at.charFormat().fontUnderline());
     QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+    QCOMPARE(at.charFormat().foreground().color(), QColor(Qt::red));
     at.setPosition(5);
     QVERIFY(at.charFormat().fontPointSize() != 15.0);
+    QVERIFY(at.charFormat().foreground().color() != QColor(Qt::red));
+    // The coloured word survives saving and loading again.
+    h.re->loadContent(h.cmd->contentRtf());
+    QTextCursor back(h.re->document());
+    back.setPosition(2);
+    QCOMPARE(back.charFormat().foreground().color(), QColor(Qt::red));
+    QCOMPARE(back.charFormat().fontWeight(), int(QFont::Bold));
+    back.setPosition(5);
+    QVERIFY(back.charFormat().foreground().color() != QColor(Qt::red));
+}
+
+void TestRichText::fontKeepsTheCharacterSet()
+{
+    Host h;
+    // Text written in a Latin face with the Chinese character set, as word
+    // processors do for Chinese typed in such a face.
+    h.re->loadContent("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 Arial;}}"
+                      "\\f0\\fs20 \\'d6\\'d0\\'ce\\'c4}");
+    QCOMPARE(h.re->toPlainText(), QStringLiteral("中文"));
+    h.re->selectAll();
+    ScriptedDialogs dialogs;
+    dialogs.setNextFont(QFont(QStringLiteral("DejaVu Serif"), 12));
+    h.cmd->chooseFont();
+    const QByteArray rtf = h.cmd->contentRtf();
+    QVERIFY2(rtf.contains("\\fcharset134 DejaVu Serif;"), rtf.constData());
 }
 
 void TestRichText::gifFromAnotherPictureGoesThroughTheTemporaryFile()

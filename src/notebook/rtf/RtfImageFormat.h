@@ -15,6 +15,10 @@ enum Property {
     MetafileExtent,                                    // QSize, \picw and \pich as written
 };
 
+// On text read from RTF: the \fcharset of its font, so that a later change
+// of the face keeps the character set the text was written in.
+constexpr int FontCharset = QTextFormat::UserProperty + 0x5210;
+
 enum MetafileKind { Wmf = 1, Emf = 2, MacPict = 3, Os2Metafile = 4 };
 
 // An animated GIF is written as a still PNG picture that every reader shows,

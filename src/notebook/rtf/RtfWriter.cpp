@@ -150,7 +150,7 @@ private:
     void writeText(QStringView text);
     void writeImage(const QTextImageFormat& format);
     void writeHexLines(const QByteArray& data);
-    void writeFontName(const QString& name);
+    void writeFontName(const QString& name, bool asGbk);
     void writeHex(QByteArrayView data);
 
     void word(QByteArrayView w);
@@ -158,7 +158,8 @@ private:
     void literal(char c);
     void unicodeChar(char32_t ucs);
 
-    int fontIndex(const QString& family);
+    int fontIndex(const QString& family, int charset = -1);
+    int fontIndex(const QTextCharFormat& f);
     int colorIndex(const QColor& color);
     static std::vector<Child> childrenOf(QTextFrame::iterator it);
 
@@ -170,6 +171,7 @@ private:
     int m_uc = 1;
 
     QStringList m_fonts;
+    QList<int> m_fontCharsets; // -1: chosen from the face
     QHash<QString, int> m_fontIndex;
     int m_symbolFont = -1;
     QList<QColor> m_colors;
@@ -205,12 +207,13 @@ QByteArray Writer::run()
                                             m_symbolFont < 0) {
             m_symbolFont = int(m_fonts.size());
             m_fonts.append(QStringLiteral("Symbol"));
+            m_fontCharsets.append(2);
         }
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             if (f.isImageFormat())
                 continue;
-            fontIndex(effectiveFamily(f, m_defaultFont));
+            fontIndex(f);
             if (f.foreground().style() != Qt::NoBrush)
                 colorIndex(f.foreground().color());
             if (f.background().style() != Qt::NoBrush)
@@ -230,15 +233,18 @@ void Writer::writeHeader()
     m_out.append("{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang2052{\\fonttbl");
     for (int i = 0; i < m_fonts.size(); ++i) {
         const QString& name = m_fonts.at(i);
+        const int charset = m_fontCharsets.at(i);
         m_out.append("{\\f");
         m_out.append(QByteArray::number(i));
         if (i == m_symbolFont)
             m_out.append("\\ftech\\fcharset2 ");
+        else if (charset >= 0)
+            m_out.append("\\fnil\\fcharset" + QByteArray::number(charset) + ' ');
         else if (isCjkFamily(name))
             m_out.append("\\fnil\\fcharset134 ");
         else
             m_out.append("\\fnil\\fcharset0 ");
-        writeFontName(name);
+        writeFontName(name, charset < 0 || charset == 134);
         m_out.append(";}");
     }
     m_out.append("}\r\n{\\colortbl ;");
@@ -250,7 +256,7 @@ void Writer::writeHeader()
     m_delimit = false;
 }
 
-void Writer::writeFontName(const QString& name)
+void Writer::writeFontName(const QString& name, bool asGbk)
 {
     for (QChar c : name) {
         const char16_t u = c.unicode();
@@ -258,7 +264,9 @@ void Writer::writeFontName(const QString& name)
             m_out.append(char(u));
             continue;
         }
-        const quint16 gbk = GbkTable::encode(u);
+        // Readers decode a name's bytes in its font's character set: GBK
+        // bytes only where that is GBK, \u otherwise.
+        const quint16 gbk = asGbk ? GbkTable::encode(u) : 0;
         if (gbk > 0xFF) {
             m_out.append("\\'");
             writeHex(QByteArray(1, char(gbk >> 8)));
@@ -514,7 +522,7 @@ void Writer::writeListMarker(const QTextBlock& block, QTextList* list)
 void Writer::writeCharFormat(const QTextCharFormat& f)
 {
     word("plain");
-    word("f", fontIndex(effectiveFamily(f, m_defaultFont)));
+    word("f", fontIndex(f));
     word("fs", qBound(1, qRound(effectivePointSize(f, m_defaultFont) * 2), 3276));
     if (f.fontWeight() >= QFont::DemiBold)
         word("b");
@@ -778,14 +786,25 @@ void Writer::literal(char c)
     m_out.append(c);
 }
 
-int Writer::fontIndex(const QString& family)
+int Writer::fontIndex(const QTextCharFormat& f)
 {
-    auto it = m_fontIndex.constFind(family);
+    const int charset = f.hasProperty(RtfImageFormat::FontCharset) ? f.intProperty(RtfImageFormat::FontCharset) : -1;
+    return fontIndex(effectiveFamily(f, m_defaultFont), charset == 2 ? -1 : charset);
+}
+
+int Writer::fontIndex(const QString& family, int charset)
+{
+    // One entry per face and character set; the set the face implies needs no entry of its own.
+    if (charset == (isCjkFamily(family) ? 134 : 0))
+        charset = -1;
+    const QString key = charset < 0 ? family : family + QLatin1Char('\x01') + QString::number(charset);
+    auto it = m_fontIndex.constFind(key);
     if (it != m_fontIndex.constEnd())
         return *it;
     const int index = int(m_fonts.size());
     m_fonts.append(family);
-    m_fontIndex.insert(family, index);
+    m_fontCharsets.append(charset);
+    m_fontIndex.insert(key, index);
     return index;
 }
 
