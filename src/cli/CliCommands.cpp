@@ -52,6 +52,7 @@ void usage(QTextStream& out)
            "  lunar [DATE...]     yyyy-MM-dd<TAB>lunar date, for each DATE or each line of standard input\n"
            "  rtf2txt FILE...     the plain text of each RTF file (UTF-8)\n"
            "  rtf-roundtrip FILE  read, write and read again; exit 0 when nothing changed\n"
+           "  rtf-rewrite FILE    our RTF of the file on standard output (what a note would store)\n"
            "\n"
            "--home DIR uses DIR as the program home instead of the usual one.\n";
 }
@@ -111,7 +112,8 @@ int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
         return info(out, err);
     if (cmd == QLatin1String("lunar"))
         return runLunar(rest, in, out, err);
-    if (cmd == QLatin1String("rtf2txt") || cmd == QLatin1String("rtf-roundtrip")) {
+    if (cmd == QLatin1String("rtf2txt") || cmd == QLatin1String("rtf-roundtrip") ||
+        cmd == QLatin1String("rtf-rewrite")) {
         // The RTF reader needs Qt's text classes, and with them the whole
         // graphics stack; they live in a program of their own, so that every
         // other command starts like a small program.

@@ -13,6 +13,12 @@ enum Property {
     MetafileData,                                      // QByteArray, the picture's bytes
     MetafileMapMode,                                   // int, the N of \wmetafileN
     MetafileExtent,                                    // QSize, \picw and \pich as written
+    // An object another program embedded (\object), shown by its result
+    // picture and kept as it was read so that writing gives it back.
+    ObjectWords, // QByteArray, the object's control words as written (\objemb\objw..)
+    ObjectClass, // QByteArray, the bytes of {\*\objclass ...}
+    ObjectName,  // QByteArray, the bytes of {\*\objname ...}
+    ObjectData,  // QByteArray, the bytes of {\*\objdata ...}
 };
 
 // On text read from RTF: the \fcharset of its font, so that a later change

@@ -256,6 +256,12 @@ void RtfParser::onGroupEnd()
     const State leaving = m_stack.back();
     m_stack.pop_back();
     leaveDestination(leaving, m_stack.back());
+    if (m_objectDepth > int(m_stack.size()))
+        m_objectDepth = -1; // the \object group closed
+    if (m_shppictParent > int(m_stack.size()))
+        m_shppictParent = -1;
+    if (leaving.shppict && !m_stack.back().shppict)
+        m_shppictParent = int(m_stack.size());
     if (m_stack.size() == 1) {
         // The document group closed. Text after it is still read, with the
         // document's last formatting.
@@ -314,6 +320,15 @@ void RtfParser::onWord(const RtfToken& token)
     m_starred = false;
     if (onDestinationWord(keyword, starred))
         return;
+    if (!starred && m_objectDepth == int(m_stack.size()) && top().dest == Dest::Body &&
+        (token.word.startsWith("obj") || token.word.startsWith("rslt"))) {
+        // The object's own words (\objemb, \objw, \objsetsize ...), kept as written.
+        m_object.words += '\\';
+        m_object.words += token.word;
+        if (token.hasParam)
+            m_object.words += QByteArray::number(token.param);
+        return;
+    }
     if (starred) {
         skipCurrentGroup(); // {\*\unknown ...}
         return;
@@ -342,6 +357,9 @@ void RtfParser::onWord(const RtfToken& token)
     case Dest::ShapeInst:
     case Dest::Upr:
     case Dest::PictureAnimation:
+    case Dest::ObjectClass:
+    case Dest::ObjectName:
+    case Dest::ObjectData:
         break;
     }
 }
@@ -353,8 +371,13 @@ bool RtfParser::onDestinationWord(RtfKeyword keyword, bool starred)
     const bool inText = s.dest == Dest::Body || s.dest == Dest::FieldInst || s.dest == Dest::ListMarker;
     const bool inBody = s.dest == Dest::Body;
     switch (keyword) {
-    case K::SkipDestination:
     case K::nonshppict:
+        if (inBody && m_shppictParent != int(m_stack.size()) - 1)
+            return true; // no modern picture beside it: this one is shown
+        m_shppictParent = -1;
+        skipCurrentGroup();
+        return true;
+    case K::SkipDestination:
     case K::nonesttables:
         skipCurrentGroup();
         return true;
@@ -390,8 +413,31 @@ bool RtfParser::onDestinationWord(RtfKeyword keyword, bool starred)
         s.dest = Dest::PictureAnimation;
         m_animationHexHigh = -1;
         return true;
-    case K::shppict:
     case K::object:
+        if (!inBody)
+            break;
+        if (m_objectDepth < 0) {
+            m_objectDepth = int(m_stack.size());
+            m_object = EmbeddedObject();
+        }
+        return true; // read through: its result is what is shown
+    case K::objclass:
+    case K::objname:
+    case K::objdata:
+        if (m_objectDepth < 0 || int(m_stack.size()) != m_objectDepth + 1 || !inBody) {
+            skipCurrentGroup();
+            return true;
+        }
+        s.dest = keyword == K::objclass ? Dest::ObjectClass
+                 : keyword == K::objname ? Dest::ObjectName
+                                         : Dest::ObjectData;
+        m_objectHexHigh = -1;
+        return true;
+    case K::shppict:
+        if (!inBody)
+            break;
+        s.shppict = true;
+        return true;
     case K::result:
     case K::shp:
     case K::shprslt:
@@ -495,6 +541,15 @@ void RtfParser::onBytes(QByteArrayView data)
     case Dest::PictureAnimation:
         addHex(data, m_picture.animation, m_animationHexHigh);
         break;
+    case Dest::ObjectClass:
+        m_object.className.append(data);
+        break;
+    case Dest::ObjectName:
+        m_object.name.append(data);
+        break;
+    case Dest::ObjectData:
+        addHex(data, m_object.data, m_objectHexHigh);
+        break;
     case Dest::FieldInst:
         if (top().field >= 0)
             m_fieldInstructions[size_t(top().field)].addBytes(data, currentCodePage(), m_codePages);
@@ -513,6 +568,8 @@ void RtfParser::onBinary(QByteArrayView data)
         m_picture.bytes.append(data);
     else if (top().dest == Dest::PictureAnimation)
         m_picture.animation.append(data);
+    else if (top().dest == Dest::ObjectData)
+        m_object.data.append(data);
 }
 
 void RtfParser::onUnicode(int value)
@@ -745,6 +802,13 @@ void RtfParser::finishPicture(const State& outer)
         format.setProperty(RtfImageFormat::MetafileData, picture.bytes);
         format.setProperty(RtfImageFormat::MetafileMapMode, picture.mapMode);
         format.setProperty(RtfImageFormat::MetafileExtent, QSize(picture.width, picture.height));
+    }
+    if (m_objectDepth >= 0 && !m_object.placed) {
+        m_object.placed = true;
+        format.setProperty(RtfImageFormat::ObjectWords, m_object.words);
+        format.setProperty(RtfImageFormat::ObjectClass, m_object.className.trimmed());
+        format.setProperty(RtfImageFormat::ObjectName, m_object.name.trimmed());
+        format.setProperty(RtfImageFormat::ObjectData, m_object.data);
     }
     m_builder.insertImage(format, outer.para.depth(), blockFormat(outer.para));
 }

@@ -73,6 +73,9 @@ private:
         ColorTable,
         Picture,
         PictureAnimation, // {\*\qvgif ...} inside a picture: the GIF it shows
+        ObjectClass,      // {\*\objclass ...} of an \object
+        ObjectName,       // {\*\objname ...}
+        ObjectData,       // {\*\objdata ...}
         FieldInst,  // field instruction, read for hyperlinks
         ListMarker, // \pntext, \listtext: the marker of a list paragraph
         PnProps,    // {\*\pn ...}: list properties of the paragraph
@@ -89,6 +92,7 @@ private:
         Dest uprOuter = Dest::Body;
         unsigned char uc = 1;
         int field = -1;
+        bool shppict = false; // inside {\*\shppict ...}
     };
 
     struct Font
@@ -197,6 +201,23 @@ private:
 
     std::vector<PendingText> m_fieldInstructions;
     QStringList m_links;
+
+    // The \object being read: its words and data go onto its result picture.
+    struct EmbeddedObject
+    {
+        QByteArray words;
+        QByteArray className;
+        QByteArray name;
+        QByteArray data;
+        bool placed = false;
+    };
+    EmbeddedObject m_object;
+    // Depth of the group in which a {\*\shppict} just closed: a
+    // {\nonshppict} beside it is the same picture for older readers and is
+    // skipped; one alone is the only picture there and is shown.
+    int m_shppictParent = -1;
+    int m_objectDepth = -1;
+    int m_objectHexHigh = -1;
 
     RtfPicture m_picture;
     int m_pictureDepth = -1;

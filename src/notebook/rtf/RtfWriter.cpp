@@ -149,6 +149,8 @@ private:
     void writeCharFormat(const QTextCharFormat& format);
     void writeText(QStringView text);
     void writeImage(const QTextImageFormat& format);
+    void writePicture(const QTextImageFormat& format);
+    static QByteArray escapedBytes(const QByteArray& bytes);
     void writeHexLines(const QByteArray& data);
     void writeFontName(const QString& name, bool asGbk);
     void writeHex(QByteArrayView data);
@@ -645,6 +647,46 @@ void Writer::unicodeChar(char32_t ucs)
 }
 
 void Writer::writeImage(const QTextImageFormat& f)
+{
+    // An object another program embedded goes back as it came, around its picture.
+    const bool object = f.hasProperty(RtfImageFormat::ObjectData);
+    if (object) {
+        m_out.append("{\\object");
+        m_out.append(f.property(RtfImageFormat::ObjectWords).toByteArray());
+        const QByteArray className = f.property(RtfImageFormat::ObjectClass).toByteArray();
+        if (!className.isEmpty())
+            m_out.append("{\\*\\objclass " + escapedBytes(className) + '}');
+        const QByteArray name = f.property(RtfImageFormat::ObjectName).toByteArray();
+        if (!name.isEmpty())
+            m_out.append("{\\*\\objname " + escapedBytes(name) + '}');
+        m_out.append("{\\*\\objdata\r\n");
+        writeHexLines(f.property(RtfImageFormat::ObjectData).toByteArray());
+        m_out.append("}{\\result ");
+    }
+    writePicture(f);
+    if (object)
+        m_out.append("}}");
+    m_delimit = false;
+}
+
+QByteArray Writer::escapedBytes(const QByteArray& bytes)
+{
+    QByteArray out;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F && c != '\\' && c != '{' && c != '}') {
+            out.append(c);
+        } else {
+            static const char kHex[] = "0123456789abcdef";
+            out.append("\\'");
+            out.append(kHex[b >> 4]);
+            out.append(kHex[b & 15]);
+        }
+    }
+    return out;
+}
+
+void Writer::writePicture(const QTextImageFormat& f)
 {
     QByteArray data;
     QByteArray kind;
