@@ -1,5 +1,6 @@
 #include "RichEdit.h"
 
+#include "Dialogs.h"
 #include "DocumentLoader.h"
 #include "GifAnimator.h"
 #include "ObjectOpener.h"
@@ -45,8 +46,24 @@ void RichEdit::clearContent()
 
 QString RichEdit::fileObjectAt(const QPoint& viewportPos) const
 {
+    if (const std::optional<QTextImageFormat> object = embeddedFileAt(this, viewportPos))
+        return object->stringProperty(RichTextObject::FileNameProperty);
+    // Notes written before files were embedded link to the file instead.
     const QUrl url(anchorAt(viewportPos));
     return url.isLocalFile() ? url.toLocalFile() : QString();
+}
+
+bool RichEdit::openFileObjectAt(const QPoint& viewportPos)
+{
+    if (const std::optional<QTextImageFormat> object = embeddedFileAt(this, viewportPos)) {
+        Ui::guarded(this, [&] { ObjectOpener::open(writeTemporaryCopy(*object)); });
+        return true;
+    }
+    const QUrl url(anchorAt(viewportPos));
+    if (!url.isLocalFile())
+        return false;
+    ObjectOpener::open(url.toLocalFile());
+    return true;
 }
 
 bool RichEdit::canInsertFromMimeData(const QMimeData* source) const
@@ -73,13 +90,9 @@ void RichEdit::insertFromMimeData(const QMimeData* source)
 
 void RichEdit::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        const QString file = fileObjectAt(event->position().toPoint());
-        if (!file.isEmpty()) {
-            ObjectOpener::open(file);
-            event->accept();
-            return;
-        }
+    if (event->button() == Qt::LeftButton && openFileObjectAt(event->position().toPoint())) {
+        event->accept();
+        return;
     }
     QTextEdit::mouseDoubleClickEvent(event);
 }

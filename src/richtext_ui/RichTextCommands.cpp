@@ -388,9 +388,9 @@ void RichTextCommands::editObjectProperties()
     if (!object)
         return;
     QString kind = QStringLiteral("图片");
-    const QString path = object->property(RichTextObject::FilePathProperty).toString();
-    if (!path.isEmpty())
-        kind = QStringLiteral("文件 ") + path;
+    const QString file = object->stringProperty(RichTextObject::FileNameProperty);
+    if (!file.isEmpty())
+        kind = QStringLiteral("文件 ") + file;
     else if (isMetafileObject(*object))
         kind = QStringLiteral("图元文件");
     const QSize shown = objectDisplaySize(re->document(), *object);

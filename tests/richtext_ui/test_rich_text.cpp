@@ -756,25 +756,48 @@ void TestRichText::insertObjectPictureOrFile()
     const QTextImageFormat icon = h.object(1);
     QCOMPARE(icon.property(RichTextObject::FilePathProperty).toString(),
              h.file(QStringLiteral("报告 1.txt")));
+    QVERIFY(!icon.isAnchor()); // embedded, not a link to the file
     QVERIFY(h.re->toPlainText().contains(QStringLiteral("报告 1.txt")));
 
+    // The note holds the file itself, and keeps it through a save and reload
+    // after the file is gone.
+    QCOMPARE(icon.property(RichTextObject::FileDataProperty).toByteArray(), QByteArray("plain text"));
+    QVERIFY(QFile::remove(h.file(QStringLiteral("报告 1.txt"))));
+    h.re->loadContent(h.cmd->contentRtf());
+    QCOMPARE(h.objectCount(), 2);
+    QCOMPARE(h.object(1).stringProperty(RichTextObject::FileNameProperty), QStringLiteral("报告 1.txt"));
+
     QStringList opened;
+    QByteArray openedBytes;
     ObjectOpener::setOpener([&](const QString& p) {
         opened << p;
+        QFile f(p);
+        if (f.open(QIODevice::ReadOnly))
+            openedBytes = f.readAll();
         return true;
     });
-    // A double-click on the name opens the file.
+    // A double-click on the name, or on the icon, opens a temporary copy.
     const QString text = h.re->toPlainText();
     QTextCursor c(h.re->document());
     c.setPosition(text.indexOf(QStringLiteral("报告")) + 1);
     const QPoint onName = h.re->cursorRect(c).center();
-    QCOMPARE(h.re->fileObjectAt(onName), h.file(QStringLiteral("报告 1.txt")));
+    QCOMPARE(h.re->fileObjectAt(onName), QStringLiteral("报告 1.txt"));
     QTest::mouseDClick(h.re->viewport(), Qt::LeftButton, {}, onName);
-    QCOMPARE(opened, QStringList{h.file(QStringLiteral("报告 1.txt"))});
-    // The text typed after it is no part of it.
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(QFileInfo(opened[0]).fileName(), QStringLiteral("报告 1.txt"));
+    QVERIFY(!opened[0].startsWith(h.home.path()));
+    QCOMPARE(openedBytes, QByteArray("plain text"));
+    c.setPosition(text.indexOf(QChar::ObjectReplacementCharacter, 1));
+    QTextCursor afterIcon = c;
+    afterIcon.setPosition(c.position() + 1);
+    const QPoint onIcon((h.re->cursorRect(c).left() + h.re->cursorRect(afterIcon).left()) / 2,
+                        h.re->cursorRect(afterIcon).center().y());
+    QTest::mouseDClick(h.re->viewport(), Qt::LeftButton, {}, onIcon);
+    QCOMPARE(opened.size(), 2);
+    QVERIFY(opened[1] != opened[0]); // a copy of its own
     // Elsewhere a double-click only selects.
     QTest::mouseDClick(h.re->viewport(), Qt::LeftButton, {}, QPoint(500, 300));
-    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.size(), 2);
     ObjectOpener::setOpener({});
     // A file that is not there.
     dialogs.setNextFileName(h.file(QStringLiteral("gone.txt")));

@@ -19,6 +19,9 @@ enum Property {
     ObjectClass, // QByteArray, the bytes of {\*\objclass ...}
     ObjectName,  // QByteArray, the bytes of {\*\objname ...}
     ObjectData,  // QByteArray, the bytes of {\*\objdata ...}
+    // A file the user embedded, shown by its icon: its name and its bytes.
+    EmbeddedFileName, // QString
+    EmbeddedFileData, // QByteArray
 };
 
 // On text read from RTF: the \fcharset of its font, so that a later change
@@ -31,5 +34,9 @@ enum MetafileKind { Wmf = 1, Emf = 2, MacPict = 3, Os2Metafile = 4 };
 // with the GIF file's bytes in an ignorable group inside the picture:
 // {\pict\pngblip ...{\*\qvgif <hex>}<png hex>}. Our reader shows the GIF.
 constexpr char AnimationDestination[] = "qvgif"; // stored spelling
+// An embedded file goes the same way beside its icon picture:
+// {\pict ...{\*\qvfilename <name>}{\*\qvfile <hex>}<icon hex>}.
+constexpr char FileNameDestination[] = "qvfilename"; // stored spelling
+constexpr char FileDestination[] = "qvfile";         // stored spelling
 
 } // namespace RtfImageFormat

@@ -37,6 +37,8 @@ const Entry kEntries[] = {
     KW(pmmetafile), KW(picw), KW(pich), KW(picwgoal), KW(pichgoal), KW(picscalex), KW(picscaley),
     KW(wbmbitspixel), KW(wbmplanes), KW(wbmwidthbytes),
     {RtfImageFormat::AnimationDestination, K::qvgif},
+    {RtfImageFormat::FileDestination, K::qvfile},
+    {RtfImageFormat::FileNameDestination, K::qvfilename},
     // Underline variants all read as a plain underline.
     {"uld", K::ul}, {"uldb", K::ul}, {"uldash", K::ul}, {"uldashd", K::ul}, {"uldashdd", K::ul},
     {"ulw", K::ul}, {"ulwave", K::ul}, {"ulth", K::ul}, {"ulhwave", K::ul}, {"ululdbwave", K::ul},

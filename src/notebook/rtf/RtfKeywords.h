@@ -28,7 +28,7 @@ enum class RtfKeyword : unsigned char {
     pntext, listtext, pn, shp, shpinst, shptxt, shprslt, nesttableprops, nonesttables,
     // pictures
     pngblip, jpegblip, emfblip, wmetafile, dibitmap, wbitmap, macpict, pmmetafile,
-    qvgif, picw, pich, picwgoal, pichgoal, picscalex, picscaley, wbmbitspixel, wbmplanes, wbmwidthbytes,
+    qvgif, qvfile, qvfilename, picw, pich, picwgoal, pichgoal, picscalex, picscaley, wbmbitspixel, wbmplanes, wbmwidthbytes,
 };
 // clang-format on
 

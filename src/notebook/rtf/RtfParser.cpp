@@ -356,7 +356,12 @@ void RtfParser::onWord(const RtfToken& token)
         break;
     case Dest::ShapeInst:
     case Dest::Upr:
+    case Dest::PictureFileName:
+        if (keyword == K::u)
+            onUnicode(token.param);
+        break;
     case Dest::PictureAnimation:
+    case Dest::PictureFile:
     case Dest::ObjectClass:
     case Dest::ObjectName:
     case Dest::ObjectData:
@@ -406,12 +411,22 @@ bool RtfParser::onDestinationWord(RtfKeyword keyword, bool starred)
         s.dest = Dest::Picture;
         return true;
     case K::qvgif:
+    case K::qvfile:
+    case K::qvfilename:
         if (s.dest != Dest::Picture || !starred) {
             skipCurrentGroup();
             return true;
         }
-        s.dest = Dest::PictureAnimation;
-        m_animationHexHigh = -1;
+        if (keyword == K::qvgif) {
+            s.dest = Dest::PictureAnimation;
+            m_animationHexHigh = -1;
+        } else if (keyword == K::qvfile) {
+            s.dest = Dest::PictureFile;
+            m_picture.hasFile = true;
+            m_fileHexHigh = -1;
+        } else {
+            s.dest = Dest::PictureFileName;
+        }
         return true;
     case K::object:
         if (!inBody)
@@ -541,6 +556,12 @@ void RtfParser::onBytes(QByteArrayView data)
     case Dest::PictureAnimation:
         addHex(data, m_picture.animation, m_animationHexHigh);
         break;
+    case Dest::PictureFile:
+        addHex(data, m_picture.file, m_fileHexHigh);
+        break;
+    case Dest::PictureFileName:
+        m_picture.fileName += QString::fromLatin1(data); // written as ASCII and \u
+        break;
     case Dest::ObjectClass:
         m_object.className.append(data);
         break;
@@ -570,6 +591,8 @@ void RtfParser::onBinary(QByteArrayView data)
         m_picture.animation.append(data);
     else if (top().dest == Dest::ObjectData)
         m_object.data.append(data);
+    else if (top().dest == Dest::PictureFile)
+        m_picture.file.append(data);
 }
 
 void RtfParser::onUnicode(int value)
@@ -599,6 +622,9 @@ void RtfParser::addChar(char16_t c)
         break;
     case Dest::ListMarker:
         m_marker.addChar(c, m_codePages);
+        break;
+    case Dest::PictureFileName:
+        m_picture.fileName += QChar(c);
         break;
     default:
         break;
@@ -802,6 +828,15 @@ void RtfParser::finishPicture(const State& outer)
         format.setProperty(RtfImageFormat::MetafileData, picture.bytes);
         format.setProperty(RtfImageFormat::MetafileMapMode, picture.mapMode);
         format.setProperty(RtfImageFormat::MetafileExtent, QSize(picture.width, picture.height));
+    }
+    if (picture.hasFile && !picture.fileName.isEmpty()) {
+        format.setProperty(RtfImageFormat::EmbeddedFileName, picture.fileName);
+        format.setProperty(RtfImageFormat::EmbeddedFileData, picture.file);
+    }
+    if (outer.chr.link >= 0 && outer.chr.link < m_links.size()) {
+        // A picture inside a link is part of it.
+        format.setAnchor(true);
+        format.setAnchorHref(m_links.at(outer.chr.link));
     }
     if (m_objectDepth >= 0 && !m_object.placed) {
         m_object.placed = true;

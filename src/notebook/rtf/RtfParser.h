@@ -73,6 +73,8 @@ private:
         ColorTable,
         Picture,
         PictureAnimation, // {\*\qvgif ...} inside a picture: the GIF it shows
+        PictureFile,      // {\*\qvfile ...} inside a picture: an embedded file's bytes
+        PictureFileName,  // {\*\qvfilename ...}: its name
         ObjectClass,      // {\*\objclass ...} of an \object
         ObjectName,       // {\*\objname ...}
         ObjectData,       // {\*\objdata ...}
@@ -224,6 +226,7 @@ private:
     bool m_pictureShown = false;
     int m_hexHigh = -1;
     int m_animationHexHigh = -1;
+    int m_fileHexHigh = -1;
 
     QList<int> m_cellEdges;
 

@@ -24,6 +24,9 @@ public:
     int widthBytes = 0;   // \wbmwidthbytes
     QByteArray bytes;
     QByteArray animation; // GIF bytes kept beside the still picture
+    QString fileName;     // an embedded file's name and bytes, beside its icon
+    QByteArray file;
+    bool hasFile = false;
 
     struct Image
     {

@@ -773,6 +773,19 @@ void Writer::writePicture(const QTextImageFormat& f)
                      QByteArray::number(qMax(1, qRound(h * kTwipsPerPixel))));
     }
     m_out.append("\r\n");
+    if (f.hasProperty(RtfImageFormat::EmbeddedFileData)) {
+        m_out.append(QByteArray("{\\*\\") + RtfImageFormat::FileNameDestination + ' ');
+        for (QChar c : f.stringProperty(RtfImageFormat::EmbeddedFileName)) {
+            const char16_t u = c.unicode();
+            if (u >= 0x20 && u < 0x7F && u != '\\' && u != '{' && u != '}')
+                m_out.append(char(u));
+            else
+                m_out.append("\\u" + QByteArray::number(qint16(u)) + '?');
+        }
+        m_out.append(QByteArray("}{\\*\\") + RtfImageFormat::FileDestination + "\r\n");
+        writeHexLines(f.property(RtfImageFormat::EmbeddedFileData).toByteArray());
+        m_out.append("}\r\n");
+    }
     if (!animation.isEmpty()) {
         m_out.append(QByteArray("{\\*\\") + RtfImageFormat::AnimationDestination + "\r\n");
         writeHexLines(animation);
