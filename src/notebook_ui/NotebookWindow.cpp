@@ -4,7 +4,9 @@
 #include "DeriveTitle.h"
 #include "Dialogs.h"
 #include "ModalRunner.h"
+#include "DocumentLoader.h"
 #include "NoteCompression.h"
+#include "NoteRecovery.h"
 #include "NoteParentChooser.h"
 #include "NoteSearchModel.h"
 #include "NoteTree.h"
@@ -22,6 +24,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
+#include <QTextDocument>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -200,6 +204,9 @@ NotebookWindow::NotebookWindow(QWidget* parent, LocalDb* db)
     categoryLabel->installEventFilter(this);
     categoryEdit->installEventFilter(this);
     re->installEventFilter(this); // after the commands' filter, so it sees keys first
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { keepUnsavedText(); });
+#endif
     setSaveEnabled(false);
     updateEditable();
 }
@@ -234,6 +241,7 @@ void NotebookWindow::initialLoad()
         resize(area.size() - frame);
     }
     QApplication::processEvents();
+    offerRecovery(); // before the tree is read, so it shows the restored note's name
     guarded(this, [this] { m_tree->loadTopNodes(); });
     if (!m_tree->isEmpty()) {
         selectNode(m_tree->model()->index(0, 0));
@@ -620,6 +628,39 @@ bool NotebookWindow::saveShown()
 void NotebookWindow::save()
 {
     saveShown();
+}
+
+// ---- session end -----------------------------------------------------------------------------
+
+void NotebookWindow::keepUnsavedText()
+{
+    if (m_shown.kind == Shown::None || !saveButton->isEnabled())
+        return;
+    NoteRecovery::save({m_shown.xh, m_commands->contentRtf()});
+}
+
+void NotebookWindow::offerRecovery()
+{
+    const std::optional<NoteRecovery::Copy> copy = NoteRecovery::load();
+    if (!copy)
+        return;
+    guarded(this, [&] {
+        const std::optional<NoteRow> row = m_store.nodeRow(copy->xh);
+        const QString which = row ? QStringLiteral("\u201c") + row->nm + QStringLiteral("\u201d")
+                                  : QStringLiteral("(已删除的记事)");
+        const int answer = Dialogs::instance().messageBox(
+            this, QStringLiteral("上次会话结束时, 记事") + which + QStringLiteral("有未存盘的内容。\r是否恢复并存盘?"),
+            QStringLiteral("提示"), Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
+        if (answer != Dialogs::Yes) {
+            NoteRecovery::discard();
+            return;
+        }
+        const qint64 xh = row ? copy->xh : m_store.insertNode(newNodeName(), 0);
+        QTextDocument text;
+        DocumentLoader::load(copy->rtf, &text);
+        m_store.saveContent(xh, NoteCompression::compress(copy->rtf), [&] { return ::deriveTitle(&text); });
+        NoteRecovery::discard();
+    });
 }
 
 // ---- move --------------------------------------------------------------------------------------

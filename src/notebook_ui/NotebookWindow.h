@@ -106,6 +106,14 @@ public slots:
     void save();
     // Moves the shown note under a node chosen in the parent chooser.
     void moveToOtherParent();
+    // The desktop session ends: unsaved text of the shown note is written to
+    // the recovery file of the program home, without a question (nothing may
+    // hold the session's end up). Runs on the application's commit-data request.
+    void keepUnsavedText();
+    // A recovery file left by a session's end is offered back when the
+    // notebook opens: Yes stores the text in its note (in a new top-level
+    // node when that note is gone), No drops the copy.
+    void offerRecovery();
     void reject() override;
 
 protected:
