@@ -207,7 +207,7 @@ void ClockWindow::buildMenu()
     m_actions.exit = item(m, "N1", QStringLiteral("退出"));
 
     // Commands whose windows are not part of this build yet stay visible but disabled.
-    for (QAction* a : {m_actions.systemConfig, m_actions.workLogMajorCategories, m_actions.workLogMinorCategories, m_actions.workLog, m_actions.syncToRemote, m_actions.remoteWorkLog, m_actions.compactDatabase, m_actions.backupFolder, m_actions.backupNow})
+    for (QAction* a : {m_actions.systemConfig, m_actions.syncToRemote, m_actions.remoteWorkLog, m_actions.compactDatabase, m_actions.backupFolder, m_actions.backupNow})
         a->setEnabled(false);
     const std::pair<QAction*, void (ClockWindow::*)()> handlers[] = {
         {m_actions.restoreDefaults, &ClockWindow::restoreDefaults},   {m_actions.backgroundPicture, &ClockWindow::chooseBackgroundPicture},   {m_actions.hourHandColour, &ClockWindow::chooseHourHandColour},
@@ -218,6 +218,8 @@ void ClockWindow::buildMenu()
         {m_actions.changePassword, &ClockWindow::changePassword}, {m_actions.about, &ClockWindow::openAbout}, {m_actions.exit, &ClockWindow::confirmExit},
         {m_actions.alarms, &ClockWindow::openAlarms}, {m_actions.startupReminders, &ClockWindow::openStartupReminders}, {m_actions.bookmarks, &ClockWindow::openBookmarks},
         {m_actions.phoneBook, &ClockWindow::openPhoneBook}, {m_actions.notebook, &ClockWindow::openNotebook},
+        {m_actions.workLogMajorCategories, &ClockWindow::openWorkLogMajorCategories},
+        {m_actions.workLogMinorCategories, &ClockWindow::openWorkLogMinorCategories}, {m_actions.workLog, &ClockWindow::openWorkLog},
     };
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);
@@ -339,11 +341,6 @@ void ClockWindow::runStartupStep()
     m_syncTimer->stop();
     if (config.autoSync)
         m_syncTimer->start();
-}
-
-void ClockWindow::openWorkLog()
-{
-    // The work-log editor opens here once it is part of the program.
 }
 
 void ClockWindow::confirmExit()

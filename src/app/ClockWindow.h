@@ -117,6 +117,8 @@ public:
     void openBookmarks();
     void openPhoneBook();
     void openNotebook();
+    void openWorkLogMajorCategories();
+    void openWorkLogMinorCategories();
 
 signals:
     void closed();

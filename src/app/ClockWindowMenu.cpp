@@ -4,7 +4,10 @@
 #include "AppearanceSettings.h"
 #include "DesktopIntegration.h"
 #include "Dialogs.h"
+#include "MajorCategoryWindow.h"
+#include "MinorCategoryWindow.h"
 #include "ModalRunner.h"
+#include "WorkLogWindow.h"
 #include "AnalogClock.h"
 #include "LunarCalendar.h"
 #include "UserError.h"
@@ -342,6 +345,29 @@ void ClockWindow::openNotebook()
         Ui::warning(e.message(), this);
     }
     stayOnTopAgain();
+}
+
+void ClockWindow::openWorkLog()
+{
+    try {
+        WorkLogWindow w;
+        ModalRunner::run(w);
+    } catch (const UserError& e) {
+        Ui::warning(e.message(), this);
+    }
+    stayOnTopAgain();
+}
+
+void ClockWindow::openWorkLogMajorCategories()
+{
+    MajorCategoryWindow w;
+    ModalRunner::run(w);
+}
+
+void ClockWindow::openWorkLogMinorCategories()
+{
+    MinorCategoryWindow w;
+    ModalRunner::run(w);
 }
 
 void ClockWindow::changePassword()

@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "LocalDb.h"
 #include "LunarCommand.h"
+#include "WorkLogCommand.h"
 #include "UserError.h"
 #include "Schema.h"
 #include "Scramble.h"
@@ -53,6 +54,9 @@ void usage(QTextStream& out)
            "  rtf2txt FILE...     the plain text of each RTF file (UTF-8)\n"
            "  rtf-roundtrip FILE  read, write and read again; exit 0 when nothing changed\n"
            "  rtf-rewrite FILE    our RTF of the file on standard output (what a note would store)\n"
+           "  worklog days FROM [TO]  the work log's days: day, categories, text (tab-separated)\n"
+           "  worklog items PREFIX    project items of a day, month (yyyy-MM) or year\n"
+           "  worklog categories      major categories, each with its minor ones\n"
            "\n"
            "--home DIR uses DIR as the program home instead of the usual one.\n";
 }
@@ -91,6 +95,24 @@ int info(QTextStream& out, QTextStream& err)
     return 0;
 }
 
+int workLog(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    if (!QFileInfo::exists(DataModule::settingsFileName())) {
+        err << "quillmesa: the program has not been started here yet (no settings file)\n";
+        return 1;
+    }
+    DataModule d;
+    d.readSettings();
+    LocalDb db;
+    try {
+        db.open(d.databaseFile(), d.databasePassword, LocalDb::OpenMode::ReadOnly);
+    } catch (const UserError& e) {
+        err << "quillmesa: cannot open the database: " << e.message() << '\n';
+        return 1;
+    }
+    return runWorkLog(args, db, out, err);
+}
+
 int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStream& err)
 {
     QStringList args = argsIn;
@@ -112,6 +134,8 @@ int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
         return info(out, err);
     if (cmd == QLatin1String("lunar"))
         return runLunar(rest, in, out, err);
+    if (cmd == QLatin1String("worklog"))
+        return workLog(rest, out, err);
     if (cmd == QLatin1String("rtf2txt") || cmd == QLatin1String("rtf-roundtrip") ||
         cmd == QLatin1String("rtf-rewrite")) {
         // The RTF reader needs Qt's text classes, and with them the whole

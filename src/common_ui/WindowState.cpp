@@ -17,12 +17,14 @@
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QToolButton>
 #include <QWidget>
 
 #include <algorithm>
 #include <exception>
 #include <functional>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -57,6 +59,11 @@ bool isStored(const QObject* o)
 int tagOf(const QObject* o)
 {
     return o->property(WindowStateTagProperty).toInt();
+}
+
+bool isSizePanel(const QObject* o)
+{
+    return o->isWidgetType() && qobject_cast<const QSplitter*>(o->parent()) != nullptr;
 }
 
 bool isChildForm(const QObject* o)
@@ -412,6 +419,11 @@ void restoreForm(QWidget* form, const Options& opt)
             restoreForm(static_cast<QWidget*>(o), opt);
             return false;
         }
+        if (isSizePanel(o)) {
+            if (isStored(o) && tagOf(o) != opt.skipTag)
+                restoreSizePanel(ini, section, static_cast<QWidget*>(o));
+            return true;
+        }
         const Kind kind = kindOf(o);
         if (kind == Kind::None)
             return true;
@@ -443,6 +455,11 @@ void saveForm(QWidget* form, const Options& opt)
             ini.emplace(opt.file);
             return false;
         }
+        if (isSizePanel(o)) {
+            if (isStored(o) && tagOf(o) != opt.skipTag)
+                saveSizePanel(*ini, section, static_cast<QWidget*>(o));
+            return true;
+        }
         const Kind kind = kindOf(o);
         if (kind == Kind::None)
             return true;
@@ -453,6 +470,34 @@ void saveForm(QWidget* form, const Options& opt)
 }
 
 } // namespace
+
+void saveSizePanel(IniFile& ini, const QString& section, const QWidget* panel)
+{
+    ini.writeInteger(section, panel->objectName() + QStringLiteral("_width"), panel->width());
+    ini.writeInteger(section, panel->objectName() + QStringLiteral("_height"), panel->height());
+}
+
+void restoreSizePanel(const IniFile& ini, const QString& section, QWidget* panel)
+{
+    auto* splitter = qobject_cast<QSplitter*>(panel->parentWidget());
+    const int index = splitter ? splitter->indexOf(panel) : -1;
+    if (index < 0)
+        return;
+    const bool horizontal = splitter->orientation() == Qt::Horizontal;
+    const QString key = panel->objectName() + (horizontal ? QStringLiteral("_width") : QStringLiteral("_height"));
+    if (!ini.hasKey(section, key))
+        return;
+    QList<int> sizes = splitter->sizes();
+    const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0),
+                               horizontal ? splitter->width() : splitter->height());
+    // A damaged value never hides the panel nor the rest of the window.
+    const int wanted = std::clamp(ini.readInteger(section, key, sizes.value(index)), 16, std::max(16, total - 16));
+    int rest = std::max(total - wanted, sizes.size() > 1 ? 16 : 0);
+    const int others = int(sizes.size()) - 1;
+    for (int i = 0; i < sizes.size(); ++i)
+        sizes[i] = i == index ? wanted : (others > 0 ? rest / others : 0);
+    splitter->setSizes(sizes);
+}
 
 QString defaultWindowStateFile()
 {

@@ -32,6 +32,11 @@
 //   QSlider                             its value
 //   QColorDialog                        current colour as an integer in the
 //                                       Windows layout red + green<<8 + blue<<16
+//   widget directly inside a QSplitter  a resizable panel: its width and height
+//                                       as name + "_width" / "_height"; on
+//                                       restore the splitter gives it the stored
+//                                       extent along its orientation (at least
+//                                       16, leaving the others at least 16)
 //   QMenu                               for each checkable action directly in
 //                                       the menu: key menu name + "_" + action
 //                                       name, checked "1"/"0"
@@ -47,6 +52,7 @@
 
 #include <QString>
 
+class IniFile;
 class QWidget;
 
 inline constexpr char WindowStateTagProperty[] = "tag";
@@ -64,3 +70,8 @@ void restoreWindowState(QWidget* form, const QString& iniFile, bool restoreBound
 // Writes the current bounds (unclamped) and values. The file is written when
 // the call ends, also when it fails.
 void saveWindowState(QWidget* form, const QString& iniFile, int skipTag);
+
+// The resizable-panel kind on its own, for windows that keep only some of
+// their state.
+void saveSizePanel(IniFile& ini, const QString& section, const QWidget* panel);
+void restoreSizePanel(const IniFile& ini, const QString& section, QWidget* panel);

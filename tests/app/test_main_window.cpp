@@ -83,6 +83,31 @@ private slots:
         QCOMPARE(w.size(), QSize(137, 137));
     }
 
+    // The work-log windows open from their menu items, and the editor also
+    // by itself when yesterday's log is empty.
+    void workLogWindowsOpen()
+    {
+        TimeSource::Fixed clock(QDateTime(QDate(2026, 12, 10), QTime(8, 0)));
+        connectDb();
+        ScriptedDialogs dialogs;
+        QStringList opened;
+        ModalRunner::Scoped runner([&](QDialog& dlg) {
+            opened << dlg.objectName() + QLatin1Char(':') + dlg.windowTitle();
+            return int(QDialog::Rejected);
+        });
+        ClockWindow w;
+        w.showStartupReminders = [] {};
+        w.onShown();
+        w.runStartupStep();
+        for (QAction* a : {w.actions().workLogMajorCategories, w.actions().workLogMinorCategories, w.actions().workLog}) {
+            QVERIFY(a->isEnabled());
+            a->trigger();
+        }
+        QCOMPARE(opened, (QStringList{"f_gzrz:工作日志管理", "f_gzrzlb:工作日志大类", "f_gzrzlb2:工作日志小类",
+                                      "f_gzrz:工作日志管理"}));
+        QVERIFY(dialogs.messages().empty());
+    }
+
     void startupStepRunsInOrder_data()
     {
         QTest::addColumn<QDateTime>("now");

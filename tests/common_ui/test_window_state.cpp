@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
@@ -442,6 +443,46 @@ private slots:
         restoreWindowState(form.get(), m_file, true, skipTag, false);
         QCOMPARE(find<QLineEdit>(form.get(), "e_name")->text(), name);
         QCOMPARE(find<QLineEdit>(form.get(), "e_skip")->text(), skip);
+    }
+
+    // A resizable side panel keeps its width; damaged values neither hide it
+    // nor push the rest of the window out.
+    void sizePanel_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("width");
+        QTest::newRow("kept") << "260" << 260;
+        QTest::newRow("negative") << "-40" << 16;
+        QTest::newRow("huge") << "99999" << 800 - 16 - 1; // the splitter's handle takes a pixel
+        QTest::newRow("not a number") << "wide" << 213;
+    }
+    void sizePanel()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, width);
+        const auto makeWindow = [] {
+            auto w = std::make_unique<QWidget>();
+            w->setObjectName(QStringLiteral("f_gzrz"));
+            auto* splitter = new QSplitter(w.get());
+            splitter->setHandleWidth(1);
+            splitter->setGeometry(0, 0, 800, 400);
+            make<QWidget>(splitter, "RzSizePanel1");
+            splitter->addWidget(new QWidget);
+            splitter->setSizes({213, 800 - 213 - 1});
+            return w;
+        };
+        auto w = makeWindow();
+        writeIni(QStringLiteral("f_gzrz"), {{QStringLiteral("RzSizePanel1_width"), stored}});
+        restoreWindowState(w.get(), m_file, false, 1, false);
+        auto* splitter = w->findChild<QSplitter*>();
+        QCOMPARE(splitter->sizes().value(0), width);
+
+        splitter->setSizes({300, 499});
+        saveWindowState(w.get(), m_file, 1);
+        QCOMPARE(IniFile(m_file).readInteger(QStringLiteral("f_gzrz"), QStringLiteral("RzSizePanel1_width"), 0), 300);
+        auto again = makeWindow();
+        restoreWindowState(again.get(), m_file, false, 1, false);
+        QCOMPARE(again->findChild<QSplitter*>()->sizes().value(0), 300);
     }
 };
 

@@ -1,0 +1,177 @@
+// Costs of the work-log editor, offscreen, over 20 years of days.
+#include "DataGrid.h"
+#include "DataModule.h"
+#include "DateTexts.h"
+#include "ProgramHome.h"
+#include "ProjectItemGrid.h"
+#include "RecordSet.h"
+#include "RichEdit.h"
+#include "RichTextCommands.h"
+#include "RtfWriter.h"
+#include "TimeSource.h"
+#include "WorkLogDays.h"
+#include "WorkLogSearch.h"
+#include "WorkLogTree.h"
+#include "WorkLogWindow.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QDate Today(2026, 12, 10);
+constexpr int Days = 7300;
+constexpr int Items = 100000;
+
+// A program home with 7,300 days and 100,000 items, kept for the whole run.
+struct Home
+{
+    QTemporaryDir dir;
+    DataModule d;
+    TimeSource::Fixed clock{QDateTime(Today, QTime(9, 0))};
+    Home()
+    {
+        setProgramHome(dir.path());
+        DataModule::ensureFirstRun();
+        d.connect();
+        dm = &d;
+        WorkLogDays(d.local).precreate(Today, Days - 1);
+        Transaction t(d.local);
+        Statement insert(d.local, QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr) values (?, ?, ?, ?)"));
+        for (int i = 0; i < Items; ++i) {
+            insert.reset();
+            insert.bindAll({dateText(Today.addDays(-(i % Days))), QStringLiteral("项目%1").arg(i % 40), 1.5,
+                            QStringLiteral("完成了第%1项工作的设计与测试").arg(i)});
+            insert.step();
+        }
+        t.commit();
+    }
+};
+
+Home& home()
+{
+    static Home h;
+    return h;
+}
+
+QByteArray rtfOfSize(qsizetype bytes)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    const QString zh = QStringLiteral("今天的工作记录：整理了项目文档并和同事讨论了下一步的计划。");
+    QString text;
+    while (text.size() * 2 < bytes)
+        text += zh;
+    c.insertText(text.left(200), bold);
+    c.insertBlock();
+    c.insertText(text);
+    return RtfWriter::write(&doc);
+}
+
+struct OpenWindow
+{
+    WorkLogWindow* w;
+    OpenWindow()
+    {
+        home();
+        w = new WorkLogWindow;
+        w->show();
+        w->buildTree();
+        QApplication::processEvents();
+    }
+    ~OpenWindow() { delete w; }
+};
+
+} // namespace
+
+static void BM_OpenWorkLog20Years(benchmark::State& state)
+{
+    home();
+    for (auto _ : state) {
+        auto* w = new WorkLogWindow;
+        w->show();
+        w->buildTree();
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (w->currentDay() != dateText(Today.addDays(-1)))
+            state.SkipWithError("yesterday not shown");
+        delete w;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenWorkLog20Years)->Unit(benchmark::kMillisecond);
+
+static void BM_ClickDay(benchmark::State& state)
+{
+    OpenWindow o;
+    QTreeWidgetItem* month = o.w->tree()->currentItem()->parent();
+    QTreeWidgetItem* a = month->child(0);
+    QTreeWidgetItem* b = month->child(1);
+    bool flip = false;
+    for (auto _ : state) {
+        o.w->tree()->setCurrentItem(flip ? a : b);
+        o.w->editor()->viewport()->repaint();
+        flip = !flip;
+    }
+    if (o.w->items()->records()->rowCountOfSet() == 0)
+        state.SkipWithError("no items shown");
+}
+BENCHMARK(BM_ClickDay)->Unit(benchmark::kMillisecond);
+
+static void BM_PostItemWithDayRebuilt(benchmark::State& state)
+{
+    OpenWindow o;
+    RecordSet* items = o.w->items()->records();
+    double hours = 1.0;
+    for (auto _ : state) {
+        hours = hours >= 8 ? 1.0 : hours + 0.5;
+        items->setValue(QStringLiteral("gzl"), hours);
+        if (!items->post())
+            state.SkipWithError("not posted");
+    }
+}
+BENCHMARK(BM_PostItemWithDayRebuilt)->Unit(benchmark::kMillisecond);
+
+static void BM_SaveDay1MB(benchmark::State& state)
+{
+    OpenWindow o;
+    o.w->commands()->loadContent(rtfOfSize(1 << 20));
+    for (auto _ : state) {
+        state.PauseTiming();
+        o.w->saveButton()->setEnabled(true);
+        state.ResumeTiming();
+        if (!o.w->saveDay())
+            state.SkipWithError("not saved");
+    }
+}
+BENCHMARK(BM_SaveDay1MB)->Unit(benchmark::kMillisecond);
+
+static void BM_SearchKeyword7300Days(benchmark::State& state)
+{
+    Home& h = home();
+    WorkLogFilter filter;
+    filter.keyword = QStringLiteral("休息");
+    for (auto _ : state) {
+        const QList<QVariantMap> rows = WorkLogSearch(h.d.local).days(filter, QStringLiteral("me"));
+        if (rows.size() < 2000)
+            state.SkipWithError("rest days not found");
+    }
+}
+BENCHMARK(BM_SearchKeyword7300Days)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

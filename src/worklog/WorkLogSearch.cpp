@@ -1,0 +1,82 @@
+#include "WorkLogSearch.h"
+
+#include "DateTexts.h"
+#include "LikePattern.h"
+#include "LocalDb.h"
+#include "Query.h"
+
+namespace {
+// The conditions on table gzrz, every value bound.
+struct Condition
+{
+    QString sql;
+    QVariantList params;
+};
+
+Condition conditionOf(const WorkLogFilter& f)
+{
+    Condition c{QStringLiteral("1=1"), {}};
+    const QString keyword = f.keyword.trimmed();
+    if (!keyword.isEmpty()) {
+        c.sql += QStringLiteral(" and bz_text like ? escape '\\'");
+        c.params << containsPattern(keyword);
+    }
+    if (!f.majorCode.isEmpty()) {
+        c.sql += QStringLiteral(" and lb = ?");
+        c.params << f.majorCode;
+    }
+    if (!f.minorCode.isEmpty()) {
+        c.sql += QStringLiteral(" and lb2 = ? and lb = ?");
+        c.params << f.minorCode << f.minorsMajorCode;
+    }
+    if (f.from.isValid()) {
+        c.sql += QStringLiteral(" and rq >= ?");
+        c.params << dateText(f.from);
+    }
+    if (f.to.isValid()) {
+        c.sql += QStringLiteral(" and rq <= ?");
+        c.params << dateText(f.to);
+    }
+    return c;
+}
+
+QList<QVariantMap> rowsOf(Query& q)
+{
+    QList<QVariantMap> rows;
+    rows.reserve(q.recordCount());
+    for (q.first(); !q.eof(); q.next()) {
+        QVariantMap row;
+        for (const QString& name : q.fieldNames())
+            row.insert(name, q.field(name).value());
+        rows << row;
+    }
+    return rows;
+}
+} // namespace
+
+QList<QVariantMap> WorkLogSearch::days(const WorkLogFilter& filter, const QString& userFlag)
+{
+    const Condition c = conditionOf(filter);
+    Query q(m_db);
+    q.open(QStringLiteral("select *, ? as xm from gzrz where ") + c.sql + QStringLiteral(" order by rq"),
+           QVariantList{userFlag} + c.params);
+    return rowsOf(q);
+}
+
+QList<QVariantMap> WorkLogSearch::itemsOfDays(const WorkLogFilter& filter, const QString& userFlag)
+{
+    const Condition c = conditionOf(filter);
+    const QString found = QStringLiteral("select rq from gzrz where ") + c.sql;
+    const QVariant first = m_db.scalar(QStringLiteral("select min(rq) from gzrz where ") + c.sql, c.params);
+    const QVariant last = m_db.scalar(QStringLiteral("select max(rq) from gzrz where ") + c.sql, c.params);
+    const QString span = first.isNull() ? QString() : first.toString() + QStringLiteral("至") + last.toString();
+    const qint64 daysWithItems =
+        m_db.scalar(QStringLiteral("select count(distinct rq) from gzrz_xm where rq in (") + found + QLatin1Char(')'),
+                    c.params)
+            .toLongLong();
+    Query q(m_db);
+    q.open(QStringLiteral("select *, ? as xm, ? as qzsj, ? as ts from gzrz_xm where rq in (") + found +
+               QStringLiteral(") order by xmmc, rq"),
+           QVariantList{userFlag, span, daysWithItems} + c.params);
+    return rowsOf(q);
+}

@@ -1,0 +1,92 @@
+#include "CategoryGrid.h"
+
+#include "DataGrid.h"
+#include "Dialogs.h"
+#include "Tables.h"
+
+#include <QHeaderView>
+#include <QTableView>
+
+namespace CategoryGrid {
+
+namespace {
+const QString RowIdField = QStringLiteral("rowid");
+const QString MajorCodeField = storedName(MinorCategoryTable::MajorCode);
+const QString CodeField = storedName(MajorCategoryTable::Code);
+const QString NameField = storedName(MajorCategoryTable::CategoryName);
+} // namespace
+
+RecordSet* makeRecords(QObject* parent)
+{
+    return new RecordSet({{CodeField, QStringLiteral("类别编码")}, {NameField, QStringLiteral("类别名称")}}, parent);
+}
+
+DataGrid* makeGrid(RecordSet* records, QWidget* parent)
+{
+    auto* grid = new DataGrid(QStringLiteral("DBGrid1"), QStringLiteral("DBGrid1View"), parent);
+    grid->setRecordSet(records);
+    GridOptions options;
+    options.readOnly = false;
+    options.footer = false;
+    options.addCountFooter = false;
+    options.indicatorWidth = 12;
+    grid->setup(options);
+    grid->openForEditing();
+    grid->setColumnWidth(0, 125);
+    grid->setColumnWidth(1, 244);
+    grid->view()->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    return grid;
+}
+
+WorkLogCategory fromRow(const RecordSet::Row& row)
+{
+    WorkLogCategory c;
+    c.rowId = row.value(RowIdField).toLongLong();
+    c.majorCode = row.value(MajorCodeField).toString();
+    c.code = row.value(CodeField).toString();
+    c.name = row.value(NameField).toString();
+    return c;
+}
+
+RecordSet::Row toRow(const WorkLogCategory& c)
+{
+    return {{RowIdField, c.rowId}, {MajorCodeField, c.majorCode}, {CodeField, c.code}, {NameField, c.name}};
+}
+
+QList<RecordSet::Row> toRows(const QList<WorkLogCategory>& categories)
+{
+    QList<RecordSet::Row> rows;
+    for (const WorkLogCategory& c : categories)
+        rows << toRow(c);
+    return rows;
+}
+
+bool trimAndCheck(RecordSet::Row& row, QWidget* owner)
+{
+    WorkLogCategory c = fromRow(row);
+    const QString refusal = WorkLogCategories::trimAndCheck(c);
+    row.insert(MajorCodeField, c.majorCode);
+    row.insert(CodeField, c.code);
+    row.insert(NameField, c.name);
+    if (refusal.isEmpty())
+        return true;
+    Ui::info(refusal, owner);
+    return false;
+}
+
+bool settlePendingEdit(RecordSet* records, DataGrid* grid, QWidget* owner)
+{
+    if (!records->isEditing())
+        return true;
+    const int answer = Dialogs::instance().messageBox(owner, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
+                                                      Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    if (answer == Dialogs::Yes)
+        return grid->runNavigator(NavigatorButton::Post);
+    if (answer == Dialogs::No) {
+        records->cancel();
+        return true;
+    }
+    return false;
+}
+
+} // namespace CategoryGrid

@@ -1,0 +1,520 @@
+#include "WorkLogWindow.h"
+
+#include "CategoryBox.h"
+#include "DataGrid.h"
+#include "DataModule.h"
+#include "DateTexts.h"
+#include "Dialogs.h"
+#include "IniFile.h"
+#include "ProjectItemGrid.h"
+#include "RecordSet.h"
+#include "RichEdit.h"
+#include "RichTextCommands.h"
+#include "RtfWriter.h"
+#include "Tables.h"
+#include "TimeSource.h"
+#include "UserError.h"
+#include "WindowState.h"
+#include "WorkLogCategories.h"
+#include "WorkLogSearchPanel.h"
+#include "WorkLogTree.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+// Where the window keeps its state in the window-state file.
+constexpr char StateSection[] = "f_gzrz";
+constexpr char CentreTabKey[] = "cxPageControl1";
+constexpr char SidePanelName[] = "RzSizePanel1";
+
+QString text(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// What the editor stores for a day whose text was rebuilt from its items:
+// the text as RTF in the editor's font, and its plain text.
+WorkLogDayContent plainTextContent(const QString& dayText, const QFont& font)
+{
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setPlainText(dayText);
+    WorkLogDayContent content;
+    content.content = RtfWriter::write(&document);
+    content.plainText = document.toPlainText();
+    return content;
+}
+
+QPushButton* flatButton(const QString& caption, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(text(name));
+    b->setFlat(true);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+} // namespace
+
+WorkLogWindow::WorkLogWindow(QWidget* parent) : QDialog(parent), m_store(programDatabase())
+{
+    setObjectName(text(StateSection));
+    setWindowTitle(QStringLiteral("工作日志管理"));
+    setWindowFlag(Qt::WindowMinMaxButtonsHint);
+    resize(945, 546);
+    buildLayout();
+    setUpItemHooks();
+    m_buildTimer = new QTimer(this);
+    m_buildTimer->setObjectName(QStringLiteral("Timer1"));
+    m_buildTimer->setSingleShot(true);
+    m_buildTimer->setInterval(1);
+    connect(m_buildTimer, &QTimer::timeout, this, [this] { Ui::guarded(this, [&] { buildTree(); }); });
+}
+
+WorkLogWindow::~WorkLogWindow() = default;
+
+void WorkLogWindow::buildLayout()
+{
+    auto* top = new QWidget(this);
+    top->setObjectName(QStringLiteral("Panel3"));
+    m_save = flatButton(QStringLiteral("存盘"), "b_save", top);
+    m_find = flatButton(QStringLiteral("查询"), "SpeedButton1", top);
+    m_replace = flatButton(QStringLiteral("替换"), "SpeedButton2", top);
+    m_majorBox = new CategoryBox(top);
+    m_majorBox->setObjectName(QStringLiteral("ck_lb"));
+    m_minorBox = new CategoryBox(top);
+    m_minorBox->setObjectName(QStringLiteral("ck_lb2"));
+    auto* topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(4, 2, 4, 2);
+    topLayout->addWidget(m_save);
+    topLayout->addWidget(m_find);
+    topLayout->addWidget(m_replace);
+    topLayout->addSpacing(16);
+    topLayout->addWidget(new QLabel(QStringLiteral("日志大类"), top));
+    topLayout->addWidget(m_majorBox);
+    topLayout->addWidget(new QLabel(QStringLiteral("日志小类"), top));
+    topLayout->addWidget(m_minorBox);
+    topLayout->addStretch();
+
+    m_splitter = new QSplitter(Qt::Horizontal, this);
+    auto* side = new QWidget(m_splitter);
+    side->setObjectName(text(SidePanelName));
+    m_leftTabs = new QTabWidget(side);
+    m_leftTabs->setObjectName(QStringLiteral("PageControl1"));
+    auto* sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(m_leftTabs);
+    m_tree = new WorkLogTree;
+    m_tree->setObjectName(QStringLiteral("tree"));
+    m_leftTabs->addTab(m_tree, QStringLiteral("列表"));
+    m_leftTabs->widget(0)->setObjectName(QStringLiteral("tree"));
+    m_search = new WorkLogSearchPanel;
+    m_leftTabs->addTab(m_search, QStringLiteral("查询"));
+
+    m_centreTabs = new QTabWidget(m_splitter);
+    m_centreTabs->setObjectName(text(CentreTabKey));
+    m_noteTab = new QWidget;
+    m_noteTab->setObjectName(QStringLiteral("cxTabSheet1"));
+    m_centreTabs->addTab(m_noteTab, QStringLiteral("备注模式"));
+    auto* listTab = new QWidget;
+    listTab->setObjectName(QStringLiteral("cxTabSheet2"));
+    m_items = new ProjectItemGrid(listTab);
+    auto* listLayout = new QVBoxLayout(listTab);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->addWidget(m_items->grid());
+    m_centreTabs->addTab(listTab, QStringLiteral("列表模式"));
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
+    m_splitter->setSizes({213, 945 - 213});
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("Panel4"));
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(top);
+    layout->addWidget(m_splitter, 1);
+    layout->addWidget(m_status);
+
+    RichTextHost host;
+    host.window = this;
+    host.container = m_noteTab;
+    host.saveButton = m_save;
+    host.findButton = m_find;
+    host.replaceButton = m_replace;
+    host.selectedCaption = [this] { return m_currentDay; };
+    m_commands = new RichTextCommands(host);
+
+    connect(m_save, &QPushButton::clicked, this, [this] { saveDay(); });
+    connect(m_tree, &QTreeWidget::currentItemChanged, this, &WorkLogWindow::onNodeChanged);
+    connect(m_leftTabs, &QTabWidget::currentChanged, this, &WorkLogWindow::onLeftTabChanged);
+    connect(m_majorBox, &QComboBox::activated, this, [this] { majorChosen(true); });
+    connect(m_minorBox, &QComboBox::activated, this, [this] { setSaveEnabled(true); });
+    connect(m_search->searchButton(), &QPushButton::clicked, this, [this] { runSearch(); });
+    connect(m_search->printButton(), &QPushButton::clicked, this, [this] { printFound(); });
+    connect(m_search->records(), &RecordSet::currentRowChanged, this, &WorkLogWindow::onFoundRowChanged);
+}
+
+RichEdit* WorkLogWindow::editor() const
+{
+    return m_commands->re;
+}
+
+void WorkLogWindow::setSaveEnabled(bool enabled)
+{
+    m_save->setEnabled(enabled);
+}
+
+bool WorkLogWindow::isModified() const
+{
+    return m_save->isEnabled();
+}
+
+QString WorkLogWindow::statusText() const
+{
+    return m_status->text();
+}
+
+// ---- opening -------------------------------------------------------------------
+
+void WorkLogWindow::prepare()
+{
+    m_prepared = true;
+    m_currentDay.clear();
+    {
+        const IniFile ini(defaultWindowStateFile());
+        const int tab = ini.readInteger(text(StateSection), text(CentreTabKey), 0);
+        m_centreTabs->setCurrentIndex(tab >= 0 && tab < m_centreTabs->count() ? tab : 0);
+    }
+    m_userFlag = m_store.userFlag();
+    m_items->setProjectNames(m_store.projectNames());
+
+    WorkLogCategories categories(programDatabase());
+    const QList<WorkLogCategory> majors = categories.majors();
+    m_search->prepare(majors, TimeSource::today());
+    m_majorBox->setCategories(majors);
+    if (majors.isEmpty())
+        return; // no category: the tree stays empty
+    m_majorBox->setCode(majors.first().code);
+    majorChosen(false);
+    m_buildTimer->start();
+}
+
+void WorkLogWindow::buildTree()
+{
+    m_buildTimer->stop();
+    m_leftTabs->setCurrentIndex(0);
+    // The whole work area: a maximised window is placed by the window
+    // manager, which alone knows its frame and the panels.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
+    m_items->grid()->loadLayout(false, QString(), text(StateSection));
+    {
+        const IniFile ini(defaultWindowStateFile());
+        restoreSizePanel(ini, text(StateSection), m_splitter->widget(0));
+    }
+    m_restoringSelection = true;
+    m_tree->build(m_store);
+    m_restoringSelection = false;
+    if (m_tree->topLevelItemCount() == 0)
+        return;
+    const QString yesterday = dateText(TimeSource::today().addDays(-1));
+    m_restoringSelection = true;
+    QTreeWidgetItem* node = m_tree->selectDay(yesterday, m_store);
+    m_restoringSelection = false;
+    if (node)
+        showNode(node);
+}
+
+void WorkLogWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_prepared)
+        Ui::guarded(this, [&] { prepare(); });
+}
+
+// ---- the tree ------------------------------------------------------------------
+
+void WorkLogWindow::onNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous)
+{
+    if (m_restoringSelection)
+        return;
+    if (!settleItemEdit() || !leaveDay()) {
+        m_restoringSelection = true;
+        m_tree->setCurrentItem(previous);
+        m_restoringSelection = false;
+        return;
+    }
+    Ui::guarded(this, [&] { showNode(current); });
+}
+
+void WorkLogWindow::onLeftTabChanged(int index)
+{
+    if (m_restoringSelection || index == m_leftTab)
+        return;
+    if (!settleItemEdit() || !leaveDay()) {
+        m_restoringSelection = true;
+        m_leftTabs->setCurrentIndex(m_leftTab);
+        m_restoringSelection = false;
+        return;
+    }
+    m_leftTab = index;
+    if (index == 0) {
+        Ui::guarded(this, [&] { showNode(m_tree->currentItem()); });
+    } else {
+        Ui::guarded(this, [&] { showFoundRow(); });
+    }
+}
+
+// ---- the search tab ----------------------------------------------------------------
+
+bool WorkLogWindow::runSearch()
+{
+    if (!settleItemEdit() || !leaveDay())
+        return false;
+    const WorkLogFilter filter = m_search->takeFilter();
+    RecordSet* found = m_search->records();
+    QList<QVariantMap> rows;
+    const bool ok = Ui::guarded(this, [&] { rows = WorkLogSearch(programDatabase()).days(filter, m_userFlag); });
+    m_restoringSelection = true; // no row-change events while the list is refilled
+    if (ok)
+        found->open(rows);
+    else
+        found->close();
+    m_restoringSelection = false;
+    m_lastFilter = filter;
+    m_search->printButton()->setEnabled(ok && !rows.isEmpty());
+    Ui::guarded(this, [&] { showFoundRow(); });
+    return ok;
+}
+
+void WorkLogWindow::onFoundRowChanged(int row)
+{
+    if (m_restoringSelection || row == m_foundRow || m_leftTabs->currentIndex() != 1)
+        return;
+    if (!settleItemEdit() || !leaveDay()) {
+        m_restoringSelection = true;
+        m_search->records()->setCurrentRow(m_foundRow);
+        m_restoringSelection = false;
+        return;
+    }
+    Ui::guarded(this, [&] { showFoundRow(); });
+}
+
+void WorkLogWindow::showFoundRow()
+{
+    m_currentDay.clear();
+    m_status->clear();
+    m_commands->clearContent();
+    setSaveEnabled(false);
+    RecordSet* found = m_search->records();
+    m_foundRow = found->currentRow();
+    if (!found->isOpen() || m_foundRow < 0) {
+        m_items->showItems({});
+        return;
+    }
+    const QString day = found->rowAt(m_foundRow).value(storedName(WorkLogTable::Day)).toString();
+    showDay(day);
+    m_items->showItems(m_store.items(day));
+    m_currentDay = day;
+}
+
+void WorkLogWindow::showNode(QTreeWidgetItem* node)
+{
+    m_currentDay.clear();
+    m_status->clear();
+    m_commands->clearContent();
+    setSaveEnabled(false);
+    if (m_tree->topLevelItemCount() == 0)
+        return;
+    if (!node) {
+        node = m_tree->topLevelItem(0);
+        m_restoringSelection = true;
+        m_tree->setCurrentItem(node);
+        m_restoringSelection = false;
+    }
+    m_tree->loadChildren(node, m_store);
+    const QString path = WorkLogTree::pathOf(node);
+    if (WorkLogTree::levelOf(node) == WorkLogTree::Level::Day)
+        showDay(WorkLogTree::keyOf(node));
+    m_items->showItems(m_store.items(path));
+    if (WorkLogTree::levelOf(node) == WorkLogTree::Level::Day)
+        m_currentDay = path;
+}
+
+void WorkLogWindow::showDay(const QString& day)
+{
+    m_status->setText(day + QLatin1Char(' ') + weekdayText(parseDateText(day)));
+    const std::optional<WorkLogDay> stored = m_store.day(day);
+    if (!stored)
+        return;
+    if (!stored->content.isEmpty()) {
+        m_commands->loadContent(stored->content);
+        setSaveEnabled(false);
+    }
+    if (!stored->majorCode.isEmpty()) {
+        m_majorBox->setCode(stored->majorCode);
+        majorChosen(false);
+        if (!stored->minorCode.isEmpty())
+            m_minorBox->setCode(stored->minorCode);
+        m_status->setText(m_store.statusText(*stored));
+    }
+}
+
+// ---- saving ----------------------------------------------------------------------
+
+bool WorkLogWindow::saveDay()
+{
+    if (m_currentDay.isEmpty())
+        return false;
+    return Ui::guarded(this, [&] {
+        WorkLogDayContent content;
+        content.content = m_commands->contentRtf();
+        content.plainText = editor()->toPlainText();
+        content.majorCode = m_majorBox->showsText() ? m_majorBox->code() : QString();
+        content.minorCode = m_minorBox->showsText() ? m_minorBox->code() : QString();
+        m_store.saveDay(m_currentDay, content);
+        setSaveEnabled(false);
+    });
+}
+
+bool WorkLogWindow::leaveDay()
+{
+    if (!isModified())
+        return true;
+    if (m_currentDay.isEmpty()) {
+        // Nothing that could be stored: a category chosen without a day.
+        setSaveEnabled(false);
+        return true;
+    }
+    const int answer = Dialogs::instance().messageBox(this, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
+                                                      Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    if (answer == Dialogs::Yes)
+        return saveDay();
+    if (answer == Dialogs::No) {
+        setSaveEnabled(false);
+        return true;
+    }
+    return false;
+}
+
+void WorkLogWindow::majorChosen(bool byUser)
+{
+    QList<WorkLogCategory> minors;
+    if (m_majorBox->showsText())
+        Ui::guarded(this, [&] { minors = WorkLogCategories(programDatabase()).minors(m_majorBox->code()); });
+    m_minorBox->setCategories(minors);
+    if (minors.isEmpty())
+        return;
+    m_minorBox->setCode(minors.first().code);
+    if (byUser)
+        setSaveEnabled(true);
+}
+
+// ---- project items -----------------------------------------------------------------
+
+void WorkLogWindow::setUpItemHooks()
+{
+    RecordSet::Hooks hooks;
+    hooks.beforeInsert = [this] { return !m_currentDay.isEmpty(); };
+    hooks.newRecord = [this](RecordSet::Row& row) { row.insert(storedName(ProjectItemTable::Day), m_currentDay); };
+    hooks.beforePost = [](RecordSet::Row& row) {
+        ProjectItem item = ProjectItemGrid::itemFromRow(row);
+        const QString refusal = WorkLogStore::trimAndCheck(item);
+        row.insert(storedName(ProjectItemTable::Project), item.project);
+        row.insert(storedName(ProjectItemTable::Work), item.work);
+        if (!refusal.isEmpty())
+            throw UserError(refusal);
+        row.insert(storedName(ProjectItemTable::Hours), item.hours);
+        return true;
+    };
+    const auto rebuild = [this](const QString& day, const QString& dayText) { return rebuiltDay(day, dayText); };
+    hooks.save = [this, rebuild](RecordSet::Row& row, bool) {
+        ProjectItem item = ProjectItemGrid::itemFromRow(row);
+        m_store.saveItem(item, rebuild);
+        row.insert(storedName(ProjectItemTable::AutoId), item.id);
+    };
+    hooks.remove = [this, rebuild](const RecordSet::Row& row) {
+        m_store.removeItem(ProjectItemGrid::itemFromRow(row), rebuild);
+    };
+    hooks.afterPost = [this](const RecordSet::Row&) { showRebuiltDay(); };
+    hooks.afterDelete = [this](const RecordSet::Row&) { showRebuiltDay(); };
+    m_items->records()->setHooks(hooks);
+}
+
+WorkLogDayContent WorkLogWindow::rebuiltDay(const QString& day, const QString& dayText)
+{
+    WorkLogDayContent content = plainTextContent(dayText, editor()->document()->defaultFont());
+    if (day == m_currentDay) {
+        // Saved as "存盘" saves the shown day: with the categories of the boxes.
+        content.majorCode = m_majorBox->showsText() ? m_majorBox->code() : QString();
+        content.minorCode = m_minorBox->showsText() ? m_minorBox->code() : QString();
+    } else if (const std::optional<WorkLogDay> stored = m_store.day(day)) {
+        // Another day (a month or year is shown): its categories stay.
+        content.majorCode = stored->majorCode;
+        content.minorCode = stored->minorCode;
+    }
+    m_rebuiltDay = day;
+    m_rebuiltContent = content;
+    return content;
+}
+
+void WorkLogWindow::showRebuiltDay()
+{
+    if (m_rebuiltDay.isEmpty() || m_rebuiltDay != m_currentDay)
+        return; // the editor keeps what it shows
+    m_commands->loadContent(m_rebuiltContent.content);
+    setSaveEnabled(false);
+    m_rebuiltDay.clear();
+}
+
+bool WorkLogWindow::settleItemEdit()
+{
+    RecordSet* records = m_items->records();
+    if (!records->isEditing())
+        return true;
+    const int answer = Dialogs::instance().messageBox(this, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
+                                                      Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    if (answer == Dialogs::Yes)
+        return m_items->grid()->runNavigator(NavigatorButton::Post);
+    if (answer == Dialogs::No) {
+        records->cancel();
+        return true;
+    }
+    return false;
+}
+
+// ---- closing -----------------------------------------------------------------------
+
+void WorkLogWindow::storeWindowState()
+{
+    m_items->grid()->saveLayout(QString(), text(StateSection));
+    IniFile ini(defaultWindowStateFile());
+    ini.writeInteger(text(StateSection), text(CentreTabKey), m_centreTabs->currentIndex());
+    saveSizePanel(ini, text(StateSection), m_splitter->widget(0));
+}
+
+void WorkLogWindow::done(int result)
+{
+    if (!settleItemEdit() || !leaveDay())
+        return;
+    storeWindowState();
+    QDialog::done(result);
+}
+
+// ---- printing ----------------------------------------------------------------------
+
+void WorkLogWindow::printFound()
+{
+}

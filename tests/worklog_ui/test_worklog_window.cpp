@@ -1,0 +1,373 @@
+#include "CategoryBox.h"
+#include "DataGrid.h"
+#include "IniFile.h"
+#include "ProjectItemGrid.h"
+#include "RecordSet.h"
+#include "RichEdit.h"
+#include "ScriptedDialogs.h"
+#include "TestDatabase.h"
+#include "TimeSource.h"
+#include "WindowState.h"
+#include "WorkLogDays.h"
+#include "WorkLogSearchPanel.h"
+#include "WorkLogTree.h"
+#include "WorkLogWindow.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+// Wednesday 6 March 2014: yesterday is Tuesday 5 March.
+const QDateTime Now(QDate(2014, 3, 6), QTime(9, 0));
+
+struct WorkLog
+{
+    TestDatabase t;
+    ScriptedDialogs dialogs;
+    TimeSource::Fixed clock{Now};
+
+    WorkLog(int days = 10) { WorkLogDays(t.db()).precreate(Now.date(), days); }
+
+    QVariant value(const QString& sql, const QVariantList& params = {}) { return t.db().scalar(sql, params); }
+    QString dayText(const QString& day)
+    {
+        return value(QStringLiteral("select bz_text from gzrz where rq=?"), {day}).toString();
+    }
+    std::unique_ptr<WorkLogWindow> open()
+    {
+        // Showing prepares the window; the tree is built right after.
+        auto w = std::make_unique<WorkLogWindow>();
+        w->show();
+        w->buildTree();
+        return w;
+    }
+    void addItem(WorkLogWindow& w, const QString& project, const QVariant& hours, const QString& work)
+    {
+        RecordSet* items = w.items()->records();
+        QVERIFY(items->append());
+        items->setValue(QStringLiteral("xmmc"), project);
+        items->setValue(QStringLiteral("gzl"), hours);
+        items->setValue(QStringLiteral("gznr"), work);
+    }
+    bool post(WorkLogWindow& w) { return w.items()->grid()->runNavigator(NavigatorButton::Post); }
+};
+} // namespace
+
+class TestWorkLogWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensOnYesterdayWithItsCategories()
+    {
+        WorkLog f;
+        f.t.db().exec(QStringLiteral("update gzrz set bz='休息' where rq='2014-03-05'"));
+        auto w = f.open();
+        QCOMPARE(w->windowTitle(), QStringLiteral("工作日志管理"));
+        QCOMPARE(WorkLogTree::keyOf(w->tree()->currentItem()), QStringLiteral("2014-03-05"));
+        QCOMPARE(w->currentDay(), QStringLiteral("2014-03-05"));
+        QCOMPARE(w->statusText(), QStringLiteral("2014-03-05 星期三 日志类别:工作--正常上班"));
+        QCOMPARE(w->editor()->toPlainText(), QStringLiteral("休息"));
+        QCOMPARE(w->majorBox()->currentText(), QStringLiteral("工作"));
+        QCOMPARE(w->minorBox()->currentText(), QStringLiteral("正常上班"));
+        QVERIFY(!w->isModified());
+        // Moving on without a change asks nothing and stores nothing.
+        w->tree()->setCurrentItem(w->tree()->currentItem()->parent());
+        QVERIFY(f.dialogs.messages().empty());
+        QCOMPARE(f.value(QStringLiteral("select bz from gzrz where rq='2014-03-05'")).toString(), QStringLiteral("休息"));
+    }
+
+    void aDamagedDayIsShownAndLeftAlone()
+    {
+        WorkLog f;
+        const QByteArray damaged("{\\rtf1\\ansi {\\b half a day\\'d6");
+        f.t.db().exec(QStringLiteral("update gzrz set bz=? where rq='2014-03-05'"), {damaged});
+        auto w = f.open();
+        QVERIFY(w->editor()->toPlainText().contains(QStringLiteral("half a day")));
+        QVERIFY(!w->isModified());
+        w->tree()->setCurrentItem(w->tree()->currentItem()->parent());
+        QVERIFY(w->close());
+        QVERIFY(f.dialogs.messages().empty());
+        QCOMPARE(f.value(QStringLiteral("select bz from gzrz where rq='2014-03-05'")).toByteArray(), damaged);
+    }
+
+    void yesterdayWithoutANodeStopsAtTheDeepestFound_data()
+    {
+        QTest::addColumn<QString>("deleteWhere");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("day missing") << "rq='2014-03-05'"
+                                     << "2014-03";
+        QTest::newRow("month missing") << "yf='03'"
+                                       << "2014";
+        QTest::newRow("year missing") << "nd='2014'" << "";
+    }
+    void yesterdayWithoutANodeStopsAtTheDeepestFound()
+    {
+        QFETCH(QString, deleteWhere);
+        QFETCH(QString, selected);
+        WorkLog f(70);
+        f.t.db().exec(QStringLiteral("delete from gzrz where ") + deleteWhere);
+        auto w = f.open();
+        QCOMPARE(WorkLogTree::keyOf(w->tree()->currentItem()), selected);
+        QVERIFY(w->currentDay().isEmpty());
+    }
+
+    void noMajorCategoryLeavesTheTreeEmpty()
+    {
+        WorkLog f;
+        f.t.db().exec(QStringLiteral("delete from gzrzlb"));
+        auto w = std::make_unique<WorkLogWindow>();
+        w->show();
+        QTest::qWait(20);
+        QCOMPARE(w->tree()->topLevelItemCount(), 0);
+        QVERIFY(f.dialogs.messages().empty());
+    }
+
+    void saveStoresTextCategoriesAndClearsTheSentFlag()
+    {
+        WorkLog f;
+        auto w = f.open();
+        w->editor()->setPlainText(QStringLiteral("写代码\n开会"));
+        QVERIFY(w->isModified());
+        QVERIFY(w->saveDay());
+        QVERIFY(!w->isModified());
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), QStringLiteral("写代码\n开会"));
+        QVERIFY(f.value(QStringLiteral("select bz from gzrz where rq='2014-03-05'")).toString().startsWith("{\\rtf"));
+        QCOMPARE(f.value(QStringLiteral("select tb from gzrz where rq='2014-03-05'")).toInt(), 0);
+
+        // Boxes without text store empty categories.
+        w->majorBox()->setCurrentIndex(-1);
+        w->minorBox()->setCurrentIndex(-1);
+        QVERIFY(w->saveDay());
+        QCOMPARE(f.value(QStringLiteral("select lb || '|' || lb2 from gzrz where rq='2014-03-05'")).toString(),
+                 QStringLiteral("|"));
+        // A reopened window shows what was saved.
+        w.reset();
+        QCOMPARE(f.open()->editor()->toPlainText(), QStringLiteral("写代码\n开会"));
+    }
+
+    void unsavedTextIsAskedAboutBeforeItIsReplaced()
+    {
+        WorkLog f;
+        auto w = f.open();
+        QTreeWidgetItem* day = w->tree()->currentItem();
+        QTreeWidgetItem* other = day->parent()->child(0);
+        w->editor()->setPlainText(QStringLiteral("草稿"));
+
+        f.dialogs.setNextAnswer(Dialogs::Cancel);
+        w->tree()->setCurrentItem(other);
+        QCOMPARE(w->tree()->currentItem(), day);
+        QCOMPARE(w->editor()->toPlainText(), QStringLiteral("草稿"));
+        f.dialogs.setNextAnswer(Dialogs::Cancel);
+        w->leftTabs()->setCurrentIndex(1);
+        QCOMPARE(w->leftTabs()->currentIndex(), 0);
+        f.dialogs.setNextAnswer(Dialogs::Cancel);
+        QVERIFY(!w->close());
+
+        f.dialogs.setNextAnswer(Dialogs::No);
+        w->tree()->setCurrentItem(other);
+        QCOMPARE(w->tree()->currentItem(), other);
+        QVERIFY(f.dayText(QStringLiteral("2014-03-05")).isEmpty());
+
+        w->tree()->setCurrentItem(day);
+        w->editor()->setPlainText(QStringLiteral("定稿"));
+        f.dialogs.setNextAnswer(Dialogs::Yes);
+        QVERIFY(w->close());
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), QStringLiteral("定稿"));
+        QCOMPARE(f.dialogs.messageTexts().size(), 5);
+        QCOMPARE(f.dialogs.messageTexts().front(), QStringLiteral("是否保存修改?"));
+    }
+
+    void itemsRebuildAndSaveTheirDay()
+    {
+        WorkLog f;
+        auto w = f.open();
+        f.addItem(*w, QStringLiteral(" A "), 2.5, QStringLiteral(" x "));
+        QVERIFY(f.post(*w));
+        f.addItem(*w, QStringLiteral("B"), 3, QStringLiteral("y"));
+        QVERIFY(f.post(*w));
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), QStringLiteral("A2.5 x\nB3 y"));
+        QCOMPARE(w->editor()->toPlainText(), QStringLiteral("A2.5 x\nB3 y"));
+        QVERIFY(!w->isModified());
+        QCOMPARE(w->items()->grid()->footerText(0), QStringLiteral("共2条"));
+        QCOMPARE(w->items()->grid()->footerText(2), QStringLiteral("5.5"));
+
+        // Deleting the last item empties and saves the day.
+        f.dialogs.setNextAnswer(Dialogs::Ok);
+        QVERIFY(w->items()->grid()->runNavigator(NavigatorButton::Delete));
+        f.dialogs.setNextAnswer(Dialogs::Ok);
+        QVERIFY(w->items()->grid()->runNavigator(NavigatorButton::Delete));
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), QString());
+        QCOMPARE(w->editor()->toPlainText(), QString());
+    }
+
+    void anItemWithoutAmountIsRefusedAndStaysInEditMode_data()
+    {
+        QTest::addColumn<QVariant>("hours");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty") << QVariant() << "请输入工作量!";
+        QTest::newRow("text") << QVariant(QStringLiteral("abc")) << "请输入工作量!";
+        QTest::newRow("zero") << QVariant(0.0) << "工作量应在0.1到24之间!";
+        QTest::newRow("25") << QVariant(25.0) << "工作量应在0.1到24之间!";
+    }
+    void anItemWithoutAmountIsRefusedAndStaysInEditMode()
+    {
+        QFETCH(QVariant, hours);
+        QFETCH(QString, message);
+        WorkLog f;
+        auto w = f.open();
+        f.addItem(*w, QStringLiteral("A"), hours, QStringLiteral("x"));
+        QVERIFY(!f.post(*w));
+        QCOMPARE(f.dialogs.messageTexts(), QStringList{message});
+        QCOMPARE(w->items()->records()->state(), RecordSet::State::Inserting);
+        QCOMPARE(f.value(QStringLiteral("select count(*) from gzrz_xm")).toInt(), 0);
+    }
+
+    void itemsOfAMonthAreListedButNotAddedAndEditsKeepTheEditor()
+    {
+        WorkLog f;
+        auto w = f.open();
+        f.addItem(*w, QStringLiteral("A"), 1, QStringLiteral("x"));
+        QVERIFY(f.post(*w));
+        QTreeWidgetItem* month = w->tree()->currentItem()->parent();
+        w->tree()->setCurrentItem(month);
+        QCOMPARE(w->items()->records()->rowCountOfSet(), 1);
+        QVERIFY(!w->items()->grid()->runNavigator(NavigatorButton::Append));
+
+        w->editor()->setPlainText(QStringLiteral("月份下的笔记"));
+        w->items()->records()->setValue(QStringLiteral("gzl"), 4);
+        QVERIFY(f.post(*w));
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), QStringLiteral("A4 x"));
+        QCOMPARE(w->editor()->toPlainText(), QStringLiteral("月份下的笔记"));
+        // The day keeps its categories.
+        QCOMPARE(f.value(QStringLiteral("select lb2 from gzrz where rq='2014-03-05'")).toString(),
+                 WorkLogDays(f.t.db()).minorCategoryCode(QStringLiteral("正常上班")));
+    }
+
+    void aFailedRebuildLeavesItemAndDayAlone()
+    {
+        WorkLog f;
+        auto w = f.open();
+        f.addItem(*w, QStringLiteral("A"), 1, QStringLiteral("x"));
+        QVERIFY(f.post(*w));
+        f.t.db().exec(QStringLiteral("create trigger refuse before update on gzrz begin select raise(abort, 'locked'); end"));
+        f.dialogs.setNextAnswer(Dialogs::Ok);
+        QVERIFY(!w->items()->grid()->runNavigator(NavigatorButton::Delete));
+        QCOMPARE(f.value(QStringLiteral("select count(*) from gzrz_xm")).toInt(), 1);
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), QStringLiteral("A1 x"));
+        QCOMPARE(w->items()->records()->rowCountOfSet(), 1);
+        QVERIFY(f.dialogs.messageTexts().last().contains(QStringLiteral("locked")));
+    }
+
+    void searchFindsDaysAndShowsThemAsTheTreeDoes()
+    {
+        WorkLog f;
+        f.t.db().exec(QStringLiteral("update gzrz set bz_text='50% 写代码', bz='50% 写代码' where rq='2014-03-03'"));
+        f.t.db().exec(QStringLiteral("update gzrz set bz_text='写代码_2', bz='写代码_2' where rq='2014-03-04'"));
+        auto w = f.open();
+        WorkLogSearchPanel* search = w->search();
+        QCOMPARE(search->fromDate()->date(), QDate(2014, 2, 27));
+        QCOMPARE(search->toDate()->date(), QDate(2014, 3, 6));
+        QVERIFY(!search->printButton()->isEnabled());
+        w->leftTabs()->setCurrentIndex(1);
+
+        search->keywordEdit()->setText(QStringLiteral("  写代码 "));
+        QVERIFY(w->runSearch());
+        QCOMPARE(search->keywordEdit()->text(), QStringLiteral("写代码"));
+        QCOMPARE(search->records()->rowCountOfSet(), 2);
+        QCOMPARE(search->grid()->footerText(0), QStringLiteral("共2条"));
+        QVERIFY(search->printButton()->isEnabled());
+        QCOMPARE(w->currentDay(), QStringLiteral("2014-03-03"));
+        QCOMPARE(w->editor()->toPlainText(), QStringLiteral("50% 写代码"));
+        QCOMPARE(w->statusText(), QStringLiteral("2014-03-03 星期一 日志类别:工作--正常上班"));
+
+        // "%" and "_" match themselves.
+        search->keywordEdit()->setText(QStringLiteral("码_"));
+        QVERIFY(w->runSearch());
+        QCOMPARE(search->records()->rowCountOfSet(), 1);
+        QCOMPARE(w->currentDay(), QStringLiteral("2014-03-04"));
+
+        // Items added to a found day are filed under it.
+        f.addItem(*w, QStringLiteral("A"), 1, QStringLiteral("x"));
+        QVERIFY(f.post(*w));
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-04")), QStringLiteral("A1 x"));
+
+        // Nothing found: empty list, empty editor, no printing.
+        search->keywordEdit()->setText(QStringLiteral("没有这个词"));
+        QVERIFY(w->runSearch());
+        QCOMPARE(search->records()->rowCountOfSet(), 0);
+        QVERIFY(w->currentDay().isEmpty());
+        QVERIFY(w->editor()->toPlainText().isEmpty());
+        QVERIFY(!search->printButton()->isEnabled());
+        QVERIFY(f.dialogs.messages().empty());
+    }
+
+    void searchAsksAboutUnsavedTextAndFailsCleanly()
+    {
+        WorkLog f;
+        auto w = f.open();
+        WorkLogSearchPanel* search = w->search();
+        w->leftTabs()->setCurrentIndex(1);
+        QVERIFY(w->runSearch()); // every day, oldest first
+        QCOMPARE(search->records()->rowCountOfSet(), 11);
+        w->editor()->setPlainText(QStringLiteral("草稿"));
+        f.dialogs.setNextAnswer(Dialogs::Cancel);
+        QVERIFY(!w->runSearch());
+        f.dialogs.setNextAnswer(Dialogs::Cancel);
+        search->grid()->runNavigator(NavigatorButton::Next);
+        QCOMPARE(search->records()->currentRow(), 0);
+        QCOMPARE(w->editor()->toPlainText(), QStringLiteral("草稿"));
+        f.dialogs.setNextAnswer(Dialogs::Yes);
+        search->grid()->runNavigator(NavigatorButton::Next);
+        QCOMPARE(search->records()->currentRow(), 1);
+        QCOMPARE(f.dayText(QStringLiteral("2014-02-24")), QStringLiteral("草稿"));
+
+        // Only "小类" checked: the major category of the "大类" box applies too.
+        search->minorCheck()->setChecked(true);
+        QVERIFY(w->runSearch());
+        QCOMPARE(search->records()->rowCountOfSet(), 9); // the weekdays
+
+        f.t.db().exec(QStringLiteral("alter table gzrz rename to gzrz_away"));
+        f.dialogs.clearMessages();
+        QVERIFY(!w->runSearch());
+        QVERIFY(!search->records()->isOpen());
+        QVERIFY(!search->printButton()->isEnabled());
+        QCOMPARE(f.dialogs.messageTexts().size(), 1);
+        f.t.db().exec(QStringLiteral("alter table gzrz_away rename to gzrz"));
+    }
+
+    void layoutTabAndSidePanelSurviveReopening()
+    {
+        WorkLog f;
+        {
+            auto w = f.open();
+            DataGrid* grid = w->items()->grid();
+            QHeaderView* header = grid->view()->horizontalHeader();
+            header->moveSection(header->visualIndex(3), 0); // "工作内容" first
+            grid->setColumnWidth(1, 222);
+            w->centreTabs()->setCurrentIndex(1);
+            w->splitter()->setSizes({300, w->splitter()->width() - 300});
+            QVERIFY(w->close());
+        }
+        const IniFile ini(defaultWindowStateFile());
+        QCOMPARE(ini.readString(QStringLiteral("f_gzrz"), QStringLiteral("cxGrid2_cxGrid2DBTableView1_index1")),
+                 QStringLiteral("工作内容"));
+        QCOMPARE(ini.readInteger(QStringLiteral("f_gzrz"), QStringLiteral("cxPageControl1"), -1), 1);
+        auto w = f.open();
+        QHeaderView* header = w->items()->grid()->view()->horizontalHeader();
+        QCOMPARE(header->logicalIndex(0), 3);
+        QCOMPARE(w->items()->grid()->columnWidth(1), 222);
+        QCOMPARE(w->centreTabs()->currentIndex(), 1);
+        QCOMPARE(w->splitter()->sizes().value(0), 300);
+    }
+};
+
+QTEST_MAIN(TestWorkLogWindow)
+#include "test_worklog_window.moc"
