@@ -171,6 +171,7 @@ void ReminderListEditor::saveAndClose()
 {
     if (m_loadFailed)
         return;
+    m_grid->commitEditing();
     try {
         saveRows();
     } catch (const UserError& e) {
@@ -188,6 +189,7 @@ void ReminderListEditor::leave()
 
 void ReminderListEditor::reject()
 {
+    m_grid->commitEditing(); // a cell being typed counts as a change
     if (m_loadFailed || !isModified()) {
         QDialog::reject();
         return;

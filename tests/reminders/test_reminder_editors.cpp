@@ -152,7 +152,7 @@ private slots:
         // Esc inside the cell editor only cancels that cell.
         w = editor();
         open(*w);
-        const QModelIndex cell = w->m_grid->model()->index(1, messageCol);
+        const QModelIndex cell = w->m_grid->model()->index(0, messageCol); // grid row 1, below the header
         w->m_grid->setCurrentCell(messageCol, 1);
         w->m_grid->edit(cell);
         QVERIFY(w->m_grid->isEditing());
@@ -163,18 +163,20 @@ private slots:
         QCOMPARE(w->m_grid->cell(messageCol, 1), QStringLiteral("a"));
         QVERIFY(dialogs.messages().empty());
 
-        // Changed: Cancel stays with the change, the close box asks the same.
-        w->m_grid->setCell(messageCol, 1, QStringLiteral("changed"));
+        // Text still in the cell editor is a change: the close box asks, Cancel
+        // stays with it.
+        w->m_grid->edit(cell);
+        QApplication::focusWidget()->setProperty("text", QStringLiteral("changed"));
         dialogs.setNextAnswer(Dialogs::Cancel);
-        QTest::keyClick(w.get(), Qt::Key_Escape);
+        w->close();
         QCOMPARE(dialogs.messageTexts(), question);
         QCOMPARE(dialogs.messages()[0].caption, QStringLiteral("提示"));
         QVERIFY(w->isVisible());
         QCOMPARE(w->m_grid->cell(messageCol, 1), QStringLiteral("changed"));
-        // No drops the change.
+        // Esc asks the same; No drops the change.
         dialogs.clearMessages();
         dialogs.setNextAnswer(Dialogs::No);
-        w->close();
+        QTest::keyClick(w.get(), Qt::Key_Escape);
         QCOMPARE(dialogs.messageTexts(), question);
         QVERIFY(!w->isVisible());
         QCOMPARE(f->rows(table), stored);
