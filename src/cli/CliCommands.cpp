@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "LocalDb.h"
 #include "LunarCommand.h"
+#include "MaintenanceCommands.h"
 #include "WorkLogCommand.h"
 #include "UserError.h"
 #include "Schema.h"
@@ -57,6 +58,11 @@ void usage(QTextStream& out)
            "  worklog days FROM [TO]  the work log's days: day, categories, text (tab-separated)\n"
            "  worklog items PREFIX    project items of a day, month (yyyy-MM) or year\n"
            "  worklog categories      major categories, each with its minor ones\n"
+           "  backup [FOLDER]     verified backup into FOLDER (default: the chosen backup folder)\n"
+           "  compact             compact the database (not while the program has it open)\n"
+           "  check               integrity and shape of the database; exit 1 when damaged\n"
+           "  restore FILE        put a backup in place of the database, keeping a safety copy\n"
+           "  set-db-password     re-encrypt the database (asks twice, or one line from standard input)\n"
            "\n"
            "--home DIR uses DIR as the program home instead of the usual one.\n";
 }
@@ -132,6 +138,16 @@ int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
     }
     if (cmd == QLatin1String("info"))
         return info(out, err);
+    if (cmd == QLatin1String("backup"))
+        return backup(rest, out, err);
+    if (cmd == QLatin1String("compact"))
+        return compact(out, err);
+    if (cmd == QLatin1String("check"))
+        return check(out, err);
+    if (cmd == QLatin1String("restore"))
+        return restore(rest, out, err);
+    if (cmd == QLatin1String("set-db-password"))
+        return setDatabasePassword(in, out, err);
     if (cmd == QLatin1String("lunar"))
         return runLunar(rest, in, out, err);
     if (cmd == QLatin1String("worklog"))
