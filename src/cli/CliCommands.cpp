@@ -22,11 +22,11 @@
 namespace Cli {
 
 namespace {
-// Replaces this process with quillmesa-rtf beside it, which gets the same
-// arguments, standard input and output; returns only when that fails.
-int runRtfProgram(const QStringList& args, QTextStream& err)
+// Replaces this process with the companion program `name` beside it, which
+// gets the same arguments, standard input and output; returns only when that fails.
+int runCompanion(const QString& name, const QStringList& args, QTextStream& err)
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillmesa-rtf");
+    const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
     const QByteArray path = QFile::encodeName(program);
     std::vector<QByteArray> bytes;
     bytes.push_back(path);
@@ -56,6 +56,9 @@ void usage(QTextStream& out)
            "  worklog items PREFIX    project items of a day, month (yyyy-MM) or year\n"
            "  worklog categories      major categories, each with its minor ones\n"
            "  rtf-roundtrip FILE  read, write and read again; exit 0 when nothing changed\n"
+           "  report TEMPLATE --out FILE [--from DAY] [--to DAY] [--keyword TEXT] [--major CODE]\n"
+           "         [--minor CODE] [--items]   the work-log search printed through a template\n"
+           "                      (pdf, html, odt, txt, xlsx, png, jpg or tif by FILE's extension)\n"
            "\n"
            "--home DIR uses DIR as the program home instead of the usual one.\n";
 }
@@ -141,7 +144,14 @@ int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
         // other command starts like a small program.
         out.flush();
         err.flush();
-        return runRtfProgram(args, err);
+        return runCompanion(QStringLiteral("quillmesa-rtf"), args, err);
+    }
+    if (cmd == QLatin1String("report")) {
+        // Rendering and PDF writing need the graphics stack too: quillmesa-report.
+        out.flush();
+        err.flush();
+        return runCompanion(QStringLiteral("quillmesa-report"), QStringList{QStringLiteral("--home"), programHome()} + args,
+                            err);
     }
     err << "quillmesa: unknown command '" << cmd << "'\n";
     usage(err);

@@ -498,6 +498,14 @@ QString ReportDocument::pageLine(const QString& line, int page) const
     return QString::fromStdString(t.render(d));
 }
 
+QFont ReportDocument::bandFont() const
+{
+    // In layout pixels, so the painter's scale alone sizes it on every device.
+    QFont f(m_doc->defaultFont());
+    f.setPixelSize(int(std::lround(std::max(6.0, m_template.page.fontSize - 1) * LayoutDpi / 72.0)));
+    return f;
+}
+
 int ReportDocument::paginate(const QPageLayout& layout)
 {
     m_layout = layout;
@@ -506,9 +514,7 @@ int ReportDocument::paginate(const QPageLayout& layout)
     const double k = LayoutDpi / 72.0;
     QRectF area(margins.left() * k, margins.top() * k, (paper.width() - margins.left() - margins.right()) * k,
                 (paper.height() - margins.top() - margins.bottom()) * k);
-    QFont small(m_doc->defaultFont());
-    small.setPointSizeF(std::max(6.0, m_template.page.fontSize - 1));
-    m_bandHeight = QFontMetricsF(small, &m_layoutDevice).height() * 1.8;
+    m_bandHeight = QFontMetricsF(bandFont(), &m_layoutDevice).height() * 1.8;
     if (!m_template.page.header.isEmpty())
         area.setTop(area.top() + m_bandHeight);
     if (!m_template.page.footer.isEmpty())
@@ -526,9 +532,7 @@ void ReportDocument::paintPage(QPainter& painter, int page, double dpi)
     painter.save();
     const double scale = dpi / LayoutDpi;
     painter.scale(scale, scale);
-    QFont small(m_doc->defaultFont());
-    small.setPointSizeF(std::max(6.0, m_template.page.fontSize - 1));
-    painter.setFont(small);
+    painter.setFont(bandFont());
     painter.setPen(Qt::black);
     const QString header = pageLine(m_template.page.header, page);
     if (!header.isEmpty())

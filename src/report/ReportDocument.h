@@ -53,6 +53,7 @@ public:
 
 private:
     struct Context;
+    QFont bandFont() const;
     ReportTemplate m_template;
     QString m_html;
     std::unique_ptr<QTextDocument> m_doc;

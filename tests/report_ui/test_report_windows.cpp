@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -242,6 +244,7 @@ void TestReportWindows::previewExportsThroughTheSaveDialog()
     const QString path = file(QStringLiteral("export.rmf"));
     const QString pdf = file(QStringLiteral("导出.pdf"));
     const QString xlsx = file(QStringLiteral("导出.xlsx"));
+    const QString printed = file(QStringLiteral("printed.pdf"));
     ScriptedDialogs dialogs;
     dialogs.setNextFileName(pdf);
     dialogs.setNextFileName(xlsx);
@@ -252,7 +255,20 @@ void TestReportWindows::previewExportsThroughTheSaveDialog()
         action->trigger();
         action->trigger();
         action->trigger();
+        // What the preview paints is what the printer prints, header and footer included.
+        auto& preview = static_cast<ReportPreview&>(d);
+        preview.printer().setOutputFileName(printed);
+        emit preview.paintRequested(&preview.printer());
     });
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (!pdftotext.isEmpty()) {
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), printed, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(60000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const QString& s : {QStringLiteral("开会3"), QStringLiteral("工作日志"), QStringLiteral("第1页 共1页")})
+            QVERIFY2(text.contains(s), qPrintable(text));
+    }
     QVERIFY(contents(pdf).startsWith("%PDF"));
     QVERIFY(contents(xlsx).startsWith("PK"));
     QCOMPARE(dialogs.messages().size(), size_t(1)); // the unknown format
