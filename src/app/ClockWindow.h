@@ -120,6 +120,14 @@ public:
     void openWorkLogMajorCategories();
     void openWorkLogMinorCategories();
 
+    // Database maintenance (ClockWindowMaintenance.cpp).
+    void compactDatabase();
+    void chooseBackupFolder();
+    // False only when the copy was attempted and failed (a refusal is not a failure).
+    bool backupDatabase();
+    // On closing: the weekly compaction and backup when due; false breaks the close off.
+    bool runWeeklyMaintenance();
+
 signals:
     void closed();
 
@@ -138,6 +146,7 @@ private:
     // Asks for a colour; applies it, rebuilding the face when it is a face colour, and stores it.
     void changeColour(AppearanceSettings::Colour which, bool face, const std::function<void(const QColor&)>& apply);
     void applyRoundShape();
+    void showBackupFolderInMenu();
 
     MenuActions m_actions;
     QMenu* m_menu = nullptr;
@@ -162,6 +171,7 @@ private:
     QString m_department;
     QString m_group;
     bool m_closing = false;
+    bool m_weeklyMaintenanceRan = false;
     bool m_dragging = false;
     QPoint m_dragOffset;
 };

@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "LocalDb.h"
 #include "LunarCommand.h"
+#include "MaintenanceCommands.h"
 #include "WorkLogCommand.h"
 #include "UserError.h"
 #include "Schema.h"
@@ -56,6 +57,11 @@ void usage(QTextStream& out)
            "  worklog items PREFIX    project items of a day, month (yyyy-MM) or year\n"
            "  worklog categories      major categories, each with its minor ones\n"
            "  rtf-roundtrip FILE  read, write and read again; exit 0 when nothing changed\n"
+           "  backup [FOLDER]     verified backup into FOLDER (default: the chosen backup folder)\n"
+           "  compact             compact the database (not while the program has it open)\n"
+           "  check               integrity and shape of the database; exit 1 when damaged\n"
+           "  restore FILE        put a backup in place of the database, keeping a safety copy\n"
+           "  set-db-password     re-encrypt the database (asks twice, or one line from standard input)\n"
            "  report TEMPLATE --out FILE [--from DAY] [--to DAY] [--keyword TEXT] [--major CODE]\n"
            "         [--minor CODE] [--items]   the work-log search printed through a template\n"
            "                      (pdf, html, odt, txt, xlsx, png, jpg or tif by FILE's extension)\n"
@@ -134,6 +140,16 @@ int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
     }
     if (cmd == QLatin1String("info"))
         return info(out, err);
+    if (cmd == QLatin1String("backup"))
+        return backup(rest, out, err);
+    if (cmd == QLatin1String("compact"))
+        return compact(out, err);
+    if (cmd == QLatin1String("check"))
+        return check(out, err);
+    if (cmd == QLatin1String("restore"))
+        return restore(rest, out, err);
+    if (cmd == QLatin1String("set-db-password"))
+        return setDatabasePassword(in, out, err);
     if (cmd == QLatin1String("lunar"))
         return runLunar(rest, in, out, err);
     if (cmd == QLatin1String("worklog"))
