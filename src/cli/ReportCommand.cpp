@@ -15,10 +15,6 @@
 namespace Cli {
 
 namespace {
-// Template files the program's windows use, and which built-in template each starts from.
-constexpr char16_t ProjectItemsTemplate[] = u"报表_xm.rmf";
-constexpr char16_t EverybodyTemplate[] = u"总报表.rmf";
-
 int usage(QTextStream& err)
 {
     err << "usage: quillmesa [--home DIR] report TEMPLATE --out FILE [--from DAY] [--to DAY]\n"
@@ -112,10 +108,12 @@ int runReport(const ReportOptions& o, LocalDb& db, QTextStream& out, QTextStream
 {
     const QString file = o.templateFile.contains(QLatin1Char('/')) ? o.templateFile : programHome() + o.templateFile;
     const QString name = QFileInfo(file).fileName();
-    const Reports::DefaultTemplate kind = name == QStringView(ProjectItemsTemplate) ? Reports::DefaultTemplate::ProjectItems
-                                          : name == QStringView(EverybodyTemplate)  ? Reports::DefaultTemplate::Everybody
-                                          : o.items ? Reports::DefaultTemplate::ProjectItems
-                                                    : Reports::DefaultTemplate::DayList;
+    // The program's own template names start from their built-in template; any other from the kind of rows.
+    Reports::DefaultTemplate kind = o.items ? Reports::DefaultTemplate::ProjectItems : Reports::DefaultTemplate::DayList;
+    for (auto k : {Reports::DefaultTemplate::DayList, Reports::DefaultTemplate::ProjectItems,
+                   Reports::DefaultTemplate::Everybody})
+        if (name == Reports::templateFileName(k))
+            kind = k;
     try {
         if (Reports::ReportTemplate::createIfMissing(file, kind))
             err << "quillmesa: created the template " << file << '\n';

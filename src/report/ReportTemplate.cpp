@@ -217,6 +217,19 @@ void ReportTemplate::save(const QString& file, const QString& text)
         throw UserError(QStringLiteral("无法写入文件 ") + file + QStringLiteral(":") + f.errorString());
 }
 
+QString templateFileName(DefaultTemplate kind)
+{
+    switch (kind) {
+    case DefaultTemplate::ProjectItems:
+        return QString::fromUtf16(ProjectItemsFile);
+    case DefaultTemplate::Everybody:
+        return QString::fromUtf16(EverybodyFile);
+    case DefaultTemplate::DayList:
+        break;
+    }
+    return QString::fromUtf16(DayListFile);
+}
+
 ReportTemplate ReportTemplate::builtIn(DefaultTemplate kind)
 {
     return parse(defaultTemplateText(kind));

@@ -16,6 +16,13 @@ enum class DefaultTemplate {
     Everybody     // everybody's entries by person and day
 };
 
+// The template files of the program's report buttons, in the program home.
+inline constexpr char16_t DayListFile[] = u"报表.rmf";
+inline constexpr char16_t ProjectItemsFile[] = u"报表_xm.rmf";
+inline constexpr char16_t EverybodyFile[] = u"总报表.rmf";
+// The file name of a built-in template's report button.
+QString templateFileName(DefaultTemplate kind);
+
 // Where a template is wrong: 1-based line and column of its text (0 when the
 // whole file is meant) and what is wrong, in Chinese.
 class TemplateError : public UserError
