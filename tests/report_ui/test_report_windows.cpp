@@ -257,6 +257,7 @@ void TestReportWindows::previewExportsThroughTheSaveDialog()
         action->trigger();
         // What the preview paints is what the printer prints, header and footer included.
         auto& preview = static_cast<ReportPreview&>(d);
+        QCOMPARE(preview.printer().pageLayout().margins(QPageLayout::Millimeter), QMarginsF(15, 15, 15, 15));
         preview.printer().setOutputFileName(printed);
         emit preview.paintRequested(&preview.printer());
     });
