@@ -335,16 +335,14 @@ private:
 };
 } // namespace
 
-ReportDocument::ReportDocument(const ReportTemplate& tmpl, const ReportData& data, const QString& file)
-    : m_template(tmpl), m_context(std::make_unique<Context>()),
-      m_layoutDevice(1, 1, QImage::Format_ARGB32_Premultiplied)
+namespace {
+// Everything a template sees: the rows, their groups, totals and the week grid.
+mst::data templateContext(const ReportData& data)
 {
-    checkTemplate(tmpl, data, file);
     const QStringList names = rowNames(data);
-    mst::data& root = m_context->root;
+    mst::data root{mst::data::type::object};
     mst::data rows{mst::data::type::list};
     Groups byProject, byDay, people;
-    QMap<QString, int> projectOrder;
     QHash<QString, QList<double>> week; // project -> hours Monday..Sunday
     QStringList weekProjects;
     double total = 0;
@@ -457,12 +455,34 @@ ReportDocument::ReportDocument(const ReportTemplate& tmpl, const ReportData& dat
     weekData.set(u8(n(TotalName)), u8(hoursText(weekTotal)));
     root.set(u8(n(WeekName)), weekData);
 
+    return root;
+}
+
+QString renderText(const ReportTemplate& tmpl, const mst::data& root, const QString& file)
+{
     mst::mustache body(u8(tmpl.body));
     if (!body.is_valid())
         throw TemplateError(file, tmpl.bodyLine, 0, QString::fromStdString(body.error_message()));
-    m_html = QString::fromStdString(body.render(root));
+    QString html = QString::fromStdString(body.render(root));
     if (!body.is_valid())
         throw TemplateError(file, tmpl.bodyLine, 0, QString::fromStdString(body.error_message()));
+    return html;
+}
+} // namespace
+
+QString renderBody(const ReportTemplate& tmpl, const ReportData& data, const QString& file)
+{
+    checkTemplate(tmpl, data, file);
+    return renderText(tmpl, templateContext(data), file);
+}
+
+ReportDocument::ReportDocument(const ReportTemplate& tmpl, const ReportData& data, const QString& file)
+    : m_template(tmpl), m_context(std::make_unique<Context>()),
+      m_layoutDevice(1, 1, QImage::Format_ARGB32_Premultiplied)
+{
+    checkTemplate(tmpl, data, file);
+    m_context->root = templateContext(data);
+    m_html = renderText(tmpl, m_context->root, file);
 
     m_layoutDevice.setDotsPerMeterX(int(std::lround(LayoutDpi / 0.0254)));
     m_layoutDevice.setDotsPerMeterY(int(std::lround(LayoutDpi / 0.0254)));

@@ -19,6 +19,9 @@ namespace Reports {
 // file's line and column.
 void checkTemplate(const ReportTemplate& tmpl, const ReportData& data, const QString& file = QString());
 
+// The body rendered over the data (HTML), checked first; throws TemplateError.
+QString renderBody(const ReportTemplate& tmpl, const ReportData& data, const QString& file = QString());
+
 // Names a template may use over `data`, as paths ("rows/rq", "week/rows/cells/hours").
 QStringList templateNames(const ReportData& data);
 

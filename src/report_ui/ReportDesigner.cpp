@@ -22,7 +22,7 @@ namespace Reports {
 
 namespace {
 // The preview renders at most this many rows, so editing stays quick over a big report.
-constexpr int PreviewRows = 200;
+constexpr int PreviewRows = 100;
 constexpr char16_t BodyKeyLine[] = u"body:";
 const char* const Papers[] = {"A4", "A3", "A5", "B5", "Letter", "Legal"};
 } // namespace
@@ -238,8 +238,7 @@ void ReportDesigner::refreshPreview()
     if (sample.rows.size() > PreviewRows)
         sample.rows.resize(PreviewRows);
     try {
-        ReportDocument doc(currentTemplate(), sample, m_file);
-        m_preview->setHtml(doc.html());
+        m_preview->setHtml(renderBody(currentTemplate(), sample, m_file));
         m_fault.clear();
     } catch (const UserError& e) {
         m_fault = e.message();
