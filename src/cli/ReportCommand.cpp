@@ -106,7 +106,9 @@ std::optional<ReportOptions> parseReportOptions(const QStringList& args, QTextSt
 
 int runReport(const ReportOptions& o, LocalDb& db, QTextStream& out, QTextStream& err)
 {
-    const QString file = o.templateFile.contains(QLatin1Char('/')) ? o.templateFile : programHome() + o.templateFile;
+    QString file = o.templateFile.contains(QLatin1Char('/')) ? o.templateFile : programHome() + o.templateFile;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".rmf"); // a template named without extension is an .rmf file
     const QString name = QFileInfo(file).fileName();
     // The program's own template names start from their built-in template; any other from the kind of rows.
     Reports::DefaultTemplate kind = o.items ? Reports::DefaultTemplate::ProjectItems : Reports::DefaultTemplate::DayList;

@@ -59,7 +59,7 @@ void TestReportCommand::printsTheSearchThroughTheTemplate()
     TestDatabase t;
     fill(t.db());
     const QString txt = t.path(QStringLiteral("days.txt"));
-    Outcome r = report(t.db(), {QStringLiteral("报表.rmf"), QStringLiteral("--out"), txt, QStringLiteral("--keyword"),
+    Outcome r = report(t.db(), {QStringLiteral("报表"), QStringLiteral("--out"), txt, QStringLiteral("--keyword"),
                                 QStringLiteral(" 100%_ ")});
     QCOMPARE(r.code, 0);
     QVERIFY(r.err.contains(QStringLiteral("created the template")));
