@@ -11,7 +11,7 @@ root=$work/root
 dpkg -x "$deb" "$root"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-for f in usr/bin/qvdesktop usr/bin/quillmesa usr/bin/quillmesa-rtf usr/share/applications/qvdesktop.desktop \
+for f in usr/bin/qvdesktop usr/bin/quillmesa usr/bin/quillmesa-rtf usr/bin/quillmesa-report usr/share/applications/qvdesktop.desktop \
          usr/share/icons/hicolor/scalable/apps/qvdesktop.svg usr/share/metainfo/qvdesktop.metainfo.xml \
          usr/share/man/man1/quillmesa.1.gz; do
   [ -e "$root/$f" ] || fail "$f is not in the package"
