@@ -11,6 +11,7 @@
 #include "Scramble.h"
 #include "SingleInstance.h"
 #include "DataModule.h"
+#include "Schema.h"
 #include "TestHome.h"
 #include "ClockWindow.h"
 #include "TimeSource.h"
@@ -354,7 +355,7 @@ private slots:
                 return info.exitCode() == 0 && out.contains(QStringLiteral("rows systemconfig:\t1"));
             }(),
             20000);
-        QVERIFY2(out.contains(QStringLiteral("schema version:\t1")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("schema version:\t") + QString::number(Schema::CurrentVersion)), qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("rows gzrzlb:\t2")), qPrintable(out));
         QVERIFY2(out.contains(programHome), qPrintable(out));
 

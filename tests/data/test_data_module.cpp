@@ -117,7 +117,7 @@ TEST(RemoteConnection, BracesEveryValue)
     d.configureRemote(QStringLiteral("10.0.0.5,1500"), QStringLiteral("logs"), QStringLiteral("u"),
                                    QStringLiteral("p;w}d"));
     const QString s = d.remote.odbcConnectionString();
-    EXPECT_TRUE(s.contains(QStringLiteral("SERVER={10.0.0.5};PORT={1500};")));
+    EXPECT_TRUE(s.contains(QStringLiteral("SERVER={10.0.0.5};PORT=1500;")));
     EXPECT_TRUE(s.contains(QStringLiteral("PWD={p;w}}d};")));
     EXPECT_FALSE(d.remote.connected());
 }

@@ -1,0 +1,135 @@
+#include "SyncController.h"
+
+#include "DataModule.h"
+#include "RemoteSession.h"
+#include "RemoteWorker.h"
+#include "UserError.h"
+
+SyncController::SyncController(RemoteWorker& worker, QObject* parent) : QObject(parent), m_worker(worker) {}
+
+void SyncController::info(const QString& text)
+{
+    if (m_infoShown)
+        return;
+    m_infoShown = true;
+    emit notice(QStringLiteral("提示"), text);
+}
+
+void SyncController::error(const QString& text)
+{
+    if (m_errorShown)
+        return;
+    m_errorShown = true;
+    emit notice(QStringLiteral("提示"), text);
+}
+
+bool SyncController::start(bool timed)
+{
+    if (m_running)
+        return false;
+    QList<SyncDay> days;
+    try {
+        days = WorkLogSync::waitingDays(programDatabase());
+    } catch (const UserError& e) {
+        m_timed = timed;
+        m_running = true;
+        runEnded(WorkLogSync::Outcome::Kind::Failed, e.message());
+        return true;
+    }
+    m_running = true;
+    m_timed = timed;
+    if (days.isEmpty()) {
+        runEnded(WorkLogSync::Outcome::Kind::NothingToSend, QString());
+        return true;
+    }
+    using Kind = WorkLogSync::Outcome::Kind;
+    const SyncIdentity who = m_who;
+    QObject* self = this;
+    m_worker.submit([self, who, days](RemoteSession& session, const std::atomic<bool>& stopping) {
+        auto end = [self](Kind kind, const QString& message) {
+            RemoteWorker::deliver(self, [self, kind, message] {
+                static_cast<SyncController*>(self)->runEnded(kind, message);
+            });
+        };
+        QString message;
+        if (!RemoteWorker::ensureOpen(session, &message)) {
+            end(Kind::ConnectFailed, message);
+            return;
+        }
+        try {
+            WorkLogSync::ensureRemoteTable(session);
+        } catch (const UserError& e) {
+            session.close();
+            end(Kind::Failed, e.message());
+            return;
+        }
+        for (const SyncDay& d : days) {
+            if (stopping)
+                return;
+            try {
+                WorkLogSync::sendDay(session, who, d);
+            } catch (const UserError& e) {
+                session.close();
+                const QString day = d.day, text = e.message();
+                RemoteWorker::deliver(self, [self, day, text] {
+                    static_cast<SyncController*>(self)->dayFailed(day, text);
+                });
+                end(Kind::Failed, text);
+                return;
+            }
+            RemoteWorker::deliver(self, [self, d] { static_cast<SyncController*>(self)->daySent(d); });
+        }
+        end(Kind::Sent, QString());
+    });
+    return true;
+}
+
+void SyncController::daySent(const SyncDay& day)
+{
+    try {
+        WorkLogSync::markSent(programDatabase(), day);
+    } catch (const UserError&) {
+        // The day stays waiting and is sent again by the next run, which
+        // overwrites the same remote row.
+    }
+    emit dayChanged(day.day);
+}
+
+void SyncController::dayFailed(const QString& day, const QString& message)
+{
+    try {
+        WorkLogSync::markFailed(programDatabase(), day, message);
+    } catch (const UserError&) {
+    }
+    emit dayChanged(day);
+}
+
+void SyncController::runEnded(WorkLogSync::Outcome::Kind kind, const QString& message)
+{
+    using Kind = WorkLogSync::Outcome::Kind;
+    switch (kind) {
+    case Kind::NothingToSend:
+        info(nothingToSendText());
+        break;
+    case Kind::Sent:
+        if (dm)
+            dm->remote.setConnected(true);
+        info(doneText());
+        break;
+    case Kind::ConnectFailed:
+        if (dm)
+            dm->remote.setConnected(false);
+        error(connectFailedText());
+        break;
+    case Kind::Failed:
+        if (dm)
+            dm->remote.setConnected(false);
+        if (m_timed)
+            error(failedText() + message);
+        else
+            emit failed(message);
+        break;
+    }
+    m_running = false;
+    emit finished(m_timed);
+}
