@@ -2,6 +2,7 @@
 
 #include "RemoteSession.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QMutex>
 #include <QPointer>
@@ -70,9 +71,10 @@ bool RemoteWorker::ensureOpen(RemoteSession& session, QString* error)
     return session.isOpen() || session.open(error);
 }
 
-void RemoteWorker::deliver(QObject* context, std::function<void()> f)
+void RemoteWorker::deliver(std::function<void()> f)
 {
-    QMetaObject::invokeMethod(context, std::move(f), Qt::QueuedConnection);
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
 }
 
 void RemoteWorker::closeConnection()

@@ -31,8 +31,9 @@ public:
     void submit(Job job);
     // Opens the session when it is not open; false with the client's message.
     static bool ensureOpen(RemoteSession& session, QString* error);
-    // Runs f on context's thread; dropped when context is gone by then.
-    static void deliver(QObject* context, std::function<void()> f);
+    // Runs f on the GUI thread. f checks a QPointer taken on the GUI thread
+    // before it touches its window: the window may be gone by then.
+    static void deliver(std::function<void()> f);
     // Closes the connection (after the jobs already submitted).
     void closeConnection();
 

@@ -5,6 +5,8 @@
 #include "RemoteWorker.h"
 #include "UserError.h"
 
+#include <QPointer>
+
 SyncController::SyncController(RemoteWorker& worker, QObject* parent) : QObject(parent), m_worker(worker) {}
 
 void SyncController::info(const QString& text)
@@ -44,11 +46,12 @@ bool SyncController::start(bool timed)
     }
     using Kind = WorkLogSync::Outcome::Kind;
     const SyncIdentity who = m_who;
-    QObject* self = this;
+    QPointer<SyncController> self(this);
     m_worker.submit([self, who, days](RemoteSession& session, const std::atomic<bool>& stopping) {
         auto end = [self](Kind kind, const QString& message) {
-            RemoteWorker::deliver(self, [self, kind, message] {
-                static_cast<SyncController*>(self)->runEnded(kind, message);
+            RemoteWorker::deliver([self, kind, message] {
+                if (self)
+                    self->runEnded(kind, message);
             });
         };
         QString message;
@@ -71,13 +74,17 @@ bool SyncController::start(bool timed)
             } catch (const UserError& e) {
                 session.close();
                 const QString day = d.day, text = e.message();
-                RemoteWorker::deliver(self, [self, day, text] {
-                    static_cast<SyncController*>(self)->dayFailed(day, text);
+                RemoteWorker::deliver([self, day, text] {
+                    if (self)
+                        self->dayFailed(day, text);
                 });
                 end(Kind::Failed, text);
                 return;
             }
-            RemoteWorker::deliver(self, [self, d] { static_cast<SyncController*>(self)->daySent(d); });
+            RemoteWorker::deliver([self, d] {
+                if (self)
+                    self->daySent(d);
+            });
         }
         end(Kind::Sent, QString());
     });
