@@ -100,12 +100,13 @@ private slots:
         w.showStartupReminders = [] {};
         w.onShown();
         w.runStartupStep();
-        for (QAction* a : {w.actions().workLogMajorCategories, w.actions().workLogMinorCategories, w.actions().workLog}) {
+        for (QAction* a : {w.actions().workLogMajorCategories, w.actions().workLogMinorCategories, w.actions().workLog,
+                           w.actions().systemConfig, w.actions().remoteWorkLog}) {
             QVERIFY(a->isEnabled());
             a->trigger();
         }
         QCOMPARE(opened, (QStringList{"f_gzrz:工作日志管理", "f_gzrzlb:工作日志大类", "f_gzrzlb2:工作日志小类",
-                                      "f_gzrz:工作日志管理"}));
+                                      "f_gzrz:工作日志管理", "Tf_systemconfig:系统参数设置", "Tf_gzrz_look:工作日志查看"}));
         QVERIFY(dialogs.messages().empty());
     }
 
