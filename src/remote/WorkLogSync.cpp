@@ -101,55 +101,6 @@ void markFailed(LocalDb& db, const QString& day, const QString& message)
     db.exec(QStringLiteral("insert or replace into gzrz_tbxx (rq, xx) values (?, ?)"), {day, message});
 }
 
-namespace {
-DayStatus statusOf(bool sent, const QVariant& message)
-{
-    DayStatus s;
-    if (sent) {
-        s.state = DayState::Sent;
-    } else if (!message.isNull()) {
-        s.state = DayState::Failed;
-        s.message = message.toString();
-    }
-    return s;
-}
-} // namespace
-
-DayStatus status(LocalDb& db, const QString& day)
-{
-    Query q(db);
-    q.open(QStringLiteral("select g.tb, f.xx from gzrz g left join gzrz_tbxx f on f.rq = g.rq where g.rq = ?"), {day});
-    if (q.isEmpty())
-        return {};
-    return statusOf(q.field(QStringLiteral("tb")).asBool(), q.field(QStringLiteral("xx")).value());
-}
-
-QHash<QString, DayStatus> statuses(LocalDb& db, const QString& monthPrefix)
-{
-    Query q(db);
-    q.open(QStringLiteral("select g.rq, g.tb, f.xx from gzrz g left join gzrz_tbxx f on f.rq = g.rq"
-                          " where substr(g.rq, 1, length(?)) = ?"),
-           {monthPrefix, monthPrefix});
-    QHash<QString, DayStatus> out;
-    for (q.first(); !q.eof(); q.next())
-        out.insert(q.field(QStringLiteral("rq")).asString(),
-                   statusOf(q.field(QStringLiteral("tb")).asBool(), q.field(QStringLiteral("xx")).value()));
-    return out;
-}
-
-QString statusText(const DayStatus& s)
-{
-    switch (s.state) {
-    case DayState::Sent:
-        return QStringLiteral("已同步");
-    case DayState::Failed:
-        return QStringLiteral("同步失败:") + s.message;
-    case DayState::Waiting:
-        break;
-    }
-    return QStringLiteral("待同步");
-}
-
 Outcome run(LocalDb& db, RemoteSession& session, const SyncIdentity& who, const std::function<void(int)>& afterDay)
 {
     Outcome out;

@@ -49,18 +49,6 @@ QString remoteText(const SyncDay& day);
 void markSent(LocalDb& db, const SyncDay& day);
 void markFailed(LocalDb& db, const QString& day, const QString& message);
 
-enum class DayState { Waiting, Sent, Failed };
-struct DayStatus
-{
-    DayState state = DayState::Waiting;
-    QString message; // the server's message when Failed
-};
-DayStatus status(LocalDb& db, const QString& day);
-// The days of a month ("yyyy-MM") with their states.
-QHash<QString, DayStatus> statuses(LocalDb& db, const QString& monthPrefix);
-// "已同步", "待同步" or "同步失败:" + message.
-QString statusText(const DayStatus& s);
-
 // One whole run on the calling thread (command line, benchmarks).
 struct Outcome
 {

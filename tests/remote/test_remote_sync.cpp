@@ -3,6 +3,7 @@
 #include "RemoteSession.h"
 #include "TestDatabase.h"
 #include "UserError.h"
+#include "DaySyncState.h"
 #include "WorkLogSync.h"
 #include "WorkLogStore.h"
 
@@ -44,7 +45,7 @@ protected:
         EXPECT_TRUE(reader.open());
         return reader.select(QStringLiteral("select * from gzrz order by xm, rq"));
     }
-    bool sent(const QString& day) { return WorkLogSync::status(local.db(), day).state == WorkLogSync::DayState::Sent; }
+    bool sent(const QString& day) { return DaySyncState::of(local.db(), day).state == DaySyncState::State::Sent; }
 
     PgServer server;
     TestDatabase local;
@@ -77,8 +78,8 @@ TEST_P(RemoteSync, SendsTheWaitingWorkDaysAndTheirTextsRoundTrip)
     EXPECT_EQ(rows[1].value(QStringLiteral("bz")).toString(), QStringLiteral("请假"));
     EXPECT_EQ(rows[2].value(QStringLiteral("lb")).toString(), QString());
     EXPECT_TRUE(sent(QStringLiteral("2026-12-01")));
-    EXPECT_FALSE(sent(QStringLiteral("2026-12-02")));
-    EXPECT_FALSE(sent(QStringLiteral("2026-12-03")));
+    EXPECT_EQ(DaySyncState::of(local.db(), QStringLiteral("2026-12-02")).state, DaySyncState::State::NotForServer);
+    EXPECT_EQ(DaySyncState::of(local.db(), QStringLiteral("2026-12-03")).state, DaySyncState::State::NotForServer);
 
     // Nothing left: the next run has nothing to send.
     EXPECT_EQ(WorkLogSync::run(local.db(), *session, who).kind, WorkLogSync::Outcome::Kind::NothingToSend);
@@ -91,7 +92,9 @@ TEST_P(RemoteSync, ADaySavedAgainOverwritesItsRowAndTwoPeopleShareTheTable)
     WorkLogStore(local.db()).saveDay(QStringLiteral("2026-12-01"),
                                      {QByteArray("x"), QStringLiteral("第二稿"), QString::fromLatin1(Work),
                                       QString::fromLatin1(Normal)});
-    EXPECT_FALSE(sent(QStringLiteral("2026-12-01")));
+    EXPECT_EQ(DaySyncState::of(local.db(), QStringLiteral("2026-12-01")).state, DaySyncState::State::Waiting);
+    EXPECT_EQ(WorkLogStore(local.db()).statusText(*WorkLogStore(local.db()).day(QStringLiteral("2026-12-01"))),
+              QStringLiteral("2026-12-01 星期二 日志类别:工作--正常上班  待同步"));
     ASSERT_EQ(WorkLogSync::run(local.db(), *session, who).sent, 1);
     const SyncIdentity other{QStringLiteral("李四"), QStringLiteral("测试部"), QString()};
     local.db().exec(QStringLiteral("update gzrz set tb = 0"));
@@ -116,9 +119,12 @@ TEST_P(RemoteSync, AServerLostInTheMiddleLosesNothingAndSendsNothingTwice)
     ASSERT_TRUE(paused);
     EXPECT_EQ(o.kind, WorkLogSync::Outcome::Kind::Failed);
     EXPECT_EQ(o.sent, 2);
-    const WorkLogSync::DayStatus failed = WorkLogSync::status(local.db(), QStringLiteral("2026-11-03"));
-    EXPECT_EQ(failed.state, WorkLogSync::DayState::Failed);
+    const DaySyncState::Status failed = DaySyncState::of(local.db(), QStringLiteral("2026-11-03"));
+    EXPECT_EQ(failed.state, DaySyncState::State::Failed);
     EXPECT_FALSE(failed.message.isEmpty());
+    EXPECT_EQ(DaySyncState::text(failed), QStringLiteral("同步失败:") + failed.message);
+    EXPECT_EQ(DaySyncState::ofDays(local.db(), QStringLiteral("2026-11")).value(QStringLiteral("2026-11-02")).state,
+              DaySyncState::State::Sent);
 
     // While the server is gone the run reports the connection.
     EXPECT_EQ(WorkLogSync::run(local.db(), *session, who).kind, WorkLogSync::Outcome::Kind::ConnectFailed);
@@ -128,7 +134,7 @@ TEST_P(RemoteSync, AServerLostInTheMiddleLosesNothingAndSendsNothingTwice)
     EXPECT_EQ(again.kind, WorkLogSync::Outcome::Kind::Sent) << again.error.toStdString();
     EXPECT_EQ(again.sent, 4);
     EXPECT_EQ(remoteRows().size(), 6);
-    EXPECT_EQ(WorkLogSync::status(local.db(), QStringLiteral("2026-11-03")).state, WorkLogSync::DayState::Sent);
+    EXPECT_EQ(DaySyncState::of(local.db(), QStringLiteral("2026-11-03")).state, DaySyncState::State::Sent);
 }
 
 TEST_P(RemoteSync, RefusedLoginsAndMissingDatabasesAreConnectionFailures)

@@ -14,6 +14,7 @@
 #include "SystemConfigWindow.h"
 #include "TestDatabase.h"
 #include "TimeSource.h"
+#include "DaySyncState.h"
 #include "WorkLogSync.h"
 
 #include <QCheckBox>
@@ -96,7 +97,7 @@ private slots:
         QVERIFY(!sync.start(true)); // refused quietly
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 3, 20000);
         QCOMPARE(finished.last().first().toBool(), false);
-        QCOMPARE(WorkLogSync::status(local.db(), QStringLiteral("2026-12-02")).state, WorkLogSync::DayState::Sent);
+        QCOMPARE(DaySyncState::of(local.db(), QStringLiteral("2026-12-02")).state, DaySyncState::State::Sent);
         QCOMPARE(notices.size(), 1); // "数据成功同步!" is of the kind already shown
 
         // A server that is gone: the connection notice once, then never again.
@@ -109,7 +110,7 @@ private slots:
         QVERIFY(sync.start(true));
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 5, 20000);
         QCOMPARE(notices, (QStringList{SyncController::nothingToSendText(), SyncController::connectFailedText()}));
-        QCOMPARE(WorkLogSync::status(local.db(), QStringLiteral("2026-12-03")).state, WorkLogSync::DayState::Waiting);
+        QCOMPARE(DaySyncState::of(local.db(), QStringLiteral("2026-12-03")).state, DaySyncState::State::Waiting);
     }
 
     // A port that accepts and never answers: the GUI thread keeps running its
