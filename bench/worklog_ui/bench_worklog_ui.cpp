@@ -10,6 +10,7 @@
 #include "RtfWriter.h"
 #include "TimeSource.h"
 #include "WorkLogDays.h"
+#include "WorkLogSearch.h"
 #include "WorkLogTree.h"
 #include "WorkLogWindow.h"
 
@@ -150,6 +151,19 @@ static void BM_SaveDay1MB(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SaveDay1MB)->Unit(benchmark::kMillisecond);
+
+static void BM_SearchKeyword7300Days(benchmark::State& state)
+{
+    Home& h = home();
+    WorkLogFilter filter;
+    filter.keyword = QStringLiteral("休息");
+    for (auto _ : state) {
+        const QList<QVariantMap> rows = WorkLogSearch(h.d.local).days(filter, QStringLiteral("me"));
+        if (rows.size() < 2000)
+            state.SkipWithError("rest days not found");
+    }
+}
+BENCHMARK(BM_SearchKeyword7300Days)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

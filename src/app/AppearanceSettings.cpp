@@ -1,5 +1,6 @@
 #include "AppearanceSettings.h"
 
+#include "AppearanceFile.h"
 #include "IniFile.h"
 
 #include <QDir>
@@ -9,7 +10,7 @@
 namespace {
 // The stored names of the appearance settings (Chinese keys and the spelling
 // "buckup" as users' files have them).
-const QString Section = QStringLiteral("myclock");
+const QString Section = QString::fromLatin1(AppearanceFile::Section);
 const QString ShortcutKey = QStringLiteral("shortcut");
 const QString StartAtLogonKey = QStringLiteral("StartUp");
 const QString ImageKey = QStringLiteral("image");
@@ -21,7 +22,7 @@ const QString StayOnTopKey = QStringLiteral("窗口始终停留在最上面");
 const QString MarkOutlineColourKey = QStringLiteral("表盘刻度边框颜色");
 const QString NumeralColourKey = QStringLiteral("字体颜色");
 const QString TransparencyKey = QStringLiteral("tmd");
-const QString BackupPathKey = QStringLiteral("buckup"); // stored spelling
+const QString BackupPathKey = QString::fromLatin1(AppearanceFile::BackupPathKey);
 
 QString keyOf(AppearanceSettings::Colour which)
 {
@@ -44,12 +45,12 @@ QString flagText(bool on)
 
 QString AppearanceSettings::fileName()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Quillmesa.ini");
+    return AppearanceFile::fileName();
 }
 
 QString AppearanceSettings::defaultBackupPath()
 {
-    return QDir::homePath() + QLatin1Char('/');
+    return AppearanceFile::defaultBackupPath();
 }
 
 QString AppearanceSettings::colorText(const QColor& c)
@@ -107,6 +108,11 @@ AppearanceSettings::Values AppearanceSettings::read()
     v.tmd = qBound(0, ini.readInteger(Section, TransparencyKey, 0), 80);
     v.backupPath = ini.readString(Section, BackupPathKey, defaultBackupPath());
     return v;
+}
+
+void AppearanceSettings::writeBackupPath(const QString& path)
+{
+    writeString(BackupPathKey, path);
 }
 
 int AppearanceSettings::readTmd()

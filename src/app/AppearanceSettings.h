@@ -37,6 +37,7 @@ public:
     static void writeStayOnTop(bool on);
     static void writeImage(const QString& file);
     static void writeTransparency(int tmd);
+    static void writeBackupPath(const QString& path);
     static int readTmd();
     // Deletes the file; true when it is gone.
     static bool deleteFile();

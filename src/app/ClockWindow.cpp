@@ -221,9 +221,6 @@ void ClockWindow::buildMenu()
     separator(m, "N17");
     m_actions.exit = item(m, "N1", QStringLiteral("退出"));
 
-    // Commands whose windows are not part of this build yet stay visible but disabled.
-    for (QAction* a : {m_actions.compactDatabase, m_actions.backupFolder, m_actions.backupNow})
-        a->setEnabled(false);
     const std::pair<QAction*, void (ClockWindow::*)()> handlers[] = {
         {m_actions.restoreDefaults, &ClockWindow::restoreDefaults},   {m_actions.backgroundPicture, &ClockWindow::chooseBackgroundPicture},   {m_actions.hourHandColour, &ClockWindow::chooseHourHandColour},
         {m_actions.minuteHandColour, &ClockWindow::chooseMinuteHandColour}, {m_actions.secondHandColour, &ClockWindow::chooseSecondHandColour}, {m_actions.markFillColour, &ClockWindow::chooseMarkFillColour},
@@ -237,9 +234,11 @@ void ClockWindow::buildMenu()
         {m_actions.workLogMinorCategories, &ClockWindow::openWorkLogMinorCategories}, {m_actions.workLog, &ClockWindow::openWorkLog},
         {m_actions.systemConfig, &ClockWindow::openSystemConfig}, {m_actions.syncToRemote, &ClockWindow::syncNow},
         {m_actions.remoteWorkLog, &ClockWindow::openRemoteWorkLog},
+        {m_actions.compactDatabase, &ClockWindow::compactDatabase}, {m_actions.backupFolder, &ClockWindow::chooseBackupFolder},
     };
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);
+    connect(m_actions.backupNow, &QAction::triggered, this, [this] { backupDatabase(); });
 }
 
 QTimer* ClockWindow::alarmTimer() const
@@ -320,8 +319,7 @@ void ClockWindow::runStartupStep()
         return;
     }
     addTrayIcon();
-    m_backupMenu->setTitle(QStringLiteral("备份数据库--") + m_backupPath);
-    m_backupMenu->menuAction()->setToolTip(m_backupMenu->title());
+    showBackupFolderInMenu();
     // Where the user left the window, and the menu's check marks.
     restoreWindowState(this, QString(), true, 1, false);
     m_clock->stopTicking();
@@ -370,8 +368,7 @@ void ClockWindow::confirmExit()
 
 bool ClockWindow::canClose()
 {
-    // The weekly compaction and backup run here once database maintenance is part of the program.
-    return true;
+    return runWeeklyMaintenance();
 }
 
 void ClockWindow::finishClose()

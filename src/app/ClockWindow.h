@@ -131,6 +131,14 @@ public:
     RemoteWorker& remoteWorker() const { return *m_remote; }
     SyncController& syncController() const { return *m_sync; }
 
+    // Database maintenance (ClockWindowMaintenance.cpp).
+    void compactDatabase();
+    void chooseBackupFolder();
+    // False only when the copy was attempted and failed (a refusal is not a failure).
+    bool backupDatabase();
+    // On closing: the weekly compaction and backup when due; false breaks the close off.
+    bool runWeeklyMaintenance();
+
 signals:
     void closed();
 
@@ -149,6 +157,7 @@ private:
     // Asks for a colour; applies it, rebuilding the face when it is a face colour, and stores it.
     void changeColour(AppearanceSettings::Colour which, bool face, const std::function<void(const QColor&)>& apply);
     void applyRoundShape();
+    void showBackupFolderInMenu();
 
     MenuActions m_actions;
     QMenu* m_menu = nullptr;
@@ -175,6 +184,7 @@ private:
     QString m_department;
     QString m_group;
     bool m_closing = false;
+    bool m_weeklyMaintenanceRan = false;
     bool m_dragging = false;
     QPoint m_dragOffset;
 };

@@ -5,12 +5,14 @@
 #include "UserError.h"
 #include "SingleInstance.h"
 #include "DataModule.h"
+#include "DatabaseLock.h"
 #include "ClockWindow.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QSocketNotifier>
 #include <csignal>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -80,6 +82,11 @@ int run()
         Ui::info(QStringLiteral("数据库连接失败!\r") + e.message());
     }
 
+    // Marks the database as in use, so that the command-line companion does
+    // not replace the file (compaction, restore, new password) under this run.
+    std::optional<DatabaseLock> databaseLock;
+    if (!data.databaseFile().isEmpty())
+        databaseLock.emplace(data.databaseFile());
     closeOnTerminate(window);
     QObject::connect(window, &ClockWindow::closed, qApp, &QApplication::quit, Qt::QueuedConnection);
     keepOutOfTaskbar(window);

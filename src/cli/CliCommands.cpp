@@ -3,6 +3,7 @@
 #include "IniFile.h"
 #include "LocalDb.h"
 #include "LunarCommand.h"
+#include "MaintenanceCommands.h"
 #include "WorkLogCommand.h"
 #include "TeamServerCommands.h"
 #include "UserError.h"
@@ -62,6 +63,11 @@ void usage(QTextStream& out)
            "                          password (- reads it from standard input), days, autosync (0|1)\n"
            "  sync                    send the waiting work-log days to the team server\n"
            "  rtf-roundtrip FILE  read, write and read again; exit 0 when nothing changed\n"
+           "  backup [FOLDER]     verified backup into FOLDER (default: the chosen backup folder)\n"
+           "  compact             compact the database (not while the program has it open)\n"
+           "  check               integrity and shape of the database; exit 1 when damaged\n"
+           "  restore FILE        put a backup in place of the database, keeping a safety copy\n"
+           "  set-db-password     re-encrypt the database (asks twice, or one line from standard input)\n"
            "\n"
            "--home DIR uses DIR as the program home instead of the usual one.\n";
 }
@@ -164,6 +170,16 @@ int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
     }
     if (cmd == QLatin1String("info"))
         return info(out, err);
+    if (cmd == QLatin1String("backup"))
+        return backup(rest, out, err);
+    if (cmd == QLatin1String("compact"))
+        return compact(out, err);
+    if (cmd == QLatin1String("check"))
+        return check(out, err);
+    if (cmd == QLatin1String("restore"))
+        return restore(rest, out, err);
+    if (cmd == QLatin1String("set-db-password"))
+        return setDatabasePassword(in, out, err);
     if (cmd == QLatin1String("lunar"))
         return runLunar(rest, in, out, err);
     if (cmd == QLatin1String("worklog"))

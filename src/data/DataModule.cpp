@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 DataModule* dm = nullptr;
 
 LocalDb& programDatabase()
@@ -40,6 +42,65 @@ QString DataModule::settingsFileName()
     return programHome() + QStringLiteral("Quillmesa.ini");
 }
 
+QString DataModule::settingsSection()
+{
+    return Section;
+}
+
+QString DataModule::passwordKey()
+{
+    return PasswordKey;
+}
+
+QString DataModule::pendingKeyChangeFile(const QString& databaseFile)
+{
+    return databaseFile + QStringLiteral(".rekey");
+}
+
+namespace {
+bool opensWith(const QString& file, const QString& key)
+{
+    try {
+        LocalDb probe;
+        probe.open(file, key, LocalDb::OpenMode::ExistingReadWrite);
+        return true;
+    } catch (const UserError&) {
+        return false;
+    }
+}
+
+// The engine's rollback journal beside a database file.
+QString journalOf(const QString& file)
+{
+    return file + QStringLiteral("-journal");
+}
+
+void removeWithJournal(const QString& file)
+{
+    QFile::remove(file);
+    QFile::remove(journalOf(file));
+}
+
+// A key change writes the re-encrypted copy first, then the settings file,
+// then renames the copy over the database. Whichever step an interruption
+// stopped at, the file that opens with the settings file's key is kept.
+void finishPendingKeyChange(const QString& database, const QString& key)
+{
+    const QString pending = DataModule::pendingKeyChangeFile(database);
+    if (!QFileInfo::exists(pending))
+        return;
+    if (opensWith(database, key)) {
+        removeWithJournal(pending); // the settings file still has the old key: the change never happened
+        return;
+    }
+    if (opensWith(pending, key)) {
+        // A journal beside the old file must not be applied to the new one.
+        QFile::remove(journalOf(database));
+        ::rename(QFile::encodeName(pending).constData(), QFile::encodeName(database).constData());
+    }
+}
+} // namespace
+
 QString DataModule::databaseFile() const
 {
     return databaseName.isEmpty() ? QString() : programHome() + databaseName;
@@ -70,6 +131,7 @@ void DataModule::connect()
     if (databaseName.isEmpty() || databaseName.contains(QLatin1Char('/')) || databaseName == QLatin1String("..") ||
         databaseName == QLatin1String("."))
         throw UserError(QStringLiteral("unable to open database file"));
+    finishPendingKeyChange(databaseFile(), m_connectPassword);
     local.open(databaseFile(), m_connectPassword, LocalDb::OpenMode::ExistingReadWrite);
     try {
         Schema::migrate(local);

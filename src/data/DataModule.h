@@ -23,8 +23,14 @@ public:
     QString databasePassword; // unscrambled; empty when the stored value cannot be decoded
     QString loginPassword;    // the login password last verified or set; memory only
 
-    // The program settings file: program home + "Quillmesa.ini".
+    // The program settings file: program home + "Quillmesa.ini", and its section.
     static QString settingsFileName();
+    static QString settingsSection();
+    static QString passwordKey();
+    // A database re-encrypted with a new key waits under this name beside the
+    // database until the settings file carries the new key; connect() finishes
+    // or discards such a change that an interruption left half done.
+    static QString pendingKeyChangeFile(const QString& databaseFile);
     // Program home + databaseName (as last read by readSettings).
     QString databaseFile() const;
 

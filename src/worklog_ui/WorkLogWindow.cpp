@@ -16,6 +16,7 @@
 #include "UserError.h"
 #include "WindowState.h"
 #include "WorkLogCategories.h"
+#include "WorkLogSearchPanel.h"
 #include "WorkLogTree.h"
 
 #include <QGuiApplication>
@@ -116,15 +117,8 @@ void WorkLogWindow::buildLayout()
     m_tree->setObjectName(QStringLiteral("tree"));
     m_leftTabs->addTab(m_tree, QStringLiteral("列表"));
     m_leftTabs->widget(0)->setObjectName(QStringLiteral("tree"));
-    m_searchTab = new QWidget;
-    m_searchTab->setObjectName(QStringLiteral("TabSheet2"));
-    m_searchRecords = new RecordSet({{storedName(WorkLogTable::Day), QStringLiteral("日期"), false}}, this);
-    m_searchGrid = new DataGrid(QStringLiteral("cxGrid1"), QStringLiteral("cxGrid1DBTableView1"), m_searchTab);
-    m_searchGrid->setRecordSet(m_searchRecords);
-    auto* searchLayout = new QVBoxLayout(m_searchTab);
-    searchLayout->setContentsMargins(0, 0, 0, 0);
-    searchLayout->addWidget(m_searchGrid);
-    m_leftTabs->addTab(m_searchTab, QStringLiteral("查询"));
+    m_search = new WorkLogSearchPanel;
+    m_leftTabs->addTab(m_search, QStringLiteral("查询"));
 
     m_centreTabs = new QTabWidget(m_splitter);
     m_centreTabs->setObjectName(text(CentreTabKey));
@@ -166,6 +160,9 @@ void WorkLogWindow::buildLayout()
     connect(m_leftTabs, &QTabWidget::currentChanged, this, &WorkLogWindow::onLeftTabChanged);
     connect(m_majorBox, &QComboBox::activated, this, [this] { majorChosen(true); });
     connect(m_minorBox, &QComboBox::activated, this, [this] { setSaveEnabled(true); });
+    connect(m_search->searchButton(), &QPushButton::clicked, this, [this] { runSearch(); });
+    connect(m_search->printButton(), &QPushButton::clicked, this, [this] { printFound(); });
+    connect(m_search->records(), &RecordSet::currentRowChanged, this, &WorkLogWindow::onFoundRowChanged);
 }
 
 RichEdit* WorkLogWindow::editor() const
@@ -199,15 +196,12 @@ void WorkLogWindow::prepare()
         const int tab = ini.readInteger(text(StateSection), text(CentreTabKey), 0);
         m_centreTabs->setCurrentIndex(tab >= 0 && tab < m_centreTabs->count() ? tab : 0);
     }
-    GridOptions options; // the search list: read only, count footer, navigator
-    m_searchGrid->setup(options);
-    m_searchRecords->open({});
-
     m_userFlag = m_store.userFlag();
     m_items->setProjectNames(m_store.projectNames());
 
     WorkLogCategories categories(programDatabase());
     const QList<WorkLogCategory> majors = categories.majors();
+    m_search->prepare(majors, TimeSource::today());
     m_majorBox->setCategories(majors);
     if (majors.isEmpty())
         return; // no category: the tree stays empty
@@ -220,11 +214,11 @@ void WorkLogWindow::buildTree()
 {
     m_buildTimer->stop();
     m_leftTabs->setCurrentIndex(0);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.topLeft());
-        resize(area.size() - (frameGeometry().size() - size()));
-    }
+    // The whole work area: a maximised window is placed by the window
+    // manager, which alone knows its frame and the panels.
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
+    setWindowState(windowState() | Qt::WindowMaximized);
     m_items->grid()->loadLayout(false, QString(), text(StateSection));
     {
         const IniFile ini(defaultWindowStateFile());
@@ -279,12 +273,61 @@ void WorkLogWindow::onLeftTabChanged(int index)
     if (index == 0) {
         Ui::guarded(this, [&] { showNode(m_tree->currentItem()); });
     } else {
-        // The search tab shows the day of its current row; with no search yet, none.
-        m_currentDay.clear();
-        m_status->clear();
-        m_commands->clearContent();
-        setSaveEnabled(false);
+        Ui::guarded(this, [&] { showFoundRow(); });
     }
+}
+
+// ---- the search tab ----------------------------------------------------------------
+
+bool WorkLogWindow::runSearch()
+{
+    if (!settleItemEdit() || !leaveDay())
+        return false;
+    const WorkLogFilter filter = m_search->takeFilter();
+    RecordSet* found = m_search->records();
+    QList<QVariantMap> rows;
+    const bool ok = Ui::guarded(this, [&] { rows = WorkLogSearch(programDatabase()).days(filter, m_userFlag); });
+    m_restoringSelection = true; // no row-change events while the list is refilled
+    if (ok)
+        found->open(rows);
+    else
+        found->close();
+    m_restoringSelection = false;
+    m_lastFilter = filter;
+    m_search->printButton()->setEnabled(ok && !rows.isEmpty());
+    Ui::guarded(this, [&] { showFoundRow(); });
+    return ok;
+}
+
+void WorkLogWindow::onFoundRowChanged(int row)
+{
+    if (m_restoringSelection || row == m_foundRow || m_leftTabs->currentIndex() != 1)
+        return;
+    if (!settleItemEdit() || !leaveDay()) {
+        m_restoringSelection = true;
+        m_search->records()->setCurrentRow(m_foundRow);
+        m_restoringSelection = false;
+        return;
+    }
+    Ui::guarded(this, [&] { showFoundRow(); });
+}
+
+void WorkLogWindow::showFoundRow()
+{
+    m_currentDay.clear();
+    m_status->clear();
+    m_commands->clearContent();
+    setSaveEnabled(false);
+    RecordSet* found = m_search->records();
+    m_foundRow = found->currentRow();
+    if (!found->isOpen() || m_foundRow < 0) {
+        m_items->showItems({});
+        return;
+    }
+    const QString day = found->rowAt(m_foundRow).value(storedName(WorkLogTable::Day)).toString();
+    showDay(day);
+    m_items->showItems(m_store.items(day));
+    m_currentDay = day;
 }
 
 void WorkLogWindow::showNode(QTreeWidgetItem* node)
@@ -468,4 +511,10 @@ void WorkLogWindow::done(int result)
         return;
     storeWindowState();
     QDialog::done(result);
+}
+
+// ---- printing ----------------------------------------------------------------------
+
+void WorkLogWindow::printFound()
+{
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WorkLogSearch.h"
 #include "WorkLogStore.h"
 
 #include <QDialog>
@@ -16,6 +17,7 @@ class QTreeWidgetItem;
 class RecordSet;
 class RichEdit;
 class RichTextCommands;
+class WorkLogSearchPanel;
 class WorkLogTree;
 
 // "工作日志管理": the days of the work log with their rich-text account,
@@ -45,6 +47,15 @@ public:
     bool saveDay();
     // Asks about unsaved text of the shown day; false when the user stays.
     bool leaveDay();
+    // "开始查询": finds the days the search tab asks for and shows the first.
+    // False when the user stayed with unsaved text or the search failed.
+    bool runSearch();
+    // Shows the found day of the search list's current row, as a tree click
+    // shows a day.
+    void showFoundRow();
+    // "打印报表": the found days, or on the "列表模式" tab their project items.
+    void printFound();
+
     // The major category was chosen from its list (byUser: by the user, which
     // marks the day changed when it gives a minor category).
     void majorChosen(bool byUser);
@@ -62,8 +73,7 @@ public:
     ProjectItemGrid* items() const { return m_items; }
     QTabWidget* leftTabs() const { return m_leftTabs; }
     QTabWidget* centreTabs() const { return m_centreTabs; }
-    QWidget* searchTab() const { return m_searchTab; }
-    DataGrid* searchGrid() const { return m_searchGrid; }
+    WorkLogSearchPanel* search() const { return m_search; }
     QSplitter* splitter() const { return m_splitter; }
 
 protected:
@@ -76,6 +86,7 @@ private:
     void setUpItemHooks();
     void onNodeChanged(QTreeWidgetItem* current, QTreeWidgetItem* previous);
     void onLeftTabChanged(int index);
+    void onFoundRowChanged(int row);
     void showDay(const QString& day);
     WorkLogDayContent rebuiltDay(const QString& day, const QString& text);
     void showRebuiltDay();
@@ -96,9 +107,9 @@ private:
     QSplitter* m_splitter = nullptr;
     QTabWidget* m_leftTabs = nullptr;
     WorkLogTree* m_tree = nullptr;
-    QWidget* m_searchTab = nullptr;
-    DataGrid* m_searchGrid = nullptr;
-    RecordSet* m_searchRecords = nullptr;
+    WorkLogSearchPanel* m_search = nullptr;
+    WorkLogFilter m_lastFilter; // of the search whose days are listed
+    int m_foundRow = -1;        // the found row shown in the editor
     QPushButton* m_save = nullptr;
     QPushButton* m_find = nullptr;
     QPushButton* m_replace = nullptr;

@@ -9,10 +9,14 @@
 #include "TimeSource.h"
 #include "WindowState.h"
 #include "WorkLogDays.h"
+#include "WorkLogSearchPanel.h"
 #include "WorkLogTree.h"
 #include "WorkLogWindow.h"
 
+#include <QCheckBox>
+#include <QDateEdit>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableView>
@@ -78,6 +82,20 @@ private slots:
         w->tree()->setCurrentItem(w->tree()->currentItem()->parent());
         QVERIFY(f.dialogs.messages().empty());
         QCOMPARE(f.value(QStringLiteral("select bz from gzrz where rq='2014-03-05'")).toString(), QStringLiteral("休息"));
+    }
+
+    void aDamagedDayIsShownAndLeftAlone()
+    {
+        WorkLog f;
+        const QByteArray damaged("{\\rtf1\\ansi {\\b half a day\\'d6");
+        f.t.db().exec(QStringLiteral("update gzrz set bz=? where rq='2014-03-05'"), {damaged});
+        auto w = f.open();
+        QVERIFY(w->editor()->toPlainText().contains(QStringLiteral("half a day")));
+        QVERIFY(!w->isModified());
+        w->tree()->setCurrentItem(w->tree()->currentItem()->parent());
+        QVERIFY(w->close());
+        QVERIFY(f.dialogs.messages().empty());
+        QCOMPARE(f.value(QStringLiteral("select bz from gzrz where rq='2014-03-05'")).toByteArray(), damaged);
     }
 
     void yesterdayWithoutANodeStopsAtTheDeepestFound_data()
@@ -246,6 +264,83 @@ private slots:
         QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), QStringLiteral("A1 x"));
         QCOMPARE(w->items()->records()->rowCountOfSet(), 1);
         QVERIFY(f.dialogs.messageTexts().last().contains(QStringLiteral("locked")));
+    }
+
+    void searchFindsDaysAndShowsThemAsTheTreeDoes()
+    {
+        WorkLog f;
+        f.t.db().exec(QStringLiteral("update gzrz set bz_text='50% 写代码', bz='50% 写代码' where rq='2014-03-03'"));
+        f.t.db().exec(QStringLiteral("update gzrz set bz_text='写代码_2', bz='写代码_2' where rq='2014-03-04'"));
+        auto w = f.open();
+        WorkLogSearchPanel* search = w->search();
+        QCOMPARE(search->fromDate()->date(), QDate(2014, 2, 27));
+        QCOMPARE(search->toDate()->date(), QDate(2014, 3, 6));
+        QVERIFY(!search->printButton()->isEnabled());
+        w->leftTabs()->setCurrentIndex(1);
+
+        search->keywordEdit()->setText(QStringLiteral("  写代码 "));
+        QVERIFY(w->runSearch());
+        QCOMPARE(search->keywordEdit()->text(), QStringLiteral("写代码"));
+        QCOMPARE(search->records()->rowCountOfSet(), 2);
+        QCOMPARE(search->grid()->footerText(0), QStringLiteral("共2条"));
+        QVERIFY(search->printButton()->isEnabled());
+        QCOMPARE(w->currentDay(), QStringLiteral("2014-03-03"));
+        QCOMPARE(w->editor()->toPlainText(), QStringLiteral("50% 写代码"));
+        QCOMPARE(w->statusText(), QStringLiteral("2014-03-03 星期一 日志类别:工作--正常上班"));
+
+        // "%" and "_" match themselves.
+        search->keywordEdit()->setText(QStringLiteral("码_"));
+        QVERIFY(w->runSearch());
+        QCOMPARE(search->records()->rowCountOfSet(), 1);
+        QCOMPARE(w->currentDay(), QStringLiteral("2014-03-04"));
+
+        // Items added to a found day are filed under it.
+        f.addItem(*w, QStringLiteral("A"), 1, QStringLiteral("x"));
+        QVERIFY(f.post(*w));
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-04")), QStringLiteral("A1 x"));
+
+        // Nothing found: empty list, empty editor, no printing.
+        search->keywordEdit()->setText(QStringLiteral("没有这个词"));
+        QVERIFY(w->runSearch());
+        QCOMPARE(search->records()->rowCountOfSet(), 0);
+        QVERIFY(w->currentDay().isEmpty());
+        QVERIFY(w->editor()->toPlainText().isEmpty());
+        QVERIFY(!search->printButton()->isEnabled());
+        QVERIFY(f.dialogs.messages().empty());
+    }
+
+    void searchAsksAboutUnsavedTextAndFailsCleanly()
+    {
+        WorkLog f;
+        auto w = f.open();
+        WorkLogSearchPanel* search = w->search();
+        w->leftTabs()->setCurrentIndex(1);
+        QVERIFY(w->runSearch()); // every day, oldest first
+        QCOMPARE(search->records()->rowCountOfSet(), 11);
+        w->editor()->setPlainText(QStringLiteral("草稿"));
+        f.dialogs.setNextAnswer(Dialogs::Cancel);
+        QVERIFY(!w->runSearch());
+        f.dialogs.setNextAnswer(Dialogs::Cancel);
+        search->grid()->runNavigator(NavigatorButton::Next);
+        QCOMPARE(search->records()->currentRow(), 0);
+        QCOMPARE(w->editor()->toPlainText(), QStringLiteral("草稿"));
+        f.dialogs.setNextAnswer(Dialogs::Yes);
+        search->grid()->runNavigator(NavigatorButton::Next);
+        QCOMPARE(search->records()->currentRow(), 1);
+        QCOMPARE(f.dayText(QStringLiteral("2014-02-24")), QStringLiteral("草稿"));
+
+        // Only "小类" checked: the major category of the "大类" box applies too.
+        search->minorCheck()->setChecked(true);
+        QVERIFY(w->runSearch());
+        QCOMPARE(search->records()->rowCountOfSet(), 9); // the weekdays
+
+        f.t.db().exec(QStringLiteral("alter table gzrz rename to gzrz_away"));
+        f.dialogs.clearMessages();
+        QVERIFY(!w->runSearch());
+        QVERIFY(!search->records()->isOpen());
+        QVERIFY(!search->printButton()->isEnabled());
+        QCOMPARE(f.dialogs.messageTexts().size(), 1);
+        f.t.db().exec(QStringLiteral("alter table gzrz_away rename to gzrz"));
     }
 
     void layoutTabAndSidePanelSurviveReopening()
