@@ -64,10 +64,12 @@ struct Home
         Transaction t(d.local);
         for (int i = 0; i < 1000; ++i) {
             const QString day = dateText(Today.addDays(-i));
-            d.local.exec(QStringLiteral("insert into gzrz (rq, nd, yf, bz, bz_text, lb, lb2, tb) values (?,?,?,?,?,?,?,0)"),
-                         {day, day.left(4), day.mid(5, 2), QStringLiteral("x"),
-                          QStringLiteral("第%1天:完成了设计、编码与测试。").arg(i), QStringLiteral("01"),
-                          QStringLiteral("0101")});
+            d.local.exec(
+                QStringLiteral(
+                    "insert into gzrz (rq, nd, yf, bz, bz_text, lb, lb2, tb) values (?,?,?,?,?,?,?,0)"),
+                {day, day.left(4), day.mid(5, 2), QStringLiteral("x"),
+                 QStringLiteral("第%1天:完成了设计、编码与测试。").arg(i), QStringLiteral("01"),
+                 QStringLiteral("0101")});
         }
         t.commit();
     }
@@ -89,8 +91,7 @@ void dropRemoteTable()
 
 // Runs the event loop until done() while a 5 ms timer measures the longest
 // gap between its ticks: how long the GUI thread was kept from its events.
-template<class Done>
-qint64 runWatched(Done done)
+template <class Done> qint64 runWatched(Done done)
 {
     QTimer tick;
     tick.setInterval(5);
@@ -117,7 +118,8 @@ void BM_Sync1000Days(benchmark::State& state)
         h.d.local.exec(QStringLiteral("update gzrz set tb = 0"));
         dropRemoteTable();
         bool finished = false;
-        QMetaObject::Connection c = QObject::connect(&sync, &SyncController::finished, [&] { finished = true; });
+        QMetaObject::Connection c =
+            QObject::connect(&sync, &SyncController::finished, [&] { finished = true; });
         state.ResumeTiming();
         sync.start(false);
         blocked = qMax(blocked, runWatched([&] { return finished; }));
@@ -140,8 +142,9 @@ void BM_OpenViewer50PeopleYear(benchmark::State& state)
             for (int i = 0; i < 365; ++i) {
                 const QString day = dateText(Today.addDays(-i));
                 s.execSql(QStringLiteral("insert into gzrz(bm,fz,xm,rq,nd,yf,bz,lb) values(?,?,?,?,?,?,?,?)"),
-                          {QStringLiteral("部"), QStringLiteral("组"), QStringLiteral("person%1").arg(p, 2, 10, QLatin1Char('0')),
-                           day, day.left(4), day.mid(5, 2), QStringLiteral("今天的工作内容"), QStringLiteral("正常上班")},
+                          {QStringLiteral("部"), QStringLiteral("组"),
+                           QStringLiteral("person%1").arg(p, 2, 10, QLatin1Char('0')), day, day.left(4),
+                           day.mid(5, 2), QStringLiteral("今天的工作内容"), QStringLiteral("正常上班")},
                           false, true);
             }
         s.database().commit();
@@ -175,7 +178,8 @@ void BM_SilentServerConnect(benchmark::State& state)
     for (auto _ : state) {
         h.d.local.exec(QStringLiteral("update gzrz set tb = 0 where rq = ?"), {dateText(Today)});
         bool finished = false;
-        QMetaObject::Connection c = QObject::connect(&sync, &SyncController::finished, [&] { finished = true; });
+        QMetaObject::Connection c =
+            QObject::connect(&sync, &SyncController::finished, [&] { finished = true; });
         sync.start(true);
         blocked = qMax(blocked, runWatched([&] { return finished; }));
         QObject::disconnect(c);

@@ -110,8 +110,7 @@ int runSync(LocalDb& db, QTextStream& out, QTextStream& err)
         if (!warning.isEmpty())
             err << "quillmesa: " << QString(warning).replace(QLatin1Char('\r'), QLatin1Char(' ')) << '\n';
         RemoteSession session(c.remoteSettings());
-        const WorkLogSync::Outcome o =
-            WorkLogSync::run(db, session, {c.userFlag, c.department, c.group});
+        const WorkLogSync::Outcome o = WorkLogSync::run(db, session, {c.userFlag, c.department, c.group});
         out << "sent: " << o.sent << '\n';
         using Kind = WorkLogSync::Outcome::Kind;
         switch (o.kind) {

@@ -107,9 +107,11 @@ QString RemoteConnection::postgresOdbcString(const Settings& s)
 {
     const Endpoint e = endpoint(s);
     QStringList parts;
-    parts << QStringLiteral("DRIVER={PostgreSQL Unicode}") << QStringLiteral("SERVER=") + bracedWhenNeeded(e.host)
+    parts << QStringLiteral("DRIVER={PostgreSQL Unicode}")
+          << QStringLiteral("SERVER=") + bracedWhenNeeded(e.host)
           << QStringLiteral("PORT=") + QString::number(e.port > 0 ? e.port : 5432)
           << QStringLiteral("DATABASE=") + bracedWhenNeeded(s.database)
-          << QStringLiteral("UID=") + bracedWhenNeeded(s.user) << QStringLiteral("PWD=") + bracedWhenNeeded(s.password);
+          << QStringLiteral("UID=") + bracedWhenNeeded(s.user)
+          << QStringLiteral("PWD=") + bracedWhenNeeded(s.password);
     return parts.join(QLatin1Char(';')) + QLatin1Char(';');
 }

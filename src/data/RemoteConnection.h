@@ -13,12 +13,13 @@ public:
 
     struct Settings
     {
-        QString server;   // "host", "host,port", "host:port", "host\INSTANCE", "[v6]:port" or a bare IPv6 literal
+        QString
+            server; // "host", "host,port", "host:port", "host\INSTANCE", "[v6]:port" or a bare IPv6 literal
         QString database;
         QString user;
         QString password; // kept in memory only, never logged
         ServerKind kind = ServerKind::SqlServer;
-        int port = 0;     // > 0 wins over a port written in server
+        int port = 0;         // > 0 wins over a port written in server
         bool viaOdbc = false; // PostgreSQL through its ODBC driver instead of the native one
         int loginTimeoutSeconds = 10;
         int queryTimeoutSeconds = 30;

@@ -28,7 +28,8 @@ void trace(const QString& message, const QString& statement)
     if (!QFileInfo::exists(home + QLatin1String(TraceSwitchFile)))
         return;
     try {
-        saveTextFile((message + QStringLiteral("\r\n") + statement).toUtf8(), home + QLatin1String(TraceFile));
+        saveTextFile((message + QStringLiteral("\r\n") + statement).toUtf8(),
+                     home + QLatin1String(TraceFile));
     } catch (...) {
         // the trace is a help for finding faults; it never hides the fault itself
     }
@@ -58,8 +59,7 @@ QSqlQuery prepared(const QSqlDatabase& db, const QString& statement, const QVari
 RemoteSession::RemoteSession(RemoteConnection::Settings settings)
     : m_settings(std::move(settings)),
       m_name(QStringLiteral("quillmesa-remote-%1").arg(sessionCounter.fetchAndAddRelaxed(1)))
-{
-}
+{}
 
 RemoteSession::~RemoteSession()
 {
@@ -121,7 +121,8 @@ bool RemoteSession::open(QString* error)
         } else if (postgres) {
             // A statement the server cannot finish in time is cancelled by the server.
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("set statement_timeout = %1").arg(qMax(1, s.queryTimeoutSeconds) * 1000))) {
+            if (!q.exec(QStringLiteral("set statement_timeout = %1")
+                            .arg(qMax(1, s.queryTimeoutSeconds) * 1000))) {
                 ok = false;
                 message = errorText(q.lastError());
             }
@@ -173,7 +174,8 @@ int RemoteSession::execSql(const QString& statement, const QVariantList& params,
             db.rollback();
         trace(e.message(), statement);
         if (raiseOnError)
-            throw UserError(QStringLiteral("数据库错误!\r\n") + e.message() + QStringLiteral("\r\n") + statement);
+            throw UserError(QStringLiteral("数据库错误!\r\n") + e.message() + QStringLiteral("\r\n") +
+                            statement);
         return 0;
     }
 }

@@ -16,10 +16,10 @@ struct Statement
 
 struct SearchCriteria
 {
-    QString keyword;   // any part of the text, taken literally
-    QString person;    // the person key, exactly
-    QString category;  // used when not empty
-    QDate from, to;    // used when valid
+    QString keyword;  // any part of the text, taken literally
+    QString person;   // the person key, exactly
+    QString category; // used when not empty
+    QDate from, to;   // used when valid
 };
 
 Statement years();

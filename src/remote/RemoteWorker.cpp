@@ -14,8 +14,8 @@ struct RemoteWorker::State
 {
     std::atomic<bool> stopping{false};
     QMutex mutex;
-    RemoteConnection::Settings settings; // guarded by mutex
-    bool settingsChanged = false;        // guarded by mutex
+    RemoteConnection::Settings settings;    // guarded by mutex
+    bool settingsChanged = false;           // guarded by mutex
     std::unique_ptr<RemoteSession> session; // touched on the worker thread only
 };
 
@@ -28,10 +28,13 @@ RemoteWorker::RemoteWorker(QObject* parent) : QObject(parent), m_state(std::make
     // The session is created and destroyed on the worker thread.
     std::shared_ptr<State> state = m_state;
     QObject* context = m_context;
-    connect(m_thread, &QThread::finished, context, [state, context] {
-        state->session.reset();
-        delete context;
-    }, Qt::DirectConnection);
+    connect(
+        m_thread, &QThread::finished, context,
+        [state, context] {
+            state->session.reset();
+            delete context;
+        },
+        Qt::DirectConnection);
     m_thread->start();
 }
 
@@ -52,18 +55,21 @@ void RemoteWorker::submit(Job job)
     if (!m_thread || m_state->stopping)
         return;
     std::shared_ptr<State> state = m_state;
-    QMetaObject::invokeMethod(m_context, [state, job = std::move(job)] {
-        if (state->stopping)
-            return;
-        {
-            QMutexLocker lock(&state->mutex);
-            if (state->settingsChanged || !state->session) {
-                state->session = std::make_unique<RemoteSession>(state->settings);
-                state->settingsChanged = false;
+    QMetaObject::invokeMethod(
+        m_context,
+        [state, job = std::move(job)] {
+            if (state->stopping)
+                return;
+            {
+                QMutexLocker lock(&state->mutex);
+                if (state->settingsChanged || !state->session) {
+                    state->session = std::make_unique<RemoteSession>(state->settings);
+                    state->settingsChanged = false;
+                }
             }
-        }
-        job(*state->session, state->stopping);
-    }, Qt::QueuedConnection);
+            job(*state->session, state->stopping);
+        },
+        Qt::QueuedConnection);
 }
 
 bool RemoteWorker::ensureOpen(RemoteSession& session, QString* error)

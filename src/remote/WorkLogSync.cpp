@@ -62,21 +62,22 @@ void sendDay(RemoteSession& session, const SyncIdentity& who, const SyncDay& day
     if (!db.transaction())
         throw UserError(db.lastError().text());
     try {
-        const QList<QVariantMap> found =
-            session.select(QStringLiteral("select count(*) as n from gzrz where xm=? and rq=?"),
-                           {who.userFlag, day.day});
+        const QList<QVariantMap> found = session.select(
+            QStringLiteral("select count(*) as n from gzrz where xm=? and rq=?"), {who.userFlag, day.day});
         const bool exists = !found.isEmpty() && found.first().value(QStringLiteral("n")).toLongLong() > 0;
         // Fields in the order the row is filled: bm, fz, xm, rq, nd, yf, bz, lb.
         if (exists) {
-            session.execSql(QStringLiteral("update gzrz set bm=?,fz=?,nd=?,yf=?,bz=?,lb=? where xm=? and rq=?"),
-                            {who.department, who.group, day.year, day.month, remoteText(day), day.minorName,
-                             who.userFlag, day.day},
-                            false, true);
+            session.execSql(
+                QStringLiteral("update gzrz set bm=?,fz=?,nd=?,yf=?,bz=?,lb=? where xm=? and rq=?"),
+                {who.department, who.group, day.year, day.month, remoteText(day), day.minorName, who.userFlag,
+                 day.day},
+                false, true);
         } else {
-            session.execSql(QStringLiteral("insert into gzrz(bm,fz,xm,rq,nd,yf,bz,lb) values(?,?,?,?,?,?,?,?)"),
-                            {who.department, who.group, who.userFlag, day.day, day.year, day.month,
-                             remoteText(day), day.minorName},
-                            false, true);
+            session.execSql(
+                QStringLiteral("insert into gzrz(bm,fz,xm,rq,nd,yf,bz,lb) values(?,?,?,?,?,?,?,?)"),
+                {who.department, who.group, who.userFlag, day.day, day.year, day.month, remoteText(day),
+                 day.minorName},
+                false, true);
         }
         if (!db.commit())
             throw UserError(db.lastError().text());
@@ -101,7 +102,8 @@ void markFailed(LocalDb& db, const QString& day, const QString& message)
     db.exec(QStringLiteral("insert or replace into gzrz_tbxx (rq, xx) values (?, ?)"), {day, message});
 }
 
-Outcome run(LocalDb& db, RemoteSession& session, const SyncIdentity& who, const std::function<void(int)>& afterDay)
+Outcome run(LocalDb& db, RemoteSession& session, const SyncIdentity& who,
+            const std::function<void(int)>& afterDay)
 {
     Outcome out;
     const QList<SyncDay> days = waitingDays(db);

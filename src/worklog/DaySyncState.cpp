@@ -5,10 +5,10 @@
 namespace DaySyncState {
 namespace {
 // The same selection as the synchronisation's: some plain text, major category "工作".
-const char* const Select =
-    "select g.rq, g.tb, f.xx,"
-    " (length(trim(ifnull(g.bz_text, ''))) > 0 and g.lb in (select code from gzrzlb where name = ?)) as wanted"
-    " from gzrz g left join gzrz_tbxx f on f.rq = g.rq";
+const char* const Select = "select g.rq, g.tb, f.xx,"
+                           " (length(trim(ifnull(g.bz_text, ''))) > 0 and g.lb in (select code from gzrzlb "
+                           "where name = ?)) as wanted"
+                           " from gzrz g left join gzrz_tbxx f on f.rq = g.rq";
 
 Status statusOf(const Query& q)
 {

@@ -10,7 +10,8 @@
 QPointer<NoticeWindow> NoticeWindow::s_current;
 
 NoticeWindow::NoticeWindow(const QString& title, const QString& text)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(nullptr,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("notice"));
     setAttribute(Qt::WA_DeleteOnClose);

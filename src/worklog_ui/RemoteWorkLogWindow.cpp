@@ -43,7 +43,8 @@ QString key(const QTreeWidgetItem* item)
 }
 } // namespace
 
-RemoteWorkLogWindow::RemoteWorkLogWindow(RemoteWorker& worker, QWidget* parent) : QDialog(parent), m_worker(worker)
+RemoteWorkLogWindow::RemoteWorkLogWindow(RemoteWorker& worker, QWidget* parent)
+    : QDialog(parent), m_worker(worker)
 {
     setObjectName(QStringLiteral("Tf_gzrz_look"));
     setWindowTitle(QStringLiteral("工作日志查看"));
@@ -176,7 +177,8 @@ void RemoteWorkLogWindow::showEvent(QShowEvent* event)
     }
 }
 
-void RemoteWorkLogWindow::run(const RemoteWorkLogQueries::Statement& st, std::function<void(const Rows&)> done)
+void RemoteWorkLogWindow::run(const RemoteWorkLogQueries::Statement& st,
+                              std::function<void(const Rows&)> done)
 {
     ++m_pending;
     QPointer<RemoteWorkLogWindow> self(this);

@@ -46,7 +46,8 @@ public:
     // Ctrl held the template opens in the designer.
     void printReport();
     // Runs the report (set by the program; tests observe it).
-    std::function<void(QWidget* owner, const QString& templateFile, const QList<QVariantMap>& rows, bool design)>
+    std::function<void(QWidget* owner, const QString& templateFile, const QList<QVariantMap>& rows,
+                       bool design)>
         reportRunner;
 
     QTreeWidget* tree() const { return m_tree; }

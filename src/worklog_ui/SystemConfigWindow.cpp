@@ -19,8 +19,8 @@ SystemConfigWindow::SystemConfigWindow(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("Tf_systemconfig"));
     setWindowTitle(QStringLiteral("系统参数设置"));
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     resize(423, 386);
 
     auto edit = [this](const char* name) {

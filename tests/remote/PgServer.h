@@ -85,9 +85,9 @@ struct PgServer
     bool control(const QString& command) const
     {
         QProcess p;
-        p.start(QStringLiteral("bash"), {qEnvironmentVariable("QUILLMESA_SOURCE_DIR") +
-                                             QStringLiteral("/scripts/pg-test-server"),
-                                         command, state});
+        p.start(QStringLiteral("bash"),
+                {qEnvironmentVariable("QUILLMESA_SOURCE_DIR") + QStringLiteral("/scripts/pg-test-server"),
+                 command, state});
         return p.waitForFinished(60000) && p.exitCode() == 0;
     }
 };

@@ -57,7 +57,8 @@ TEST(RemoteConnection, SqlServerStringForFreeTds)
     EXPECT_TRUE(RemoteConnection::sqlServerOdbcString(s).startsWith(
         QStringLiteral("DRIVER={FreeTDS};SERVER={srv\\SQLEXPRESS};DATABASE=")));
     s.server = QStringLiteral("2001:db8::7");
-    EXPECT_TRUE(RemoteConnection::sqlServerOdbcString(s).contains(QStringLiteral("SERVER={2001:db8::7};PORT=1433;")));
+    EXPECT_TRUE(
+        RemoteConnection::sqlServerOdbcString(s).contains(QStringLiteral("SERVER={2001:db8::7};PORT=1433;")));
     s.server = QStringLiteral("[::1]");
     s.port = 1444;
     EXPECT_TRUE(RemoteConnection::sqlServerOdbcString(s).contains(QStringLiteral("SERVER={::1};PORT=1444;")));
@@ -72,7 +73,8 @@ TEST(RemoteConnection, PostgresOdbcString)
     s.user = QStringLiteral("u");
     s.password = QStringLiteral("}");
     EXPECT_EQ(RemoteConnection::postgresOdbcString(s),
-              QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=pg.local;PORT=5432;DATABASE=logs;UID=u;PWD={}}};"));
+              QStringLiteral(
+                  "DRIVER={PostgreSQL Unicode};SERVER=pg.local;PORT=5432;DATABASE=logs;UID=u;PWD={}}};"));
 }
 
 } // namespace

@@ -1,11 +1,11 @@
+#include "DaySyncState.h"
 #include "PgServer.h"
 #include "PrintTo.h"
 #include "RemoteSession.h"
 #include "TestDatabase.h"
 #include "UserError.h"
-#include "DaySyncState.h"
-#include "WorkLogSync.h"
 #include "WorkLogStore.h"
+#include "WorkLogSync.h"
 
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -27,8 +27,8 @@ protected:
         auto found = PgServer::find(&why);
         ASSERT_TRUE(found) << why.toStdString();
         server = *found;
-        const QString error = server.freshDatabase(GetParam() ? QStringLiteral("sync_odbc")
-                                                              : QStringLiteral("sync_native"));
+        const QString error =
+            server.freshDatabase(GetParam() ? QStringLiteral("sync_odbc") : QStringLiteral("sync_native"));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         session = std::make_unique<RemoteSession>(server.settings(GetParam()));
     }
@@ -36,8 +36,10 @@ protected:
     void addDay(const QString& day, const QString& text, const QString& major = QString::fromLatin1(Work),
                 const QString& minor = QString::fromLatin1(Normal))
     {
-        local.db().exec(QStringLiteral("insert into gzrz (rq, nd, yf, bz, bz_text, lb, lb2, tb) values (?,?,?,?,?,?,?,0)"),
-                        {day, day.left(4), day.mid(5, 2), text, text, major, minor});
+        local.db().exec(
+            QStringLiteral(
+                "insert into gzrz (rq, nd, yf, bz, bz_text, lb, lb2, tb) values (?,?,?,?,?,?,?,0)"),
+            {day, day.left(4), day.mid(5, 2), text, text, major, minor});
     }
     QList<QVariantMap> remoteRows()
     {
@@ -45,7 +47,10 @@ protected:
         EXPECT_TRUE(reader.open());
         return reader.select(QStringLiteral("select * from gzrz order by xm, rq"));
     }
-    bool sent(const QString& day) { return DaySyncState::of(local.db(), day).state == DaySyncState::State::Sent; }
+    bool sent(const QString& day)
+    {
+        return DaySyncState::of(local.db(), day).state == DaySyncState::State::Sent;
+    }
 
     PgServer server;
     TestDatabase local;
@@ -59,7 +64,8 @@ TEST_P(RemoteSync, SendsTheWaitingWorkDaysAndTheirTextsRoundTrip)
     addDay(QStringLiteral("2026-12-01"), odd);
     addDay(QStringLiteral("2026-12-02"), QStringLiteral("   ")); // no text: not sent
     addDay(QStringLiteral("2026-12-03"), QStringLiteral("生活的事"), QString::fromLatin1(Life), QString());
-    addDay(QStringLiteral("2026-12-04"), QStringLiteral("病了"), QString::fromLatin1(Work), QString::fromLatin1(Leave));
+    addDay(QStringLiteral("2026-12-04"), QStringLiteral("病了"), QString::fromLatin1(Work),
+           QString::fromLatin1(Leave));
     addDay(QStringLiteral("2026-12-05"), QStringLiteral("没有小类"), QString::fromLatin1(Work), QString());
 
     const WorkLogSync::Outcome o = WorkLogSync::run(local.db(), *session, who);
@@ -78,8 +84,10 @@ TEST_P(RemoteSync, SendsTheWaitingWorkDaysAndTheirTextsRoundTrip)
     EXPECT_EQ(rows[1].value(QStringLiteral("bz")).toString(), QStringLiteral("请假"));
     EXPECT_EQ(rows[2].value(QStringLiteral("lb")).toString(), QString());
     EXPECT_TRUE(sent(QStringLiteral("2026-12-01")));
-    EXPECT_EQ(DaySyncState::of(local.db(), QStringLiteral("2026-12-02")).state, DaySyncState::State::NotForServer);
-    EXPECT_EQ(DaySyncState::of(local.db(), QStringLiteral("2026-12-03")).state, DaySyncState::State::NotForServer);
+    EXPECT_EQ(DaySyncState::of(local.db(), QStringLiteral("2026-12-02")).state,
+              DaySyncState::State::NotForServer);
+    EXPECT_EQ(DaySyncState::of(local.db(), QStringLiteral("2026-12-03")).state,
+              DaySyncState::State::NotForServer);
 
     // Nothing left: the next run has nothing to send.
     EXPECT_EQ(WorkLogSync::run(local.db(), *session, who).kind, WorkLogSync::Outcome::Kind::NothingToSend);
@@ -89,12 +97,13 @@ TEST_P(RemoteSync, ADaySavedAgainOverwritesItsRowAndTwoPeopleShareTheTable)
 {
     addDay(QStringLiteral("2026-12-01"), QStringLiteral("第一稿"));
     ASSERT_EQ(WorkLogSync::run(local.db(), *session, who).sent, 1);
-    WorkLogStore(local.db()).saveDay(QStringLiteral("2026-12-01"),
-                                     {QByteArray("x"), QStringLiteral("第二稿"), QString::fromLatin1(Work),
-                                      QString::fromLatin1(Normal)});
+    WorkLogStore(local.db())
+        .saveDay(QStringLiteral("2026-12-01"), {QByteArray("x"), QStringLiteral("第二稿"),
+                                                QString::fromLatin1(Work), QString::fromLatin1(Normal)});
     EXPECT_EQ(DaySyncState::of(local.db(), QStringLiteral("2026-12-01")).state, DaySyncState::State::Waiting);
-    EXPECT_EQ(WorkLogStore(local.db()).statusText(*WorkLogStore(local.db()).day(QStringLiteral("2026-12-01"))),
-              QStringLiteral("2026-12-01 星期二 日志类别:工作--正常上班  待同步"));
+    EXPECT_EQ(
+        WorkLogStore(local.db()).statusText(*WorkLogStore(local.db()).day(QStringLiteral("2026-12-01"))),
+        QStringLiteral("2026-12-01 星期二 日志类别:工作--正常上班  待同步"));
     ASSERT_EQ(WorkLogSync::run(local.db(), *session, who).sent, 1);
     const SyncIdentity other{QStringLiteral("李四"), QStringLiteral("测试部"), QString()};
     local.db().exec(QStringLiteral("update gzrz set tb = 0"));
@@ -123,8 +132,9 @@ TEST_P(RemoteSync, AServerLostInTheMiddleLosesNothingAndSendsNothingTwice)
     EXPECT_EQ(failed.state, DaySyncState::State::Failed);
     EXPECT_FALSE(failed.message.isEmpty());
     EXPECT_EQ(DaySyncState::text(failed), QStringLiteral("同步失败:") + failed.message);
-    EXPECT_EQ(DaySyncState::ofDays(local.db(), QStringLiteral("2026-11")).value(QStringLiteral("2026-11-02")).state,
-              DaySyncState::State::Sent);
+    EXPECT_EQ(
+        DaySyncState::ofDays(local.db(), QStringLiteral("2026-11")).value(QStringLiteral("2026-11-02")).state,
+        DaySyncState::State::Sent);
 
     // While the server is gone the run reports the connection.
     EXPECT_EQ(WorkLogSync::run(local.db(), *session, who).kind, WorkLogSync::Outcome::Kind::ConnectFailed);
@@ -140,10 +150,15 @@ TEST_P(RemoteSync, AServerLostInTheMiddleLosesNothingAndSendsNothingTwice)
 TEST_P(RemoteSync, RefusedLoginsAndMissingDatabasesAreConnectionFailures)
 {
     addDay(QStringLiteral("2026-12-01"), QStringLiteral("内容"));
-    struct Case { const char* what; std::function<void(RemoteConnection::Settings&)> change; };
+    struct Case
+    {
+        const char* what;
+        std::function<void(RemoteConnection::Settings&)> change;
+    };
     const Case cases[] = {
         {"wrong password", [](RemoteConnection::Settings& s) { s.password += QStringLiteral("x"); }},
-        {"missing database", [](RemoteConnection::Settings& s) { s.database = QStringLiteral("no_such_db"); }},
+        {"missing database",
+         [](RemoteConnection::Settings& s) { s.database = QStringLiteral("no_such_db"); }},
     };
     for (const Case& c : cases) {
         RemoteConnection::Settings s = server.settings(GetParam());

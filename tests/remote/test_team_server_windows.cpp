@@ -1,5 +1,6 @@
 #include "CliCommands.h"
 #include "DataGrid.h"
+#include "DaySyncState.h"
 #include "Dialogs.h"
 #include "NoticeWindow.h"
 #include "PgServer.h"
@@ -7,14 +8,13 @@
 #include "RemoteSession.h"
 #include "RemoteWorkLogWindow.h"
 #include "RemoteWorker.h"
-#include "ScriptedDialogs.h"
 #include "Scramble.h"
+#include "ScriptedDialogs.h"
 #include "SyncController.h"
 #include "SystemConfigStore.h"
 #include "SystemConfigWindow.h"
 #include "TestDatabase.h"
 #include "TimeSource.h"
-#include "DaySyncState.h"
 #include "WorkLogSync.h"
 
 #include <QCheckBox>
@@ -39,7 +39,8 @@ class TeamServerWindows : public QObject
 
     void addDay(LocalDb& db, const QString& day, const QString& text)
     {
-        db.exec(QStringLiteral("insert into gzrz (rq, nd, yf, bz, bz_text, lb, lb2, tb) values (?,?,?,?,?,?,?,0)"),
+        db.exec(QStringLiteral(
+                    "insert into gzrz (rq, nd, yf, bz, bz_text, lb, lb2, tb) values (?,?,?,?,?,?,?,0)"),
                 {day, day.left(4), day.mid(5, 2), text, text, QStringLiteral("01"), QStringLiteral("0101")});
     }
     // Rows of the day written straight to the server, as other people's programs would.
@@ -109,8 +110,10 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 4, 20000);
         QVERIFY(sync.start(true));
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 5, 20000);
-        QCOMPARE(notices, (QStringList{SyncController::nothingToSendText(), SyncController::connectFailedText()}));
-        QCOMPARE(DaySyncState::of(local.db(), QStringLiteral("2026-12-03")).state, DaySyncState::State::Waiting);
+        QCOMPARE(notices,
+                 (QStringList{SyncController::nothingToSendText(), SyncController::connectFailedText()}));
+        QCOMPARE(DaySyncState::of(local.db(), QStringLiteral("2026-12-03")).state,
+                 DaySyncState::State::Waiting);
     }
 
     // A port that accepts and never answers: the GUI thread keeps running its
@@ -128,7 +131,8 @@ private slots:
         worker.setSettings(s);
         SyncController sync(worker);
         QStringList notices;
-        connect(&sync, &SyncController::notice, this, [&](const QString&, const QString& text) { notices << text; });
+        connect(&sync, &SyncController::notice, this,
+                [&](const QString&, const QString& text) { notices << text; });
         QSignalSpy finished(&sync, &SyncController::finished);
 
         QTimer tick;
@@ -174,10 +178,14 @@ private slots:
     {
         TestDatabase local;
         TimeSource::Fixed clock(QDateTime(QDate(2026, 12, 10), QTime(9, 0)));
-        putRemote(QStringLiteral("zhang"), QStringLiteral("2025-03-04"), QStringLiteral("旧年"), QStringLiteral("正常上班"));
-        putRemote(QStringLiteral("zhang"), QStringLiteral("2026-12-08"), QStringLiteral("100% 完成"), QStringLiteral("正常上班"));
-        putRemote(QStringLiteral("li"), QStringLiteral("2026-12-08"), QStringLiteral("请假"), QStringLiteral("请假"));
-        putRemote(QStringLiteral("li"), QStringLiteral("2026-12-01"), QStringLiteral("1000 完成 O'Brien"), QStringLiteral("正常上班"));
+        putRemote(QStringLiteral("zhang"), QStringLiteral("2025-03-04"), QStringLiteral("旧年"),
+                  QStringLiteral("正常上班"));
+        putRemote(QStringLiteral("zhang"), QStringLiteral("2026-12-08"), QStringLiteral("100% 完成"),
+                  QStringLiteral("正常上班"));
+        putRemote(QStringLiteral("li"), QStringLiteral("2026-12-08"), QStringLiteral("请假"),
+                  QStringLiteral("请假"));
+        putRemote(QStringLiteral("li"), QStringLiteral("2026-12-01"), QStringLiteral("1000 完成 O'Brien"),
+                  QStringLiteral("正常上班"));
 
         RemoteWorker worker;
         worker.setSettings(m_server->settings());
@@ -200,12 +208,18 @@ private slots:
         QCOMPARE(w.statusBar()->text(), QStringLiteral("请假"));
 
         QCOMPARE(w.categoryBox()->count(), 2);
-        struct Case { QString keyword, name; QStringList expected; };
+        struct Case
+        {
+            QString keyword, name;
+            QStringList expected;
+        };
         const Case cases[] = {
-            {QString(), QString(), {"li 2026-12-01", "li 2026-12-08", "zhang 2025-03-04", "zhang 2026-12-08"}},
+            {QString(),
+             QString(),
+             {"li 2026-12-01", "li 2026-12-08", "zhang 2025-03-04", "zhang 2026-12-08"}},
             {QStringLiteral(" 100% "), QString(), {"zhang 2026-12-08"}}, // "%" is a literal
             {QStringLiteral("O'Brien"), QString(), {"li 2026-12-01"}},
-            {QString(), QStringLiteral("zhan"), {}},                       // the name matches exactly
+            {QString(), QStringLiteral("zhan"), {}}, // the name matches exactly
             {QString(), QStringLiteral("zhang"), {"zhang 2025-03-04", "zhang 2026-12-08"}},
         };
         for (const Case& c : cases) {
@@ -215,7 +229,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy(), 20000);
             QStringList got;
             for (const QVariantMap& r : w.reportRows())
-                got << r.value(QStringLiteral("xm")).toString() + QLatin1Char(' ') + r.value(QStringLiteral("rq")).toString();
+                got << r.value(QStringLiteral("xm")).toString() + QLatin1Char(' ') +
+                           r.value(QStringLiteral("rq")).toString();
             QCOMPARE(got, c.expected);
             QCOMPARE(w.keywordEdit()->text(), c.keyword.trimmed());
             QCOMPARE(w.resultGrid()->footerText(w.resultGrid()->findColumn(QStringLiteral("rq"))),
@@ -252,7 +267,8 @@ private slots:
         RemoteWorkLogWindow w(worker);
         w.start();
         QTRY_VERIFY_WITH_TIMEOUT(!w.isBusy(), 20000);
-        QVERIFY2(w.statusBar()->text().startsWith(QStringLiteral("远程数据库连接失败!")), qPrintable(w.statusBar()->text()));
+        QVERIFY2(w.statusBar()->text().startsWith(QStringLiteral("远程数据库连接失败!")),
+                 qPrintable(w.statusBar()->text()));
         QVERIFY(w.memo()->toPlainText().contains(QStringLiteral("no_such_database")));
     }
 
@@ -281,7 +297,8 @@ private slots:
             w.save(); // "存盘": an empty password is stored scrambled too
             QCOMPARE(w.result(), int(QDialog::Accepted));
         }
-        const QString stored = local.db().scalar(QStringLiteral("select password from systemconfig")).toString();
+        const QString stored =
+            local.db().scalar(QStringLiteral("select password from systemconfig")).toString();
         QVERIFY(!stored.isEmpty());
         QCOMPARE(unscrambleText(stored), QString());
         const SystemConfig c = SystemConfigStore(local.db()).ensure();
@@ -314,14 +331,16 @@ private slots:
                      m_server->password + QStringLiteral("\n")),
                  0);
         // Bad keys and values change nothing.
-        for (const QString& bad : {QStringLiteral("kind=oracle"), QStringLiteral("days=-1"),
-                                   QStringLiteral("autosync=2"), QStringLiteral("port=70000"),
-                                   QStringLiteral("colour=red")})
+        for (const QString& bad :
+             {QStringLiteral("kind=oracle"), QStringLiteral("days=-1"), QStringLiteral("autosync=2"),
+              QStringLiteral("port=70000"), QStringLiteral("colour=red")})
             QVERIFY2(cli({"config", "flag=changed", bad}, QString()) != 0, qPrintable(bad));
         QString shown;
         QCOMPARE(cli({"config"}, QString(), &shown), 0);
-        QVERIFY2(shown.contains(QStringLiteral("flag=cli\n")) && shown.contains(QStringLiteral("kind=postgresql\n")) &&
-                     shown.contains(QStringLiteral("password=(set)\n")) && !shown.contains(m_server->password),
+        QVERIFY2(shown.contains(QStringLiteral("flag=cli\n")) &&
+                     shown.contains(QStringLiteral("kind=postgresql\n")) &&
+                     shown.contains(QStringLiteral("password=(set)\n")) &&
+                     !shown.contains(m_server->password),
                  qPrintable(shown));
 
         addDay(local.db(), QStringLiteral("2026-12-01"), QStringLiteral("命令行"));
