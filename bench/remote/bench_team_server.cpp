@@ -129,6 +129,30 @@ void BM_Sync1000Days(benchmark::State& state)
 }
 BENCHMARK(BM_Sync1000Days)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
+// The two pieces of a run that stay on the GUI thread.
+void BM_LocalWaitingDays1000(benchmark::State& state)
+{
+    Home& h = home();
+    h.d.local.exec(QStringLiteral("update gzrz set tb = 0"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WorkLogSync::waitingDays(h.d.local));
+}
+BENCHMARK(BM_LocalWaitingDays1000)->Unit(benchmark::kMillisecond);
+
+void BM_LocalMarkSent50(benchmark::State& state)
+{
+    Home& h = home();
+    h.d.local.exec(QStringLiteral("update gzrz set tb = 0"));
+    const QList<SyncDay> days = WorkLogSync::waitingDays(h.d.local).mid(0, 50);
+    for (auto _ : state) {
+        state.PauseTiming();
+        h.d.local.exec(QStringLiteral("update gzrz set tb = 0"));
+        state.ResumeTiming();
+        WorkLogSync::markSent(h.d.local, days);
+    }
+}
+BENCHMARK(BM_LocalMarkSent50)->Unit(benchmark::kMillisecond);
+
 void BM_OpenViewer50PeopleYear(benchmark::State& state)
 {
     home();

@@ -5,6 +5,7 @@
 #include "RemoteWorker.h"
 #include "UserError.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 SyncController::SyncController(RemoteWorker& worker, QObject* parent) : QObject(parent), m_worker(worker) {}
@@ -66,6 +67,21 @@ bool SyncController::start(bool timed)
             end(Kind::Failed, e.message());
             return;
         }
+        // Days the server committed travel back in batches, so the GUI thread
+        // marks them with one local transaction each instead of one per day.
+        QList<SyncDay> committed;
+        QElapsedTimer sinceDelivery;
+        sinceDelivery.start();
+        auto deliverCommitted = [&] {
+            if (committed.isEmpty())
+                return;
+            RemoteWorker::deliver([self, batch = committed] {
+                if (self)
+                    self->daysSent(batch);
+            });
+            committed.clear();
+            sinceDelivery.restart();
+        };
         for (const SyncDay& d : days) {
             if (stopping)
                 return;
@@ -73,6 +89,7 @@ bool SyncController::start(bool timed)
                 WorkLogSync::sendDay(session, who, d);
             } catch (const UserError& e) {
                 session.close();
+                deliverCommitted();
                 const QString day = d.day, text = e.message();
                 RemoteWorker::deliver([self, day, text] {
                     if (self)
@@ -81,25 +98,26 @@ bool SyncController::start(bool timed)
                 end(Kind::Failed, text);
                 return;
             }
-            RemoteWorker::deliver([self, d] {
-                if (self)
-                    self->daySent(d);
-            });
+            committed.append(d);
+            if (committed.size() >= 50 || sinceDelivery.elapsed() >= 100)
+                deliverCommitted();
         }
+        deliverCommitted();
         end(Kind::Sent, QString());
     });
     return true;
 }
 
-void SyncController::daySent(const SyncDay& day)
+void SyncController::daysSent(const QList<SyncDay>& days)
 {
     try {
-        WorkLogSync::markSent(programDatabase(), day);
+        WorkLogSync::markSent(programDatabase(), days);
     } catch (const UserError&) {
-        // The day stays waiting and is sent again by the next run, which
-        // overwrites the same remote row.
+        // The days stay waiting and are sent again by the next run, which
+        // overwrites the same remote rows.
     }
-    emit dayChanged(day.day);
+    for (const SyncDay& d : days)
+        emit dayChanged(d.day);
 }
 
 void SyncController::dayFailed(const QString& day, const QString& message)

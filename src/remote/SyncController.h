@@ -42,7 +42,7 @@ signals:
 private:
     void info(const QString& text);
     void error(const QString& text);
-    void daySent(const SyncDay& day);
+    void daysSent(const QList<SyncDay>& days);
     void dayFailed(const QString& day, const QString& message);
     void runEnded(WorkLogSync::Outcome::Kind kind, const QString& error);
 

@@ -89,11 +89,18 @@ void sendDay(RemoteSession& session, const SyncIdentity& who, const SyncDay& day
 
 void markSent(LocalDb& db, const SyncDay& day)
 {
+    markSent(db, QList<SyncDay>{day});
+}
+
+void markSent(LocalDb& db, const QList<SyncDay>& days)
+{
     Transaction t(db);
-    db.exec(QStringLiteral("update gzrz set tb = 1 where rq = ? and tb = 0 and bz_text is ?"
-                           " and ifnull(lb, '') = ? and ifnull(lb2, '') = ?"),
-            {day.day, day.text, day.majorCode, day.minorCode});
-    db.exec(QStringLiteral("delete from gzrz_tbxx where rq = ?"), {day.day});
+    for (const SyncDay& day : days) {
+        db.exec(QStringLiteral("update gzrz set tb = 1 where rq = ? and tb = 0 and bz_text is ?"
+                               " and ifnull(lb, '') = ? and ifnull(lb2, '') = ?"),
+                {day.day, day.text, day.majorCode, day.minorCode});
+        db.exec(QStringLiteral("delete from gzrz_tbxx where rq = ?"), {day.day});
+    }
     t.commit();
 }
 

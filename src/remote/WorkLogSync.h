@@ -47,6 +47,8 @@ QString remoteText(const SyncDay& day);
 // After the server committed the day: the local row is marked sent unless it
 // was changed meanwhile, and its failure record goes.
 void markSent(LocalDb& db, const SyncDay& day);
+// The same for several days in one local transaction.
+void markSent(LocalDb& db, const QList<SyncDay>& days);
 void markFailed(LocalDb& db, const QString& day, const QString& message);
 
 // One whole run on the calling thread (command line, benchmarks).
