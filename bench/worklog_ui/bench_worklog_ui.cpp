@@ -58,20 +58,27 @@ Home& home()
     return h;
 }
 
+// A day of at least `bytes` bytes of RTF: paragraphs of Chinese and English
+// text with bold runs, as a long day's account is written.
 QByteArray rtfOfSize(qsizetype bytes)
 {
     QTextDocument doc;
     QTextCursor c(&doc);
+    QTextCharFormat plain;
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     const QString zh = QStringLiteral("今天的工作记录：整理了项目文档并和同事讨论了下一步的计划。");
-    QString text;
-    while (text.size() * 2 < bytes)
-        text += zh;
-    c.insertText(text.left(200), bold);
-    c.insertBlock();
-    c.insertText(text);
-    return RtfWriter::write(&doc);
+    const QString en = QStringLiteral("Meeting notes, action items and a short summary of the day. ");
+    for (int paragraph = 0;; ++paragraph) {
+        c.insertText(QStringLiteral("第%1段 ").arg(paragraph), bold);
+        c.insertText(zh + en + zh, plain);
+        c.insertBlock();
+        if (paragraph % 200 == 199) {
+            const QByteArray rtf = RtfWriter::write(&doc);
+            if (rtf.size() >= bytes)
+                return rtf;
+        }
+    }
 }
 
 struct OpenWindow

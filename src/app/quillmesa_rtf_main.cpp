@@ -1,10 +1,11 @@
 // quillmesa-rtf: the RTF commands of the command-line companion, run by
-// "quillmesa rtf2txt" and "quillmesa rtf-roundtrip". Kept apart because the
+// "quillmesa rtf2txt", "quillmesa rtf-roundtrip" and "quillmesa rtf-rewrite". Kept apart because the
 // RTF reader links Qt's text classes and, through them, the graphics stack.
 
 #include "RtfCommands.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTextStream>
 #include <cstdio>
 
@@ -26,6 +27,19 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
             return 2;
         }
         return runRtfRoundtrip(rest[0], out, err);
+    }
+    if (cmd == QLatin1String("rtf-rewrite")) {
+        if (rest.size() != 1) {
+            err << "usage: quillmesa rtf-rewrite FILE\n";
+            return 2;
+        }
+        out.flush();
+        QFile standardOutput;
+        if (!standardOutput.open(stdout, QIODevice::WriteOnly)) {
+            err << "quillmesa: cannot write to standard output\n";
+            return 2;
+        }
+        return runRtfRewrite(rest[0], standardOutput, err);
     }
     err << "quillmesa-rtf: unknown command '" << cmd << "'\n";
     return 2;

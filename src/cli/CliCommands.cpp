@@ -55,6 +55,8 @@ void usage(QTextStream& out)
            "  info                program home, database file, schema version and row counts\n"
            "  lunar [DATE...]     yyyy-MM-dd<TAB>lunar date, for each DATE or each line of standard input\n"
            "  rtf2txt FILE...     the plain text of each RTF file (UTF-8)\n"
+           "  rtf-roundtrip FILE  read, write and read again; exit 0 when nothing changed\n"
+           "  rtf-rewrite FILE    our RTF of the file on standard output (what a note would store)\n"
            "  worklog days FROM [TO]  the work log's days: day, categories, text (tab-separated)\n"
            "  worklog items PREFIX    project items of a day, month (yyyy-MM) or year\n"
            "  worklog categories      major categories, each with its minor ones\n"
@@ -62,7 +64,6 @@ void usage(QTextStream& out)
            "                          kind (sqlserver|postgresql), server, port, database, user,\n"
            "                          password (- reads it from standard input), days, autosync (0|1)\n"
            "  sync                    send the waiting work-log days to the team server\n"
-           "  rtf-roundtrip FILE  read, write and read again; exit 0 when nothing changed\n"
            "  backup [FOLDER]     verified backup into FOLDER (default: the chosen backup folder)\n"
            "  compact             compact the database (not while the program has it open)\n"
            "  check               integrity and shape of the database; exit 1 when damaged\n"
@@ -188,7 +189,8 @@ int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
         return withDatabase(err, true, [&](LocalDb& db) { return runConfig(rest, db, in, out, err); });
     if (cmd == QLatin1String("sync"))
         return withDatabase(err, false, [&](LocalDb& db) { return runSync(db, out, err); });
-    if (cmd == QLatin1String("rtf2txt") || cmd == QLatin1String("rtf-roundtrip")) {
+    if (cmd == QLatin1String("rtf2txt") || cmd == QLatin1String("rtf-roundtrip") ||
+        cmd == QLatin1String("rtf-rewrite")) {
         // The RTF reader needs Qt's text classes, and with them the whole
         // graphics stack; they live in a program of their own, so that every
         // other command starts like a small program.

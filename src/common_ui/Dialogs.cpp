@@ -1,5 +1,6 @@
 #include "Dialogs.h"
 
+#include "TextFontDialog.h"
 #include "UserError.h"
 
 #include <QApplication>
@@ -27,6 +28,14 @@ Dialogs& Dialogs::instance()
 void Dialogs::setInstance(Dialogs* dialogs)
 {
     g_instance = dialogs;
+}
+
+std::optional<Dialogs::TextFont> Dialogs::textFont(QWidget* owner, const TextFont& initial)
+{
+    const std::optional<QFont> f = font(owner, initial.font);
+    if (!f)
+        return std::nullopt;
+    return TextFont{*f, color(owner, initial.color).value_or(QColor())};
 }
 
 namespace Ui {
@@ -135,4 +144,13 @@ std::optional<QFont> QtDialogs::font(QWidget* owner, const QFont& initial)
 QString QtDialogs::folder(QWidget* owner, const QString& title, const QString& initial)
 {
     return QFileDialog::getExistingDirectory(ownerOr(owner), title, initial);
+}
+
+std::optional<Dialogs::TextFont> QtDialogs::textFont(QWidget* owner, const TextFont& initial)
+{
+    TextFontDialog dialog(ownerOr(owner));
+    dialog.setTextFont(initial);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textFont();
 }

@@ -35,6 +35,16 @@ public:
     virtual std::optional<QFont> font(QWidget* owner, const QFont& initial) = 0;
     virtual QString folder(QWidget* owner, const QString& title, const QString& initial) = 0;
 
+    // Face, size, style and colour of text in one step; nullopt when
+    // cancelled. By default the font picker, then the colour picker, whose
+    // cancelling leaves the colour invalid (unchanged).
+    struct TextFont
+    {
+        QFont font;
+        QColor color;
+    };
+    virtual std::optional<TextFont> textFont(QWidget* owner, const TextFont& initial);
+
     // The instance in use; the Qt implementation unless a test installed another.
     static Dialogs& instance();
     static void setInstance(Dialogs* dialogs); // nullptr restores the Qt implementation
@@ -64,4 +74,6 @@ public:
     std::optional<QColor> color(QWidget* owner, const QColor& initial) override;
     std::optional<QFont> font(QWidget* owner, const QFont& initial) override;
     QString folder(QWidget* owner, const QString& title, const QString& initial) override;
+    // The program's own font dialog (TextFontDialog).
+    std::optional<TextFont> textFont(QWidget* owner, const TextFont& initial) override;
 };

@@ -215,6 +215,22 @@ void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     click();
 }
 
+void StringGrid::commitEditing()
+{
+    if (!isEditing())
+        return;
+    QWidget* editor = indexWidget(currentIndex());
+    if (!editor) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && isAncestorOf(focus) && focus != viewport())
+            editor = focus;
+    }
+    if (!editor)
+        return;
+    commitData(editor);
+    QTableView::closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     // Enter in the in-place editor moves on like Tab.

@@ -66,6 +66,9 @@ public:
 
     // Whether the in-place editor is open.
     bool isEditing() const { return state() == QAbstractItemView::EditingState; }
+    // Puts what the open in-place editor holds into its cell and closes it
+    // (the window is about to judge or save the cells).
+    void commitEditing();
 
     // What follows each arrival at a cell (also a refused move): lays the
     // column's display control over the current cell.

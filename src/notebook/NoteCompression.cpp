@@ -64,6 +64,31 @@ QByteArray NoteCompression::compress(const QByteArray& rtf)
     return stored;
 }
 
+QByteArray NoteCompression::salvage(const QByteArray& stored)
+{
+    if (stored.size() <= 4)
+        return {};
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return {};
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(stored.constData() + 4));
+    z.avail_in = uInt(stored.size() - 4);
+    QByteArray out;
+    char chunk[65536];
+    int rc = Z_OK;
+    while (rc == Z_OK && out.size() < kMaxContentBytes) {
+        z.next_out = reinterpret_cast<Bytef*>(chunk);
+        z.avail_out = sizeof chunk;
+        rc = inflate(&z, Z_NO_FLUSH);
+        const qsizetype got = qsizetype(sizeof chunk - z.avail_out);
+        out.append(chunk, qMin<qsizetype>(got, qsizetype(kMaxContentBytes) - out.size()));
+        if (got == 0 && rc == Z_OK)
+            break; // no progress: the input is used up
+    }
+    inflateEnd(&z);
+    return out;
+}
+
 void compressStream(QIODevice& source, QIODevice& destination)
 {
     writeFromStart(destination, NoteCompression::compress(readAllFromStart(source)));

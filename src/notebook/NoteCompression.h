@@ -29,6 +29,11 @@ namespace NoteCompression {
 
 QByteArray compress(const QByteArray& rtf);
 
+// What the zlib stream of damaged stored bytes still gives, whatever the
+// length field says: the bytes inflated before the stream ended or broke,
+// at most kMaxContentBytes. Empty when nothing decodes.
+QByteArray salvage(const QByteArray& stored);
+
 // Stored forms claiming more than this are refused.
 constexpr qint64 kMaxContentBytes = qint64(1) << 30;
 

@@ -71,3 +71,18 @@ int runRtfRoundtrip(const QString& file, QTextStream& out, QTextStream& err)
         err << "  " << line << '\n';
     return 1;
 }
+
+int runRtfRewrite(const QString& file, QIODevice& out, QTextStream& err)
+{
+    QByteArray data;
+    if (!readFile(file, data, err))
+        return 2;
+    QTextDocument document;
+    DocumentLoader::load(data, &document);
+    const QByteArray written = RtfWriter::write(&document);
+    if (out.write(written) != written.size()) {
+        err << "quillmesa: cannot write the RTF: " << out.errorString() << '\n';
+        return 2;
+    }
+    return 0;
+}

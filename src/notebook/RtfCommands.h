@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIODevice>
 #include <QStringList>
 #include <QTextStream>
 
@@ -14,3 +15,8 @@ int runRtf2Txt(const QStringList& files, QTextStream& out, QTextStream& err);
 // pictures came back unchanged, 1 when they differ (saying where), 2 when the
 // file could not be read.
 int runRtfRoundtrip(const QString& file, QTextStream& out, QTextStream& err);
+
+// "quillmesa rtf-rewrite FILE": our RTF of the file, as a note holding that
+// document would store it, written to out. Returns 0, or 2 when the file
+// could not be read or out not written.
+int runRtfRewrite(const QString& file, QIODevice& out, QTextStream& err);

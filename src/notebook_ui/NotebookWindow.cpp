@@ -4,7 +4,9 @@
 #include "DeriveTitle.h"
 #include "Dialogs.h"
 #include "ModalRunner.h"
+#include "DocumentLoader.h"
 #include "NoteCompression.h"
+#include "NoteRecovery.h"
 #include "NoteParentChooser.h"
 #include "NoteSearchModel.h"
 #include "NoteTree.h"
@@ -18,9 +20,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
+#include <QTextDocument>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
@@ -42,6 +47,9 @@ template <typename F> bool guarded(QWidget* owner, F&& command)
         return false;
     }
 }
+
+// Shown in the empty editor while no note is shown.
+constexpr char NoNoteHint[] = "请在左边的树上选择一个节点, 或右击树建立节点";
 
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& caption)
 {
@@ -195,7 +203,12 @@ NotebookWindow::NotebookWindow(QWidget* parent, LocalDb* db)
     connect(saveButton, &QToolButton::clicked, this, &NotebookWindow::save);
     categoryLabel->installEventFilter(this);
     categoryEdit->installEventFilter(this);
+    re->installEventFilter(this); // after the commands' filter, so it sees keys first
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { keepUnsavedText(); });
+#endif
     setSaveEnabled(false);
+    updateEditable();
 }
 
 NotebookWindow::~NotebookWindow() = default;
@@ -228,10 +241,11 @@ void NotebookWindow::initialLoad()
         resize(area.size() - frame);
     }
     QApplication::processEvents();
+    offerRecovery(); // before the tree is read, so it shows the restored note's name
     guarded(this, [this] { m_tree->loadTopNodes(); });
     if (!m_tree->isEmpty()) {
         selectNode(m_tree->model()->index(0, 0));
-        showSelectedNode();
+        showSelectedNode(true);
     }
 }
 
@@ -292,10 +306,12 @@ void NotebookWindow::onTreeClicked(const QModelIndex& node)
     if (m_quiet)
         return;
     // A click on the note already shown keeps its text; it only loads the
-    // children not loaded yet.
+    // children not loaded yet, and unfolds children that moving through the
+    // tree loaded.
     if (m_shown.kind == Shown::TreeNode && m_shown.node == node) {
         guarded(this, [&] {
-            if (m_tree->loadChildren(node))
+            const bool loaded = m_tree->loadChildren(node);
+            if (m_unfoldOnClick.remove(m_tree->nodeId(node)) || loaded)
                 tree->expand(node);
         });
     }
@@ -360,12 +376,14 @@ void NotebookWindow::openSelectedNode()
     showSelectedNode();
 }
 
-void NotebookWindow::showSelectedNode()
+void NotebookWindow::showSelectedNode(bool unfold)
 {
     setSaveEnabled(false);
     m_commands->clearContent();
     categoryEdit->clear();
     m_shown = Shown();
+    m_damaged = false;
+    updateEditable();
     if (m_tree->isEmpty())
         return;
     QModelIndex node = selectedNode();
@@ -373,15 +391,58 @@ void NotebookWindow::showSelectedNode()
         node = m_tree->model()->index(0, 0);
         selectNode(node);
     }
-    guarded(this, [&] {
-        if (m_tree->loadChildren(node))
-            tree->expand(node);
-    });
     const qint64 xh = m_tree->nodeId(node);
+    guarded(this, [&] {
+        if (!m_tree->loadChildren(node))
+            return;
+        if (unfold)
+            tree->expand(node);
+        else
+            m_unfoldOnClick.insert(xh);
+    });
     m_shown.kind = Shown::TreeNode;
     m_shown.node = node;
     m_shown.xh = xh;
     showContent(xh);
+    updateEditable();
+}
+
+void NotebookWindow::loadStored(qint64 xh)
+{
+    m_damaged = false;
+    const QByteArray stored = m_store.storedContent(xh);
+    if (stored.isEmpty())
+        return;
+    try {
+        m_commands->loadContent(decompressString(stored));
+    } catch (const UserError& e) {
+        // The stored bytes stay as they are until the user saves.
+        m_commands->clearContent();
+        const QByteArray salvaged = NoteCompression::salvage(stored);
+        if (salvaged.isEmpty()) {
+            Ui::warning(QStringLiteral("记事内容不能读取!\r") + e.message(), this);
+            return;
+        }
+        m_commands->loadContent(salvaged);
+        m_damaged = true;
+        Ui::warning(QStringLiteral("记事内容已损坏, 以只读方式显示能读出的部分。\r") + e.message(), this);
+    }
+}
+
+void NotebookWindow::updateEditable()
+{
+    const bool none = m_shown.kind == Shown::None;
+    re->setReadOnly(none || m_damaged);
+    re->setPlaceholderText(none ? QString::fromUtf8(NoNoteHint) : QString());
+}
+
+bool NotebookWindow::allowEditingDamaged()
+{
+    if (!Ui::confirm(QStringLiteral("此记事内容已损坏, 是否改为可以编辑?\r存盘时将以编辑后的内容覆盖原内容。"), this))
+        return false;
+    m_damaged = false;
+    updateEditable();
+    return true;
 }
 
 void NotebookWindow::showContent(qint64 xh)
@@ -390,16 +451,7 @@ void NotebookWindow::showContent(qint64 xh)
         const std::optional<NoteRow> row = m_store.nodeRow(xh);
         if (!row)
             return;
-        const QByteArray stored = m_store.storedContent(xh);
-        if (!stored.isEmpty()) {
-            try {
-                m_commands->loadContent(decompressString(stored));
-            } catch (const UserError& e) {
-                // The stored bytes stay as they are until the user saves.
-                m_commands->clearContent();
-                Ui::warning(QStringLiteral("记事内容不能读取!\r") + e.message(), this);
-            }
-        }
+        loadStored(xh);
         setSaveEnabled(false);
         categoryEdit->setText(m_store.categoryPath(row->lb));
     });
@@ -428,6 +480,8 @@ void NotebookWindow::showNewNode(const QModelIndex& node)
     m_shown.kind = Shown::TreeNode;
     m_shown.node = node;
     m_shown.xh = m_tree->nodeId(node);
+    m_damaged = false;
+    updateEditable();
     const QModelIndex parent = node.parent();
     categoryEdit->setText(parent.isValid() ? m_tree->pathWithSelf(parent) : QString());
 }
@@ -472,6 +526,8 @@ void NotebookWindow::deleteNode()
         // Its text went with it.
         setSaveEnabled(false);
         m_shown = Shown();
+        m_damaged = false;
+        updateEditable();
     }
     selectNode(next);
     openSelectedNode();
@@ -514,6 +570,8 @@ void NotebookWindow::showSearchRow()
     categoryEdit->clear();
     setSaveEnabled(false);
     m_shown = Shown();
+    m_damaged = false;
+    updateEditable();
     const int row = searchGrid->selectionModel()->currentIndex().row();
     if (!m_search->isOpen() || !m_search->hasRow(row))
         return;
@@ -522,19 +580,12 @@ void NotebookWindow::showSearchRow()
     m_shown.row = row;
     m_shown.xh = r.xh;
     guarded(this, [&] {
-        const QByteArray stored = m_store.storedContent(r.xh);
-        if (!stored.isEmpty()) {
-            try {
-                m_commands->loadContent(decompressString(stored));
-            } catch (const UserError& e) {
-                m_commands->clearContent();
-                Ui::warning(QStringLiteral("记事内容不能读取!\r") + e.message(), this);
-            }
-            setSaveEnabled(false);
-        }
+        loadStored(r.xh);
+        setSaveEnabled(false);
         categoryEdit->setText(m_store.categoryPath(r.lb));
     });
     setSaveEnabled(false);
+    updateEditable();
 }
 
 void NotebookWindow::tabChanged(int index)
@@ -579,10 +630,53 @@ void NotebookWindow::save()
     saveShown();
 }
 
+// ---- session end -----------------------------------------------------------------------------
+
+void NotebookWindow::keepUnsavedText()
+{
+    if (m_shown.kind == Shown::None || !saveButton->isEnabled())
+        return;
+    NoteRecovery::save({m_shown.xh, m_commands->contentRtf()});
+}
+
+void NotebookWindow::offerRecovery()
+{
+    const std::optional<NoteRecovery::Copy> copy = NoteRecovery::load();
+    if (!copy)
+        return;
+    guarded(this, [&] {
+        const std::optional<NoteRow> row = m_store.nodeRow(copy->xh);
+        const QString which = row ? QStringLiteral("\u201c") + row->nm + QStringLiteral("\u201d")
+                                  : QStringLiteral("(已删除的记事)");
+        const int answer = Dialogs::instance().messageBox(
+            this, QStringLiteral("上次会话结束时, 记事") + which + QStringLiteral("有未存盘的内容。\r是否恢复并存盘?"),
+            QStringLiteral("提示"), Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
+        if (answer != Dialogs::Yes) {
+            NoteRecovery::discard();
+            return;
+        }
+        const qint64 xh = row ? copy->xh : m_store.insertNode(newNodeName(), 0);
+        QTextDocument text;
+        DocumentLoader::load(copy->rtf, &text);
+        m_store.saveContent(xh, NoteCompression::compress(copy->rtf), [&] { return ::deriveTitle(&text); });
+        NoteRecovery::discard();
+    });
+}
+
 // ---- move --------------------------------------------------------------------------------------
 
 bool NotebookWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == re && event->type() == QEvent::KeyPress && m_damaged) {
+        // Typing into a damaged note: text keys and the keys that delete or paste.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool edits = (!key->text().isEmpty() && key->text().at(0).isPrint()) ||
+                           key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete ||
+                           key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                           (key->key() == Qt::Key_V && (key->modifiers() & Qt::ControlModifier));
+        if (edits)
+            return !allowEditingDamaged();
+    }
     if ((watched == categoryEdit && event->type() == QEvent::MouseButtonDblClick) ||
         (watched == categoryLabel && event->type() == QEvent::MouseButtonRelease &&
          static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)) {

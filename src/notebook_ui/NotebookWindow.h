@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPersistentModelIndex>
+#include <QSet>
 
 class NoteSearchModel;
 class NoteTree;
@@ -29,6 +30,14 @@ class NoteParentChooser;
 // Leaving a note whose changes are not saved (another node, another search
 // row, a new node, a tab change, a new search, closing) asks "是否保存修改?":
 // save, discard, or stay on the note.
+//
+// With no note shown (an empty notebook, an empty search, the shown node
+// deleted) the editor is read-only with a hint, since typing there could be
+// neither saved nor asked about. A note whose stored bytes are damaged shows
+// what still decodes, read-only with a warning; typing into it asks whether
+// to edit it, and only saving then writes over the stored bytes.
+//
+// Moving through the tree loads a node's children; a click unfolds them.
 class NotebookWindow final : public QDialog
 {
     Q_OBJECT
@@ -97,6 +106,14 @@ public slots:
     void save();
     // Moves the shown note under a node chosen in the parent chooser.
     void moveToOtherParent();
+    // The desktop session ends: unsaved text of the shown note is written to
+    // the recovery file of the program home, without a question (nothing may
+    // hold the session's end up). Runs on the application's commit-data request.
+    void keepUnsavedText();
+    // A recovery file left by a session's end is offered back when the
+    // notebook opens: Yes stores the text in its note (in a new top-level
+    // node when that note is gone), No drops the copy.
+    void offerRecovery();
     void reject() override;
 
 protected:
@@ -119,11 +136,17 @@ private:
     void onTreeCurrentChanged();
     void onTreeClicked(const QModelIndex& node);
     void onSearchCurrentChanged();
-    // Shows the selected node (steps of the node click after the question).
-    void showSelectedNode();
+    // Shows the selected node (steps of the node click after the question);
+    // unfold: its children are unfolded as by a click.
+    void showSelectedNode(bool unfold = false);
     // Puts a stored note into the editor; a note that cannot be read leaves
     // the editor empty and says why.
     void showContent(qint64 xh);
+    void loadStored(qint64 xh);
+    // Read-only with the hint while no note is shown or the shown note is damaged.
+    void updateEditable();
+    // Asked when the user types into a damaged note; true when it may be edited.
+    bool allowEditingDamaged();
     void showNewNode(const QModelIndex& node);
     // Asks about unsaved changes of the shown note. False: stay on it.
     bool leaveNote();
@@ -138,6 +161,8 @@ private:
     RichTextCommands* m_commands;
     Shown m_shown;
     int m_tab = 0;
+    bool m_damaged = false;
+    QSet<qint64> m_unfoldOnClick; // nodes whose children were loaded but not yet unfolded
     bool m_quiet = false; // selection changes made by the window itself
     bool m_started = false;
 };

@@ -1,6 +1,7 @@
 #include "EntryForm.h"
 
 #include "CategoryChooser.h"
+#include "Dialogs.h"
 #include "ModalRunner.h"
 
 #include <QCheckBox>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 EntryForm::EntryForm(CategoryChooser* chooser, QWidget* parent) : QDialog(parent), m_chooser(chooser)
@@ -58,6 +60,8 @@ EntryForm::EntryForm(CategoryChooser* chooser, QWidget* parent) : QDialog(parent
 void EntryForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        markUnchanged();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }
@@ -97,13 +101,53 @@ void EntryForm::setModify(qint64 xh)
 void EntryForm::afterInsert()
 {
     ++m_saved;
+    markUnchanged();
     if (!m_keepEnteringBox->isChecked())
         accept();
 }
 
 void EntryForm::leave()
 {
-    reject();
+    QDialog::reject();
+}
+
+QStringList EntryForm::contents() const
+{
+    QStringList out{QString::number(m_lb)};
+    for (const QLineEdit* box : m_fieldsBox->findChildren<QLineEdit*>())
+        out << box->text();
+    for (const QPlainTextEdit* box : m_fieldsBox->findChildren<QPlainTextEdit*>())
+        out << box->toPlainText();
+    return out;
+}
+
+void EntryForm::markUnchanged()
+{
+    m_unchanged = contents();
+}
+
+bool EntryForm::isModified() const
+{
+    return contents() != m_unchanged;
+}
+
+void EntryForm::reject()
+{
+    if (!isModified()) {
+        QDialog::reject();
+        return;
+    }
+    const int answer = Dialogs::instance().messageBox(this, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
+                                                      Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    if (answer == Dialogs::Yes) {
+        // A refused or failed save keeps the form open with what was typed.
+        const int before = m_saved;
+        save();
+        if (isVisible() && m_saved > before)
+            QDialog::reject(); // inserted while "存盘后继续录入" was ticked
+    } else if (answer == Dialogs::No) {
+        QDialog::reject();
+    }
 }
 
 void EntryForm::chooseCategory()

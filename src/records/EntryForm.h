@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QStringList>
 
 class CategoryChooser;
 class QCheckBox;
@@ -39,7 +40,15 @@ public:
     int savedCount() const { return m_saved; }
 
     virtual void save() = 0;
+    // "退出": closes without saving.
     void leave();
+    // Esc and the window's close box: with changes, asks "是否保存修改?" (Yes
+    // saves, closing when the save did, No closes without saving, Cancel
+    // stays); without changes, closes.
+    void reject() override;
+    // Whether a box or the category differs from when the form was shown or
+    // last saved.
+    bool isModified() const;
     // Opens the chooser; a choice replaces the category.
     void chooseCategory();
 
@@ -54,11 +63,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    QStringList contents() const;
+    // What the boxes hold now counts as unchanged.
+    void markUnchanged();
+
     QPointer<CategoryChooser> m_chooser;
     QFormLayout* m_form = nullptr;
     qint64 m_lb = 0;
     qint64 m_modifyXh = -1;
     int m_saved = 0;
+    QStringList m_unchanged;
 };
 
 // Keeps a plain-text box at no more than maxLength characters, dropping what

@@ -36,7 +36,7 @@ void AlarmChecker::stop()
     m_timer->stop();
 }
 
-QString AlarmChecker::checkNow()
+QStringList AlarmChecker::checkNow()
 {
     LocalDb* const db = m_database ? m_database() : nullptr;
     if (!db)
@@ -46,12 +46,17 @@ QString AlarmChecker::checkNow()
     m_timer->stop();
     if (!m_checking)
         return {};
-    QString fired;
+    QStringList fired;
     try {
         fired = Alarms::check(*m_query, m_firedKeys, m_actions);
+        m_reportedFailure.clear();
     } catch (const UserError& e) {
         m_query->close();
-        Ui::warning(e.message(), m_owner);
+        // Every 20 seconds the same failure would stack up warnings.
+        if (e.message() != m_reportedFailure) {
+            m_reportedFailure = e.message();
+            Ui::warning(e.message(), m_owner);
+        }
     }
     if (m_checking)
         m_timer->start();

@@ -38,10 +38,11 @@ public:
     // One tick: the timer stops, the check runs when checking is on, and the
     // timer starts again for a full interval when checking is still on
     // afterwards (read again, because the message window runs its own event
-    // loop). A database failure is shown as a warning, the query is closed so
-    // the next check reads the table afresh, and checking goes on. Returns the
-    // key of the alarm that fired, or an empty text.
-    QString checkNow();
+    // loop). A database failure is shown as a warning once, until a check
+    // succeeds or another failure comes; the query is closed so the next
+    // check reads the table afresh, and checking goes on. Returns the keys of
+    // the alarms that fired.
+    QStringList checkNow();
 
     bool isChecking() const { return m_checking; }
     QTimer& timer() const { return *m_timer; }
@@ -63,5 +64,6 @@ private:
     QTimer* m_timer;
     std::unique_ptr<Query> m_query;
     QStringList m_firedKeys;
+    QString m_reportedFailure; // the failure last shown; empty after a check succeeded
     bool m_checking = true;
 };

@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QUrl>
 
+#include <vector>
+
 namespace Alarms {
 namespace {
 QString field(const Query& q, const char* name)
@@ -40,46 +42,86 @@ QString firedKey(const QDateTime& now, const QString& time, const QString& messa
            file;
 }
 
-QString check(Query& alarms, QStringList& firedKeys, const Actions& actions)
+namespace {
+struct DueAlarm
+{
+    qint64 seq = 0;
+    QString time;
+    QString message;
+    QString file;
+    QString key;
+    bool once = false;
+};
+
+void openEnabled(Query& alarms)
 {
     using namespace AlarmTable;
     if (!alarms.isOpen())
         alarms.openTable(QLatin1String(Name), QLatin1String(Enabled) + QStringLiteral("=1"));
+}
+
+// Switches a once-only alarm off, found again in the query: the row it was
+// read from, unless someone changed it meanwhile.
+void switchOff(Query& alarms, const DueAlarm& due)
+{
+    using namespace AlarmTable;
+    openEnabled(alarms);
+    for (alarms.first(); !alarms.eof(); alarms.next()) {
+        if (alarms.field(QLatin1String(Seq)).asInt() == due.seq && field(alarms, Time) == due.time &&
+            field(alarms, Message) == due.message && field(alarms, File) == due.file &&
+            field(alarms, Enabled) == QLatin1String("1")) {
+            alarms.edit();
+            alarms.setValue(QLatin1String(Enabled), 0);
+            alarms.post();
+            return;
+        }
+    }
+}
+} // namespace
+
+QStringList check(Query& alarms, QStringList& firedKeys, const Actions& actions)
+{
+    using namespace AlarmTable;
+    openEnabled(alarms);
     const QDateTime now = TimeSource::now();
     const QString minute = now.toString(QStringLiteral("HH:mm"));
+    std::vector<DueAlarm> due;
+    QStringList dueKeys;
     for (alarms.first(); !alarms.eof(); alarms.next()) {
         // An alarm switched off by an earlier check stays in the open query.
         if (field(alarms, Enabled) != QLatin1String("1"))
             continue;
-        const QString time = field(alarms, Time);
-        if (time != minute)
+        DueAlarm a;
+        a.time = field(alarms, Time);
+        if (a.time != minute)
             continue;
-        const QString key = firedKey(now, time, field(alarms, Message), field(alarms, File));
-        if (firedKeys.contains(key))
+        a.message = field(alarms, Message);
+        a.file = field(alarms, File);
+        a.key = firedKey(now, a.time, a.message, a.file);
+        // Two identical rows fire once.
+        if (firedKeys.contains(a.key) || dueKeys.contains(a.key))
             continue;
-        firedKeys << key;
+        a.seq = alarms.field(QLatin1String(Seq)).asInt();
+        a.once = field(alarms, Kind) == QLatin1String("0");
+        dueKeys << a.key;
+        due.push_back(std::move(a));
+    }
 
-        const int pos = alarms.recNo();
-        const qint64 seq = alarms.field(QLatin1String(Seq)).asInt();
-        const bool once = field(alarms, Kind) == QLatin1String("0");
-        const QString file = field(alarms, File).trimmed();
-        const QString message = field(alarms, Message).trimmed();
+    QStringList fired;
+    for (const DueAlarm& a : due) {
+        firedKeys << a.key;
+        fired << a.key;
+        const QString file = a.file.trimmed();
+        const QString message = a.message.trimmed();
         // A file that is not there is passed over without a word.
         if (!file.isEmpty() && QFileInfo::exists(file) && actions.openFile)
             actions.openFile(file);
         if (!message.isEmpty() && actions.showMessage)
             actions.showMessage(message);
-        // The message window runs an event loop: switch the alarm off only if
-        // the query still stands on the same row.
-        if (once && alarms.isOpen() && alarms.recNo() == pos && !alarms.eof() &&
-            alarms.field(QLatin1String(Seq)).asInt() == seq && field(alarms, Time) == time) {
-            alarms.edit();
-            alarms.setValue(QLatin1String(Enabled), 0);
-            alarms.post();
-        }
-        return key;
+        if (a.once)
+            switchOff(alarms, a);
     }
-    return {};
+    return fired;
 }
 
 } // namespace Alarms

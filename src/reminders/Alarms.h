@@ -30,12 +30,14 @@ QString firedKey(const QDateTime& now, const QString& time, const QString& messa
 // One check on the checker's query. A closed query is opened on the enabled
 // alarms; an open one is used as it stands, so the table is read once and
 // again only after someone closed it (the alarm editor, the start-up code).
-// The first enabled alarm whose time is the current "hh:nn" and whose key is
-// not yet in firedKeys fires: its key is added, its file (when it exists) is
-// opened, its message (when not blank) is shown, and a once-only alarm is
-// switched off in the table. At most one alarm fires per check. Returns the
-// key of the alarm that fired, or an empty text. Raises UserError on a database
-// failure.
-QString check(Query& alarms, QStringList& firedKeys, const Actions& actions);
+// Every enabled alarm whose time is the current "hh:nn" and whose key is not
+// yet in firedKeys fires, in table order, one message window after another:
+// its key is added, its file (when it exists) is opened, its message (when
+// not blank) is shown, and a once-only alarm is switched off in the table
+// (found again by number, time, message and file, since the message window
+// runs an event loop in which the table may be read afresh). Returns the keys
+// of the alarms that fired. Raises UserError on a database failure; the
+// alarms not yet fired then fire at a later check.
+QStringList check(Query& alarms, QStringList& firedKeys, const Actions& actions);
 
 } // namespace Alarms

@@ -117,9 +117,27 @@ void ReminderListEditor::loadTable()
 {
     try {
         loadRows();
+        m_loadFailed = false;
     } catch (const UserError& e) {
+        m_loadFailed = true;
         Ui::warning(e.message(), this);
     }
+    m_saveButton->setEnabled(!m_loadFailed);
+    m_loadedCells = cells();
+}
+
+QStringList ReminderListEditor::cells() const
+{
+    QStringList out;
+    for (int r = 0; r < m_grid->gridRowCount(); ++r)
+        for (int c = 0; c < m_grid->gridColumnCount(); ++c)
+            out << m_grid->cell(c, r);
+    return out;
+}
+
+bool ReminderListEditor::isModified() const
+{
+    return cells() != m_loadedCells;
 }
 
 LocalDb& ReminderListEditor::db()
@@ -151,6 +169,9 @@ void ReminderListEditor::onDispCtrlEnter(QWidget* control)
 
 void ReminderListEditor::saveAndClose()
 {
+    if (m_loadFailed)
+        return;
+    m_grid->commitEditing();
     try {
         saveRows();
     } catch (const UserError& e) {
@@ -163,7 +184,22 @@ void ReminderListEditor::saveAndClose()
 
 void ReminderListEditor::leave()
 {
-    reject();
+    QDialog::reject();
+}
+
+void ReminderListEditor::reject()
+{
+    m_grid->commitEditing(); // a cell being typed counts as a change
+    if (m_loadFailed || !isModified()) {
+        QDialog::reject();
+        return;
+    }
+    const int answer = Dialogs::instance().messageBox(this, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
+                                                      Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    if (answer == Dialogs::Yes)
+        saveAndClose();
+    else if (answer == Dialogs::No)
+        QDialog::reject();
 }
 
 void ReminderListEditor::enableAll()

@@ -32,12 +32,22 @@ public:
     QComboBox* m_kindList = nullptr;           // laid over the kind column
     QComboBox* m_stateList = nullptr;          // laid over the state column
 
-    // Loads the table into the grid (run when the window is first shown).
+    // Loads the table into the grid (run when the window is first shown). When
+    // the table cannot be read, saving stays off: the grid does not hold the
+    // stored list, and writing it back would replace that list.
     void loadTable();
+    bool loadFailed() const { return m_loadFailed; }
+    // Whether the grid differs from what was loaded.
+    bool isModified() const;
 
     // Writes the grid to the table and closes; a failure keeps the window open.
     void saveAndClose();
+    // "退出": closes without saving.
     void leave();
+    // Esc and the window's close box: with changes, asks "是否保存修改?" (Yes
+    // saves and closes, No closes without saving, Cancel stays); without
+    // changes, closes.
+    void reject() override;
     void enableAll();
     void disableAll();
     void addRow();
@@ -70,6 +80,10 @@ protected:
 private:
     void onDispCtrlEnter(QWidget* control);
 
+    QStringList cells() const;
+
     int m_stateColumn;
     bool m_shown = false;
+    bool m_loadFailed = false;
+    QStringList m_loadedCells;
 };

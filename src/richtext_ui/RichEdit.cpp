@@ -1,8 +1,10 @@
 #include "RichEdit.h"
 
+#include "Dialogs.h"
 #include "DocumentLoader.h"
 #include "GifAnimator.h"
 #include "ObjectOpener.h"
+#include "RichTextClipboard.h"
 #include "RichTextObjects.h"
 #include "RtfWriter.h"
 
@@ -44,36 +46,53 @@ void RichEdit::clearContent()
 
 QString RichEdit::fileObjectAt(const QPoint& viewportPos) const
 {
+    if (const std::optional<QTextImageFormat> object = embeddedFileAt(this, viewportPos))
+        return object->stringProperty(RichTextObject::FileNameProperty);
+    // Notes written before files were embedded link to the file instead.
     const QUrl url(anchorAt(viewportPos));
     return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
+bool RichEdit::openFileObjectAt(const QPoint& viewportPos)
+{
+    if (const std::optional<QTextImageFormat> object = embeddedFileAt(this, viewportPos)) {
+        Ui::guarded(this, [&] { ObjectOpener::open(writeTemporaryCopy(*object)); });
+        return true;
+    }
+    const QUrl url(anchorAt(viewportPos));
+    if (!url.isLocalFile())
+        return false;
+    ObjectOpener::open(url.toLocalFile());
+    return true;
+}
+
 bool RichEdit::canInsertFromMimeData(const QMimeData* source) const
 {
-    return source && (source->hasImage() || QTextEdit::canInsertFromMimeData(source));
+    if (!source)
+        return false;
+    for (const char* type : RichTextClipboard::RtfMimeTypes) {
+        if (source->hasFormat(QString::fromLatin1(type)))
+            return true;
+    }
+    return source->hasImage() || QTextEdit::canInsertFromMimeData(source);
+}
+
+QMimeData* RichEdit::createMimeDataFromSelection() const
+{
+    return RichTextClipboard::mimeDataFromSelection(this);
 }
 
 void RichEdit::insertFromMimeData(const QMimeData* source)
 {
-    if (source && source->hasImage()) {
-        const QImage image = qvariant_cast<QImage>(source->imageData());
-        if (!image.isNull()) {
-            insertBitmapObject(this, image);
-            return;
-        }
-    }
-    QTextEdit::insertFromMimeData(source);
+    if (!RichTextClipboard::insertMimeData(this, source))
+        QTextEdit::insertFromMimeData(source);
 }
 
 void RichEdit::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        const QString file = fileObjectAt(event->position().toPoint());
-        if (!file.isEmpty()) {
-            ObjectOpener::open(file);
-            event->accept();
-            return;
-        }
+    if (event->button() == Qt::LeftButton && openFileObjectAt(event->position().toPoint())) {
+        event->accept();
+        return;
     }
     QTextEdit::mouseDoubleClickEvent(event);
 }

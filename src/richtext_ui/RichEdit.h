@@ -28,12 +28,19 @@ public:
     QByteArray contentRtf() const;
     void clearContent();
 
-    // The file an embedded file object at this point of the viewport stands
-    // for; empty when there is none.
+    // The name of the file embedded at this point of the viewport (its icon
+    // or its name), or the path an older note's file link there points to;
+    // empty when there is none.
     QString fileObjectAt(const QPoint& viewportPos) const;
+    // Opens what fileObjectAt() finds: a temporary copy of an embedded file,
+    // or the linked file, with the desktop's opener. False when there is none.
+    bool openFileObjectAt(const QPoint& viewportPos);
 
 protected:
     bool canInsertFromMimeData(const QMimeData* source) const override;
+    // The selection as RTF with its pictures, plain text and, for one
+    // picture, the bitmap (RichTextClipboard).
+    QMimeData* createMimeDataFromSelection() const override;
     void insertFromMimeData(const QMimeData* source) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;

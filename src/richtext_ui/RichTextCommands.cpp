@@ -169,7 +169,7 @@ bool RichTextCommands::handleKeyPress(QKeyEvent* event)
     // embeds a bitmap as a picture.
     event->accept();
     if (re->canPaste())
-        paste();
+        paste(); // nothing when the editor is read-only
     return true;
 }
 
@@ -184,12 +184,18 @@ void RichTextCommands::handleMouseRelease(QMouseEvent* event)
 void RichTextCommands::updateContextMenu()
 {
     const bool selection = re->textCursor().hasSelection();
-    m_cutAction->setEnabled(selection);
+    // A read-only editor (nothing to store the text in) offers what only reads.
+    const bool editable = !re->isReadOnly();
+    m_loadDocumentAction->setEnabled(editable);
+    m_cutAction->setEnabled(selection && editable);
     m_copyAction->setEnabled(selection);
-    m_pasteAction->setEnabled(re->canPaste());
-    m_undoAction->setEnabled(re->document()->isUndoAvailable());
+    m_pasteAction->setEnabled(editable && re->canPaste());
+    m_undoAction->setEnabled(editable && re->document()->isUndoAvailable());
+    m_fontAction->setEnabled(editable);
+    m_insertPictureMenu->setEnabled(editable);
+    m_insertObjectAction->setEnabled(editable);
     const bool object = selectedObject(re).has_value();
-    m_objectPropertiesAction->setEnabled(object);
+    m_objectPropertiesAction->setEnabled(object && editable);
     m_saveObjectAsPictureAction->setEnabled(object);
 }
 
@@ -204,6 +210,8 @@ void RichTextCommands::openFindDialog()
 
 void RichTextCommands::openReplaceDialog()
 {
+    if (re->isReadOnly())
+        return;
     if (!m_replace)
         m_replace = new ReplaceDialog(re, m_host.window);
     m_replace->start(re->textCursor().selectedText(), QString());
@@ -213,6 +221,8 @@ void RichTextCommands::openReplaceDialog()
 
 void RichTextCommands::loadDocument()
 {
+    if (re->isReadOnly())
+        return;
     Ui::guarded(m_host.window, [this] {
         const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("从文件调入"),
                                                               QString(), documentFilter());
@@ -254,6 +264,8 @@ void RichTextCommands::saveDocument()
 
 void RichTextCommands::cut()
 {
+    if (re->isReadOnly())
+        return;
     re->cut();
 }
 
@@ -264,21 +276,16 @@ void RichTextCommands::copy()
 
 void RichTextCommands::paste()
 {
-    Ui::guarded(m_host.window, [this] {
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        if (data && data->hasImage()) {
-            const QImage image = qvariant_cast<QImage>(data->imageData());
-            if (!image.isNull()) {
-                insertBitmapObject(re, image);
-                return;
-            }
-        }
-        re->paste();
-    });
+    if (re->isReadOnly())
+        return;
+    // RTF, a bitmap or text, as the editor takes them (RichTextClipboard).
+    Ui::guarded(m_host.window, [this] { re->paste(); });
 }
 
 void RichTextCommands::undo()
 {
+    if (re->isReadOnly())
+        return;
     re->undo();
 }
 
@@ -289,12 +296,19 @@ void RichTextCommands::selectAll()
 
 void RichTextCommands::chooseFont()
 {
-    const std::optional<QFont> font = Dialogs::instance().font(m_host.window, fontDialogFont);
-    if (!font)
+    if (re->isReadOnly())
         return;
-    fontDialogFont = *font;
+    const std::optional<Dialogs::TextFont> chosen =
+        Dialogs::instance().textFont(m_host.window, {fontDialogFont, fontDialogColor});
+    if (!chosen)
+        return;
+    fontDialogFont = chosen->font;
     QTextCharFormat f;
-    f.setFont(*font);
+    f.setFont(chosen->font);
+    if (chosen->color.isValid()) {
+        fontDialogColor = chosen->color;
+        f.setForeground(chosen->color);
+    }
     re->mergeCurrentCharFormat(f);
 }
 
@@ -302,6 +316,8 @@ void RichTextCommands::chooseFont()
 
 void RichTextCommands::insertAsGif()
 {
+    if (re->isReadOnly())
+        return;
     Ui::guarded(m_host.window, [this] {
         const QString file =
             Dialogs::instance()
@@ -333,6 +349,8 @@ void RichTextCommands::insertAsGif()
 
 void RichTextCommands::insertAsBitmap()
 {
+    if (re->isReadOnly())
+        return;
     Ui::guarded(m_host.window, [this] {
         const QString file =
             Dialogs::instance()
@@ -348,6 +366,8 @@ void RichTextCommands::insertAsBitmap()
 
 void RichTextCommands::insertObject()
 {
+    if (re->isReadOnly())
+        return;
     Ui::guarded(m_host.window, [this] {
         const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("插入对象"),
                                                               QString(), QStringLiteral("*.* (*)"));
@@ -362,13 +382,15 @@ void RichTextCommands::insertObject()
 
 void RichTextCommands::editObjectProperties()
 {
+    if (re->isReadOnly())
+        return;
     const std::optional<QTextImageFormat> object = selectedObject(re);
     if (!object)
         return;
     QString kind = QStringLiteral("图片");
-    const QString path = object->property(RichTextObject::FilePathProperty).toString();
-    if (!path.isEmpty())
-        kind = QStringLiteral("文件 ") + path;
+    const QString file = object->stringProperty(RichTextObject::FileNameProperty);
+    if (!file.isEmpty())
+        kind = QStringLiteral("文件 ") + file;
     else if (isMetafileObject(*object))
         kind = QStringLiteral("图元文件");
     const QSize shown = objectDisplaySize(re->document(), *object);

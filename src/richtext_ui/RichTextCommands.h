@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QPointer>
@@ -36,6 +37,8 @@ struct RichTextHost
 //
 // Failures of a command are shown as a warning with the error's text; the
 // editor keeps its content.
+// While re is read-only the commands that would change its content do
+// nothing, and their menu items are disabled.
 class RichTextCommands final : public QObject
 {
     Q_OBJECT
@@ -64,8 +67,9 @@ public:
     QAction* objectPropertiesAction() const { return m_objectPropertiesAction; }
     QAction* saveObjectAsPictureAction() const { return m_saveObjectAsPictureAction; }
 
-    // The font the font dialog opens with: the one it returned last.
+    // The font and colour the font dialog opens with: those it returned last.
     QFont fontDialogFont;
+    QColor fontDialogColor = Qt::black;
 
     FindDialog* findDialog() const { return m_find; }
     ReplaceDialog* replaceDialog() const { return m_replace; }

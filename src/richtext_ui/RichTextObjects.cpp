@@ -7,11 +7,14 @@
 
 #include <QAtomicInt>
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPixmap>
+#include <QPoint>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -104,33 +107,48 @@ void insertFileObject(QTextEdit* editor, const QString& file)
     const QFileInfo info(file);
     if (!info.exists())
         throw UserError(QStringLiteral("文件不存在!\r\n") + file);
+    if (info.size() > RichTextObject::MaxEmbeddedFileBytes)
+        throw UserError(QStringLiteral("文件太大, 不能插入 (最大 %1 MB)!\r\n")
+                            .arg(RichTextObject::MaxEmbeddedFileBytes >> 20) +
+                        file);
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        throw UserError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") + in.errorString());
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError)
+        throw UserError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") + in.errorString());
     QImage icon = QFileIconProvider().icon(info).pixmap(32, 32).toImage();
     if (icon.isNull()) {
         icon = QImage(32, 32, QImage::Format_RGB32);
         icon.fill(Qt::lightGray);
     }
-    const QString href = QUrl::fromLocalFile(info.absoluteFilePath()).toString();
     QTextCursor c = editor->textCursor();
-    const QTextCharFormat before = c.charFormat();
+    // Text typed after a picture takes its font, not its being a picture.
+    QTextCharFormat before = c.charFormat();
+    if (before.isImageFormat()) {
+        QTextCharFormat text;
+        text.setFont(before.font());
+        if (before.hasProperty(QTextFormat::ForegroundBrush))
+            text.setForeground(before.foreground());
+        before = text;
+    }
     c.beginEditBlock();
     c.removeSelectedText();
 
-    QTextCharFormat link;
-    link.setAnchor(true);
-    link.setAnchorHref(href);
     const QString name = newObjectName();
     editor->document()->addResource(QTextDocument::ImageResource, QUrl(name), icon);
     QTextImageFormat picture;
-    picture.merge(link);
     picture.setName(name);
     picture.setWidth(icon.deviceIndependentSize().width());
     picture.setHeight(icon.deviceIndependentSize().height());
     picture.setProperty(RichTextObject::FilePathProperty, info.absoluteFilePath());
+    picture.setProperty(RichTextObject::FileNameProperty, info.fileName());
+    picture.setProperty(RichTextObject::FileDataProperty, bytes);
     picture.setVerticalAlignment(QTextCharFormat::AlignMiddle);
     c.insertImage(picture);
 
+    // The name beside the icon looks like a link; a double-click on it opens the file too.
     QTextCharFormat caption = before;
-    caption.merge(link);
     caption.setFontUnderline(true);
     caption.setForeground(QColor(Qt::blue));
     c.insertText(QLatin1Char(' ') + info.fileName(), caption);
@@ -138,6 +156,63 @@ void insertFileObject(QTextEdit* editor, const QString& file)
     c.insertText(QStringLiteral(" "));
     c.endEditBlock();
     editor->setTextCursor(c);
+}
+
+namespace {
+bool isEmbeddedFile(const QTextCharFormat& f)
+{
+    return f.isImageFormat() && f.hasProperty(RichTextObject::FileDataProperty);
+}
+} // namespace
+
+std::optional<QTextImageFormat> embeddedFileAt(const QTextEdit* editor, const QPoint& viewportPos)
+{
+    const QTextDocument* doc = editor->document();
+    const int hit = editor->cursorForPosition(viewportPos).position();
+    // The character under the point is on either side of the nearest cursor position.
+    for (int at : {hit, hit - 1}) {
+        if (at < 0 || at >= doc->characterCount() - 1)
+            continue;
+        QTextCursor c(const_cast<QTextDocument*>(doc));
+        c.setPosition(at + 1);
+        const QTextCharFormat f = c.charFormat(); // the format of the character at `at`
+        if (isEmbeddedFile(f))
+            return f.toImageFormat();
+        // On the name: walk back over it to the icon in front of it.
+        if (f.isImageFormat() || !f.fontUnderline())
+            continue;
+        const QTextBlock block = doc->findBlock(at);
+        for (int p = at; p >= block.position(); --p) {
+            QTextCursor back(const_cast<QTextDocument*>(doc));
+            back.setPosition(p + 1);
+            const QTextCharFormat g = back.charFormat();
+            if (isEmbeddedFile(g))
+                return g.toImageFormat();
+            if (g != f)
+                break;
+        }
+    }
+    return std::nullopt;
+}
+
+QString writeTemporaryCopy(const QTextImageFormat& object)
+{
+    // One folder per run, removed at its end; one sub-folder per copy, so two
+    // files of one name do not meet.
+    static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quillmesa-objects-XXXXXX"));
+    static QAtomicInt copies;
+    if (!folder.isValid())
+        throw UserError(QStringLiteral("不能建立临时文件夹!\r\n") + folder.errorString());
+    QString name = QFileInfo(object.stringProperty(RichTextObject::FileNameProperty)).fileName();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        name = QStringLiteral("object");
+    const QString dir = folder.filePath(QString::number(copies.fetchAndAddRelaxed(1) + 1));
+    QFile out(dir + QLatin1Char('/') + name);
+    if (!QDir().mkpath(dir) || !out.open(QIODevice::WriteOnly) ||
+        out.write(object.property(RichTextObject::FileDataProperty).toByteArray()) < 0 || !out.flush())
+        throw UserError(QStringLiteral("不能写入临时文件!\r\n") + out.fileName() + QStringLiteral("\r\n") +
+                        out.errorString());
+    return out.fileName();
 }
 
 std::optional<QTextImageFormat> selectedObject(const QTextEdit* editor)

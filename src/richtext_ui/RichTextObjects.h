@@ -5,8 +5,10 @@
 #include <QString>
 #include <QTextFormat>
 #include <QTextImageFormat>
+#include "RtfImageFormat.h"
 #include <optional>
 
+class QPoint;
 class QTextDocument;
 class QTextEdit;
 class RichEdit;
@@ -16,8 +18,13 @@ class RichEdit;
 // picture is an image resource of the document under the format's name.
 
 namespace RichTextObject {
-// On the image of an embedded file: the file's path.
+// On the image of an embedded file: the path it was inserted from (not stored
+// with the note), its name and its bytes (stored with the note).
 constexpr int FilePathProperty = QTextFormat::UserProperty + 0x5300;
+constexpr int FileNameProperty = RtfImageFormat::EmbeddedFileName;
+constexpr int FileDataProperty = RtfImageFormat::EmbeddedFileData;
+// Files larger than this are not embedded.
+constexpr qint64 MaxEmbeddedFileBytes = qint64(64) << 20;
 } // namespace RichTextObject
 
 // A name for a new picture resource, unique in the running program.
@@ -33,9 +40,20 @@ void insertBitmapObject(QTextEdit* editor, const QImage& bitmap);
 // GIF picture; nothing is inserted then.
 void insertGifObject(RichEdit* editor, const QString& file);
 
-// Embeds any file as its icon and name; a double-click on either opens the
-// file. Raises UserError when the file does not exist.
+// Embeds a copy of any file, shown as its icon and name; the note keeps the
+// file's bytes, so the object stays when the file goes. Raises UserError when
+// the file does not exist, cannot be read or is larger than
+// MaxEmbeddedFileBytes; nothing is inserted then.
 void insertFileObject(QTextEdit* editor, const QString& file);
+
+// The embedded file whose icon or name is at the point of the editor's
+// viewport; nullopt when there is none.
+std::optional<QTextImageFormat> embeddedFileAt(const QTextEdit* editor, const QPoint& viewportPos);
+
+// Writes the embedded file to a new temporary folder of this run (removed
+// when the program ends) and returns the copy's path. Raises UserError when it
+// cannot be written.
+QString writeTemporaryCopy(const QTextImageFormat& object);
 
 // The embedded object the selection consists of: exactly one object, no
 // text with it, not several objects.

@@ -1,5 +1,6 @@
 #include "RtfCommands.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,6 +14,7 @@ private slots:
     void rtf2txtReportsFilesItCannotRead();
     void roundTripSaysUnchanged();
     void roundTripOfAMissingFile();
+    void rewriteWritesWhatANoteWouldStore();
 
 private:
     QString write(const QString& name, const QByteArray& data)
@@ -75,6 +77,27 @@ void TestRtfCommands::roundTripOfAMissingFile()
     QTextStream o(&out);
     QTextStream e(&err);
     QCOMPARE(runRtfRoundtrip(m_dir.filePath(QStringLiteral("none.rtf")), o, e), 2);
+    QVERIFY(err.contains(QStringLiteral("none.rtf")));
+}
+
+void TestRtfCommands::rewriteWritesWhatANoteWouldStore()
+{
+    const QByteArray png = QByteArray::fromBase64(
+        "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVQI12P4z8AAAAMBAQAY3Y2wAAAAAElFTkSuQmCC");
+    const QString file = write(QStringLiteral("o.rtf"),
+                               "{\\rtf1 x{\\object\\objemb\\objw20\\objh20{\\*\\objclass Paint}{\\*\\objdata 01020304}"
+                               "{\\result{\\pict\\pngblip " + png.toHex() + "}}}y}");
+    QByteArray bytes;
+    QBuffer out(&bytes);
+    out.open(QIODevice::WriteOnly);
+    QString err;
+    QTextStream e(&err);
+    QCOMPARE(runRtfRewrite(file, out, e), 0);
+    QVERIFY2(bytes.startsWith("{\\rtf1"), bytes.constData());
+    QVERIFY2(bytes.contains("{\\object\\objemb\\objw20\\objh20{\\*\\objclass Paint}{\\*\\objdata\r\n01020304\r\n}"
+                            "{\\result {\\pict\\pngblip"),
+             bytes.constData());
+    QCOMPARE(runRtfRewrite(m_dir.filePath(QStringLiteral("none.rtf")), out, e), 2);
     QVERIFY(err.contains(QStringLiteral("none.rtf")));
 }
 

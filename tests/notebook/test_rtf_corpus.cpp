@@ -11,11 +11,31 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <cctype>
+
 namespace {
 
 QString corpusDir()
 {
     return qEnvironmentVariable("QUILLMESA_SOURCE_DIR") + QStringLiteral("/../shared/rtf-corpus/files");
+}
+
+// The data of every \objdata group shown through a result picture, hex digits
+// only, in document order.
+QList<QByteArray> objectData(const QByteArray& rtf)
+{
+    QList<QByteArray> out;
+    static const QByteArray kStart("\\objdata");
+    for (qsizetype at = rtf.indexOf(kStart); at >= 0; at = rtf.indexOf(kStart, at + 1)) {
+        QByteArray hex;
+        qsizetype i = at + kStart.size();
+        for (; i < rtf.size() && rtf[i] != '}'; ++i) {
+            if (std::isxdigit(static_cast<unsigned char>(rtf[i])))
+                hex.append(char(std::tolower(static_cast<unsigned char>(rtf[i]))));
+        }
+        out.append(hex);
+    }
+    return out;
 }
 
 } // namespace
@@ -27,6 +47,8 @@ class TestRtfCorpus : public QObject
 private slots:
     void everyFileLoadsAndRoundTrips_data();
     void everyFileLoadsAndRoundTrips();
+    void embeddedObjectsSurviveBeingWritten_data();
+    void embeddedObjectsSurviveBeingWritten();
     void showsTheTextWordProcessorsShow_data();
     void showsTheTextWordProcessorsShow();
 };
@@ -57,6 +79,42 @@ void TestRtfCorpus::everyFileLoadsAndRoundTrips()
     RtfReader::read(written, &second);
     const QStringList differences = DocumentDump::differences(&first, &second);
     QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
+}
+
+void TestRtfCorpus::embeddedObjectsSurviveBeingWritten_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("objects");
+    if (!QDir(corpusDir()).exists())
+        QSKIP("the RTF corpus is not beside the project");
+    auto row = [](const char* file, int objects) {
+        QTest::newRow(file) << QString::fromUtf8(file) << objects;
+    };
+    row("word-embedded-objects-emf.rtf", 14);
+    row("word-wmf-many-objects.rtf", 23);
+    row("word2003-science-png-wmf-objects.rtf", 3);
+    row("riched10-object-wmf.rtf", 1);
+    // The second object stands in a drawing kept for old readers, which is not shown.
+    row("word-ja-cp932-pictures-objects.rtf", 1);
+}
+
+void TestRtfCorpus::embeddedObjectsSurviveBeingWritten()
+{
+    QFETCH(QString, file);
+    QFETCH(int, objects);
+    QFile f(QDir(corpusDir()).filePath(file));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray original = f.readAll();
+    QTextDocument document;
+    DocumentLoader::load(original, &document);
+    const QByteArray written = RtfWriter::write(&document);
+    const QList<QByteArray> before = objectData(original);
+    const QList<QByteArray> after = objectData(written);
+    QCOMPARE(after, before.mid(0, objects));
+    // Written again from what was read, the objects stay the same.
+    QTextDocument again;
+    DocumentLoader::load(written, &again);
+    QCOMPARE(objectData(RtfWriter::write(&again)), after);
 }
 
 void TestRtfCorpus::showsTheTextWordProcessorsShow_data()

@@ -470,6 +470,15 @@ void TestRtfReader::showsOnlyThePictureWordProcessorsShow()
     QCOMPARE(images.size(), 2);
     QCOMPARE(images[0].intProperty(RtfImageFormat::MetafileType), 0);
     QCOMPARE(images[1].intProperty(RtfImageFormat::MetafileType), 0);
+    // The object keeps what it was read with, for writing it back.
+    QCOMPARE(images[1].property(RtfImageFormat::ObjectClass).toByteArray(), QByteArray("Paint"));
+    QCOMPARE(images[1].property(RtfImageFormat::ObjectData).toByteArray(), QByteArray("\x01\x02"));
+    QCOMPARE(images[1].property(RtfImageFormat::ObjectWords).toByteArray(), QByteArray("\\objemb"));
+
+    // An old-style picture with no modern one beside it is the only one there.
+    QTextDocument alone;
+    RtfReader::read(QByteArray("{\\rtf1 a{\\nonshppict{\\pict\\pngblip " + png + "}}b}"), &alone);
+    QCOMPARE(imagesOf(alone).size(), 1);
 }
 
 void TestRtfReader::cutPictureDataStillLoads()

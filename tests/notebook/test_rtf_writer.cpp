@@ -175,8 +175,9 @@ class TestRtfWriter : public QObject
 private slots:
     void readingWhatWasWrittenGivesTheSameDocument();
     void writingTwiceGivesTheSameBytes();
-    void keepsPngAndJpegBytesAndWritesOtherImagesAsPng();
+    void keepsPngJpegAndGifBytesAndWritesOtherImagesAsPng();
     void writesTheChineseHeaderAndFontTable();
+    void aPictureInALinkAndAnEmbeddedFileComeBack();
     void writesCharacters_data();
     void writesCharacters();
     void keepsUnicodeSkippingRightAroundLinks();
@@ -205,7 +206,7 @@ void TestRtfWriter::writingTwiceGivesTheSameBytes()
     QCOMPARE(RtfWriter::write(&back), first);
 }
 
-void TestRtfWriter::keepsPngAndJpegBytesAndWritesOtherImagesAsPng()
+void TestRtfWriter::keepsPngJpegAndGifBytesAndWritesOtherImagesAsPng()
 {
     QTextDocument document;
     QTextCursor c(&document);
@@ -238,11 +239,43 @@ void TestRtfWriter::keepsPngAndJpegBytesAndWritesOtherImagesAsPng()
     QCOMPARE(resourceOf(1), jpeg);
     QVERIFY(resourceOf(2).startsWith("\x89PNG"));
     QCOMPARE(QImage::fromData(resourceOf(2)).convertToFormat(QImage::Format_RGB32), testImage(3, 3));
-    const QImage fromGif = QImage::fromData(resourceOf(3));
-    QCOMPARE(fromGif.size(), QSize(1, 1));
-    QCOMPARE(QColor(fromGif.pixel(0, 0)), QColor(Qt::red));
+    // A GIF is a still PNG for other readers, and its own bytes for ours.
+    QVERIFY(rtf.contains(QByteArray(QByteArray("{\\*\\qvgif\r\n") + gif.toHex() + "\r\n}\r\n89504e47")));
+    QCOMPARE(resourceOf(3), gif);
     QCOMPARE(resourceOf(4), QByteArray("GIF89a broken")); // undecodable bytes are kept as they are
     QVERIFY(onlyImageNamed(back, 5).name().isEmpty());    // a picture with nothing behind it is left out
+}
+
+void TestRtfWriter::aPictureInALinkAndAnEmbeddedFileComeBack()
+{
+    QTextDocument document;
+    QTextCursor c(&document);
+    const QByteArray png = encoded(testImage(4, 4), "PNG");
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("linked")), png);
+    QTextImageFormat linked;
+    linked.setName(QStringLiteral("linked"));
+    linked.setAnchor(true);
+    linked.setAnchorHref(QStringLiteral("http://example.com/a"));
+    c.insertImage(linked);
+    c.insertText(QStringLiteral(" text "));
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("icon")), png);
+    QTextImageFormat file;
+    file.setName(QStringLiteral("icon"));
+    const QByteArray bytes("\x00\x01{\\}file bytes", 16);
+    file.setProperty(RtfImageFormat::EmbeddedFileName, QStringLiteral("报告 {1}.doc"));
+    file.setProperty(RtfImageFormat::EmbeddedFileData, bytes);
+    c.insertImage(file);
+
+    QTextDocument back;
+    RtfReader::read(RtfWriter::write(&document), &back);
+    const QTextImageFormat first = onlyImageNamed(back, 0);
+    QVERIFY(first.isAnchor());
+    QCOMPARE(first.anchorHref(), QStringLiteral("http://example.com/a"));
+    const QTextImageFormat second = onlyImageNamed(back, 1);
+    QVERIFY(!second.isAnchor());
+    QCOMPARE(second.stringProperty(RtfImageFormat::EmbeddedFileName), QStringLiteral("报告 {1}.doc"));
+    QCOMPARE(second.property(RtfImageFormat::EmbeddedFileData).toByteArray(), bytes);
+    QCOMPARE(back.resource(QTextDocument::ImageResource, QUrl(second.name())).toByteArray(), png);
 }
 
 void TestRtfWriter::writesTheChineseHeaderAndFontTable()

@@ -3,17 +3,20 @@
 #include "ModalRunner.h"
 #include "NoteCompression.h"
 #include "NoteParentChooser.h"
+#include "NoteRecovery.h"
 #include "NoteSearchModel.h"
 #include "NoteStore.h"
 #include "NoteTestHome.h"
 #include "NoteTree.h"
 #include "NotebookWindow.h"
 #include "RichEdit.h"
+#include "RichTextCommands.h"
 #include "RtfWriter.h"
 #include "ScriptedDialogs.h"
 #include "TimeSource.h"
 
 #include <QBuffer>
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -120,6 +123,10 @@ private slots:
     void clickShowsTextAndCategoryPath();
     void clickingANodeTwiceLoadsItsChildrenOnce();
     void aNoteThatDoesNotDecompress();
+    void aNoteWithADamagedLengthShowsWhatDecodes();
+    void withNoNoteShownTheEditorTakesNoTyping();
+    void theKeyboardShowsNotesWithoutUnfoldingThem();
+    void sessionEndKeepsUnsavedTextForTheNextStart();
     void savingNamesANewNote_data();
     void savingNamesANewNote();
     void savedContentIsCompressedRtf();
@@ -227,6 +234,146 @@ void TestNoteWindow::aNoteThatDoesNotDecompress()
     b.type(QStringLiteral("重写"));
     b.w->save();
     QCOMPARE(b.stored(2), QStringLiteral("重写"));
+}
+
+void TestNoteWindow::aNoteWithADamagedLengthShowsWhatDecodes()
+{
+    Book b;
+    standard(b);
+    // The length field says 5 bytes; the stream holds the whole note.
+    QByteArray damaged = NoteCompression::compress(rtfOf(QStringLiteral("长长的记事")));
+    qToLittleEndian<qint32>(5, damaged.data());
+    b.store.setStoredContent(2, damaged);
+    QVERIFY(b.open());
+    b.click(b.node({0, 0}));
+    QCOMPARE(b.text(), QStringLiteral("长长的记事"));
+    QCOMPARE(b.dialogs.messages().size(), size_t(1));
+    QCOMPARE(b.dialogs.messages().front().caption, QStringLiteral("警告"));
+    QVERIFY(b.dialogs.messageTexts().first().startsWith(QStringLiteral("记事内容已损坏")));
+    QVERIFY(b.w->re->isReadOnly());
+    QVERIFY(!b.w->saveButton->isEnabled());
+    // Typing asks first; Cancel keeps the note read-only and unchanged.
+    b.w->re->setFocus();
+    b.dialogs.clearMessages();
+    b.dialogs.setNextAnswer(Dialogs::Cancel);
+    QTest::keyClicks(b.w->re, QStringLiteral("x"));
+    QCOMPARE(b.dialogs.messages().size(), size_t(1));
+    QCOMPARE(b.text(), QStringLiteral("长长的记事"));
+    // Leaving and closing write nothing over the stored bytes.
+    b.click(b.node({0}));
+    b.w->close();
+    QCOMPARE(b.store.storedContent(2), damaged);
+    // OK makes it editable; saving then writes the note anew.
+    QVERIFY(b.open());
+    b.click(b.node({0, 0}));
+    b.dialogs.setNextAnswer(Dialogs::Ok);
+    b.w->re->setFocus();
+    b.w->re->moveCursor(QTextCursor::End);
+    QTest::keyClicks(b.w->re, QStringLiteral("!"));
+    QVERIFY(!b.w->re->isReadOnly());
+    QCOMPARE(b.text(), QStringLiteral("长长的记事!"));
+    b.w->save();
+    QCOMPARE(b.stored(2), QStringLiteral("长长的记事!"));
+}
+
+void TestNoteWindow::withNoNoteShownTheEditorTakesNoTyping()
+{
+    Book b;
+    QVERIFY(b.open()); // first use: no node at all
+    QVERIFY(b.w->re->isReadOnly());
+    QVERIFY(!b.w->re->placeholderText().isEmpty());
+    b.w->re->setFocus();
+    QTest::keyClicks(b.w->re, QStringLiteral("lost"));
+    QCOMPARE(b.text(), QString());
+    QVERIFY(!b.w->saveButton->isEnabled());
+    b.w->commands()->updateContextMenu();
+    QVERIFY(!b.w->commands()->insertObjectAction()->isEnabled());
+    QVERIFY(!b.w->commands()->loadDocumentAction()->isEnabled());
+
+    // A node exists: typing goes into it.
+    b.w->newTopNode();
+    QVERIFY(!b.w->re->isReadOnly());
+    QVERIFY(b.w->re->placeholderText().isEmpty());
+    QTest::keyClicks(b.w->re, QStringLiteral("kept"));
+    QCOMPARE(b.text(), QStringLiteral("kept"));
+    b.w->save();
+
+    // A search that finds nothing shows no note.
+    b.w->tabs->setCurrentIndex(1);
+    b.w->searchEdit->setText(QStringLiteral("没有这个"));
+    b.w->search();
+    QCOMPARE(b.w->shownId(), 0);
+    QVERIFY(b.w->re->isReadOnly());
+    // Back on the list, the last node deleted: read-only again.
+    b.w->tabs->setCurrentIndex(0);
+    QVERIFY(!b.w->re->isReadOnly());
+    b.dialogs.setNextAnswer(Dialogs::Ok);
+    b.w->deleteNode();
+    QVERIFY(b.w->noteTree()->isEmpty());
+    QVERIFY(b.w->re->isReadOnly());
+}
+
+void TestNoteWindow::theKeyboardShowsNotesWithoutUnfoldingThem()
+{
+    Book b;
+    standard(b);
+    QVERIFY(b.open());
+    QVERIFY(b.w->tree->isExpanded(b.node({0}))); // the first node, shown at opening
+    b.w->tree->setFocus();
+    QTest::keyClick(b.w->tree, Qt::Key_Down);
+    const QModelIndex year = b.node({0, 0});
+    QCOMPARE(b.w->tree->currentIndex(), year);
+    QCOMPARE(b.text(), QStringLiteral("年度计划"));
+    QCOMPARE(b.captions(year), QStringList{QStringLiteral("一月")}); // loaded, so it shows it has some
+    QVERIFY(!b.w->tree->isExpanded(year));
+    QTest::keyClick(b.w->tree, Qt::Key_Down);
+    QCOMPARE(b.w->tree->currentIndex(), b.node({1})); // past 2024's children, not into them
+    QCOMPARE(b.w->shownId(), 4);
+    // A click unfolds, as for a node met first by the mouse.
+    QTest::keyClick(b.w->tree, Qt::Key_Up);
+    const QPoint at = b.w->tree->visualRect(year).center();
+    QTest::mouseClick(b.w->tree->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(b.w->tree->isExpanded(year));
+}
+
+void TestNoteWindow::sessionEndKeepsUnsavedTextForTheNextStart()
+{
+    Book b;
+    standard(b);
+    QVERIFY(b.open());
+    b.w->keepUnsavedText(); // nothing unsaved: nothing kept
+    QVERIFY(!QFile::exists(NoteRecovery::file()));
+    b.click(b.node({0, 0}));
+    b.type(QStringLiteral("未存"));
+    // The session ends: no question holds it up, the text goes to the program home.
+    b.w->keepUnsavedText();
+    QVERIFY(b.dialogs.messages().empty());
+    QVERIFY(QFile::exists(NoteRecovery::file()));
+    QCOMPARE(b.stored(2), QStringLiteral("年度计划"));
+    b.w.reset();
+
+    // The next start offers it back; Yes stores it in its note.
+    b.dialogs.setNextAnswer(Dialogs::Yes);
+    QVERIFY(b.open());
+    QCOMPARE(b.dialogs.messageTexts(),
+             QStringList{QStringLiteral("上次会话结束时, 记事“2024”有未存盘的内容。\r是否恢复并存盘?")});
+    QCOMPARE(b.stored(2), QStringLiteral("年度计划未存"));
+    QVERIFY(!QFile::exists(NoteRecovery::file()));
+    b.w.reset();
+
+    // Its note deleted meanwhile: a new top-level node takes the text.
+    QVERIFY(NoteRecovery::save({99, rtfOf(QStringLiteral("孤儿"))}));
+    b.dialogs.clearMessages();
+    b.dialogs.setNextAnswer(Dialogs::Yes);
+    QVERIFY(b.open());
+    QVERIFY(b.captions().contains(QStringLiteral("孤儿")));
+    b.w.reset();
+    // No drops the copy.
+    QVERIFY(NoteRecovery::save({2, rtfOf(QStringLiteral("不要"))}));
+    b.dialogs.setNextAnswer(Dialogs::No);
+    QVERIFY(b.open());
+    QCOMPARE(b.stored(2), QStringLiteral("年度计划未存"));
+    QVERIFY(!QFile::exists(NoteRecovery::file()));
 }
 
 void TestNoteWindow::savingNamesANewNote_data()

@@ -219,6 +219,49 @@ private slots:
         QCOMPARE(f.m_addressBox->maxLength(), 100);
     }
 
+    void escapeAndTheCloseBoxAskBeforeDroppingTyping()
+    {
+        UrlStore store(home->db());
+        ScriptedDialogs d;
+        const QStringList question{QStringLiteral("是否保存修改?")};
+        BookmarkForm f(store, nullptr);
+        f.setCategory(0, QStringLiteral("全部"));
+        f.show();
+        // Unchanged ("http://" is what the form opens with): Esc closes at once.
+        QTest::keyClick(f.m_addressBox, Qt::Key_Escape);
+        QVERIFY(!f.isVisible());
+        QVERIFY(d.messages().empty());
+
+        // Cancel stays with the typing; the close box asks the same; No drops it.
+        f.show();
+        f.m_addressBox->setText(QStringLiteral("http://a"));
+        d.setNextAnswer(Dialogs::Cancel);
+        QTest::keyClick(f.m_addressBox, Qt::Key_Escape);
+        QCOMPARE(d.messageTexts(), question);
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.m_addressBox->text(), QStringLiteral("http://a"));
+        d.setNextAnswer(Dialogs::No);
+        f.close();
+        QVERIFY(!f.isVisible());
+        QCOMPARE(home->count(QStringLiteral("url")), 0);
+
+        // Yes saves: a refused save stays; a save closes even with "存盘后继续录入".
+        d.clearMessages();
+        f.show();
+        f.m_keepEnteringBox->setChecked(true);
+        f.m_titleBox->setText(QStringLiteral("标题"));
+        f.m_addressBox->clear();
+        d.setNextAnswer(Dialogs::Yes);
+        QTest::keyClick(f.m_titleBox, Qt::Key_Escape);
+        QCOMPARE(d.messageTexts(), (QStringList{question[0], QStringLiteral("网址不能为空!")}));
+        QVERIFY(f.isVisible());
+        f.m_addressBox->setText(QStringLiteral("http://b"));
+        d.setNextAnswer(Dialogs::Yes);
+        f.close();
+        QVERIFY(!f.isVisible());
+        QCOMPARE(stored(QStringLiteral("bt"), 1), QStringLiteral("标题"));
+    }
+
     void modifyKeepsTheCurrentRowWhileTheEntryStaysListed()
     {
         seed();

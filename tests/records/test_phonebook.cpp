@@ -184,6 +184,24 @@ private slots:
         QCOMPARE(f.m_phoneBox->maxLength(), 50);
     }
 
+    void escapeInTheRemarkAsksBeforeDroppingIt()
+    {
+        TelStore store(home->db());
+        ScriptedDialogs d;
+        PersonForm f(store, nullptr);
+        f.m_nameBox->setText(QStringLiteral("张三"));
+        f.show(); // what the form holds when shown counts as unchanged
+        QTest::keyClicks(f.m_remarkBox, QStringLiteral("note"));
+        d.setNextAnswer(Dialogs::Cancel);
+        QTest::keyClick(f.m_remarkBox, Qt::Key_Escape);
+        QCOMPARE(d.messageTexts(), QStringList{QStringLiteral("是否保存修改?")});
+        QVERIFY(f.isVisible());
+        d.setNextAnswer(Dialogs::Yes);
+        QTest::keyClick(f.m_remarkBox, Qt::Key_Escape);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(home->count(QStringLiteral("tel"), QStringLiteral("bz='note'")), 1);
+    }
+
     void remarkIsHeldTo255Characters()
     {
         TelStore store(home->db());

@@ -33,7 +33,7 @@ class TestAlarms : public QObject
     // What showing a message does; recording it unless a test says otherwise.
     std::function<void(const QString&)> onMessage;
 
-    QString tickAt(const QTime& t, const QDate& d = Day)
+    QStringList tickAt(const QTime& t, const QDate& d = Day)
     {
         clock->set(QDateTime(d, t));
         return checker->checkNow();
@@ -73,12 +73,12 @@ private slots:
     {
         QFETCH(int, xxlx);
         f->addAlarm(1, QStringLiteral("07:30"), QStringLiteral("起床"), QString(), 1, xxlx);
-        QCOMPARE(tickAt(QTime(7, 29, 50)), QString());
+        QCOMPARE(tickAt(QTime(7, 29, 50)), QStringList());
         const QString key = QStringLiteral("2026120907:30\x1f起床\x1f");
-        QCOMPARE(tickAt(QTime(7, 30, 10)), key);
-        QCOMPARE(tickAt(QTime(7, 30, 30)), QString());
-        QCOMPARE(tickAt(QTime(7, 30, 50)), QString());
-        QCOMPARE(tickAt(QTime(7, 31, 10)), QString());
+        QCOMPARE(tickAt(QTime(7, 30, 10)), QStringList{key});
+        QCOMPARE(tickAt(QTime(7, 30, 30)), QStringList());
+        QCOMPARE(tickAt(QTime(7, 30, 50)), QStringList());
+        QCOMPARE(tickAt(QTime(7, 31, 10)), QStringList());
         QCOMPARE(shown, QStringList{QStringLiteral("起床")});
         QCOMPARE(checker->firedKeys(), QStringList{key});
         QCOMPARE(sybj(1), xxlx == 0 ? QStringLiteral("0") : QStringLiteral("1"));
@@ -91,19 +91,30 @@ private slots:
         QCOMPARE(shown.size(), again ? 3 : 1);
     }
 
-    void twoAlarmsAtTheSameMinuteBothFire()
+    void everyAlarmOfTheMinuteFires()
     {
-        // One alarm per check: the second of the minute fires at the next tick; an
-        // identical copy of a row fires only once.
-        f->addAlarm(1, QStringLiteral("08:00"), QStringLiteral("A"), QString(), 1, 1);
-        f->addAlarm(2, QStringLiteral("08:00"), QStringLiteral("B"), QString(), 1, 1);
-        f->addAlarm(3, QStringLiteral("08:00"), QStringLiteral("B"), QString(), 1, 1);
-        f->addAlarm(4, QStringLiteral("08:01"), QStringLiteral("C"), QString(), 1, 1);
-        tickAt(QTime(8, 0, 5));
-        tickAt(QTime(8, 0, 25));
-        tickAt(QTime(8, 0, 45));
+        // More alarms in one minute than checks in a minute: all fire at the
+        // first check, one message after another; an identical copy of a row
+        // fires only once; once-only alarms are switched off even when the
+        // table was read afresh while a message was shown.
+        const QStringList names{"A", "B", "C", "D", "E"};
+        for (int i = 0; i < names.size(); ++i)
+            f->addAlarm(i + 1, QStringLiteral("08:00"), names[i], QString(), 1, i % 2);
+        f->addAlarm(6, QStringLiteral("08:00"), QStringLiteral("E"), QString(), 1, 0);
+        f->addAlarm(7, QStringLiteral("08:01"), QStringLiteral("F"), QString(), 1, 1);
+        onMessage = [this](const QString& message) {
+            shown << message;
+            checker->closeQuery(); // as the alarm editor opened meanwhile would
+        };
+        QCOMPARE(tickAt(QTime(8, 0, 5)).size(), 5);
+        QCOMPARE(shown, names);
+        QCOMPARE(tickAt(QTime(8, 0, 25)), QStringList());
         tickAt(QTime(8, 1, 5));
-        QCOMPARE(shown, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}));
+        QCOMPARE(shown.size(), 6);
+        QCOMPARE(f->db().scalar(QStringLiteral("select count(*) from nzsz where sybj=0")).toInt(), 3);
+        QCOMPARE(sybj(1), QStringLiteral("0"));
+        QCOMPARE(sybj(2), QStringLiteral("1"));
+        QCOMPARE(sybj(5), QStringLiteral("0"));
     }
 
     void filesAndMessages_data()
@@ -131,7 +142,7 @@ private slots:
         fn.replace(QStringLiteral("EXISTING"), existing);
         f->addAlarm(1, QStringLiteral("07:30"), xx, fn, 1, 0);
 
-        QVERIFY(tickAt(QTime(7, 30)).startsWith(QStringLiteral("2026120907:30\x1f")));
+        QVERIFY(tickAt(QTime(7, 30)).value(0).startsWith(QStringLiteral("2026120907:30\x1f")));
         QCOMPARE(opened, opens ? QStringList{existing} : QStringList());
         QCOMPARE(shown, messages);
         QCOMPARE(sybj(1), QStringLiteral("0")); // fired, whatever it had to show
@@ -180,10 +191,19 @@ private slots:
         QCOMPARE(dialogs.messages().front().caption, QStringLiteral("警告"));
         QVERIFY(!checker->isQueryOpen());
         QVERIFY(timer.isActive());
-        // Reading the table afresh fails the same way, and is reported again.
+        // Reading the table afresh fails the same way: not reported every 20 seconds.
+        checker->checkNow();
+        checker->checkNow();
+        QCOMPARE(dialogs.messages().size(), size_t(1));
+        QVERIFY(timer.isActive());
+        // Once a check succeeds, the next failure is reported again.
+        f->db().exec(QStringLiteral("create table nzsz(xh integer, sj text, xx text, fn text, sybj integer, xxlx integer)"));
+        checker->checkNow();
+        f->db().exec(QStringLiteral("drop table nzsz"));
+        checker->closeQuery();
+        checker->checkNow();
         checker->checkNow();
         QCOMPARE(dialogs.messages().size(), size_t(2));
-        QVERIFY(timer.isActive());
     }
 
     void editorOpenAcrossTheAlarmsMinute()

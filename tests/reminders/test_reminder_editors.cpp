@@ -3,11 +3,13 @@
 #include "ScriptedDialogs.h"
 #include "Dialogs.h"
 #include "ReminderDb.h"
+#include "DataModule.h"
 #include "StartupReminderEditor.h"
 #include "AlarmListEditor.h"
 #include "TimeSource.h"
 #include "StringGrid.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -91,14 +93,105 @@ private slots:
         QCOMPARE(w.m_timePicker->time(), QTime(7, 5, 30));
     }
 
-    void loadingFailureKeepsTheEditorOpen()
+    void loadingFailureKeepsTheEditorOpenWithSavingOff()
     {
-        f->db().exec(QStringLiteral("drop table nzsz"));
+        f->addReminder(1, QStringLiteral("2026-12-09"), QStringLiteral("keep"), 0, 1);
+        // The database is away while the list loads and back when the user
+        // saves: writing the grid back would replace the list the user never saw.
+        DataModule* const module = dm;
+        dm = nullptr;
         ScriptedDialogs dialogs;
-        AlarmListEditor w;
+        StartupReminderEditor w;
         open(w);
+        dm = module;
         QCOMPARE(dialogs.messages().size(), size_t(1));
         QVERIFY(w.isVisible());
+        QVERIFY(w.loadFailed());
+        QVERIFY(!w.m_saveButton->isEnabled());
+        w.m_grid->setCell(2, 1, QStringLiteral("typed"));
+        w.saveAndClose();
+        QVERIFY(w.isVisible());
+        QCOMPARE(f->rows(QStringLiteral("bwsz")), QStringList{QStringLiteral("1|2026-12-09|keep|0|1")});
+        // Nothing can be saved, so Esc closes without asking.
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(dialogs.messages().size(), size_t(1));
+    }
+
+    void escapeAndTheCloseBoxAskBeforeDroppingChanges_data()
+    {
+        QTest::addColumn<bool>("alarms");
+        QTest::newRow("闹钟设置") << true;
+        QTest::newRow("开机提醒设置") << false;
+    }
+    void escapeAndTheCloseBoxAskBeforeDroppingChanges()
+    {
+        QFETCH(bool, alarms);
+        const QString table = alarms ? QStringLiteral("nzsz") : QStringLiteral("bwsz");
+        if (alarms)
+            f->addAlarm(1, QStringLiteral("07:30"), QStringLiteral("a"), QString(), 1, 1);
+        else
+            f->addReminder(1, QStringLiteral("2026-12-09"), QStringLiteral("a"), 0, 1);
+        const QStringList stored = f->rows(table);
+        const int messageCol = 2;
+        auto editor = [alarms]() -> std::unique_ptr<ReminderListEditor> {
+            if (alarms)
+                return std::make_unique<AlarmListEditor>();
+            return std::make_unique<StartupReminderEditor>();
+        };
+        ScriptedDialogs dialogs;
+        const QStringList question{QStringLiteral("是否保存修改?")};
+
+        // Unchanged: Esc closes at once.
+        auto w = editor();
+        open(*w);
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QVERIFY(!w->isVisible());
+        QVERIFY(dialogs.messages().empty());
+
+        // Esc inside the cell editor only cancels that cell.
+        w = editor();
+        open(*w);
+        const QModelIndex cell = w->m_grid->model()->index(0, messageCol); // grid row 1, below the header
+        w->m_grid->setCurrentCell(messageCol, 1);
+        w->m_grid->edit(cell);
+        QVERIFY(w->m_grid->isEditing());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xyz"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!w->m_grid->isEditing());
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->m_grid->cell(messageCol, 1), QStringLiteral("a"));
+        QVERIFY(dialogs.messages().empty());
+
+        // Text still in the cell editor is a change: the close box asks, Cancel
+        // stays with it.
+        w->m_grid->edit(cell);
+        QApplication::focusWidget()->setProperty("text", QStringLiteral("changed"));
+        dialogs.setNextAnswer(Dialogs::Cancel);
+        w->close();
+        QCOMPARE(dialogs.messageTexts(), question);
+        QCOMPARE(dialogs.messages()[0].caption, QStringLiteral("提示"));
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->m_grid->cell(messageCol, 1), QStringLiteral("changed"));
+        // Esc asks the same; No drops the change.
+        dialogs.clearMessages();
+        dialogs.setNextAnswer(Dialogs::No);
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QCOMPARE(dialogs.messageTexts(), question);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(f->rows(table), stored);
+
+        // Yes saves and closes.
+        dialogs.clearMessages();
+        w = editor();
+        open(*w);
+        w->m_grid->setCell(messageCol, 1, QStringLiteral("saved"));
+        dialogs.setNextAnswer(Dialogs::Yes);
+        QTest::keyClick(w.get(), Qt::Key_Escape);
+        QCOMPARE(dialogs.messageTexts(), question);
+        QVERIFY(!w->isVisible());
+        QCOMPARE(w->result(), int(QDialog::Accepted));
+        QVERIFY(f->rows(table).value(0).contains(QStringLiteral("|saved|")));
     }
 
     void timePicker()

@@ -153,6 +153,8 @@ private slots:
     void ctrlVGoesThroughPaste();
     void ctrlVWithABitmapEmbedsAPicture();
     void ctrlVWithNothingToPasteDoesNothing();
+    void picturesTravelThroughTheClipboard();
+    void rtfOfAnotherProgramKeepsItsFormatting();
     void menuItemsFollowTheirRules();
     void rightButtonOpensTheMenu();
     void findAndReplace();
@@ -162,6 +164,7 @@ private slots:
     void saveDocumentToAPlaceThatCannotBeWritten();
     void saveDocumentOverAnImmutableFile();
     void fontOfTheSelection();
+    void fontKeepsTheCharacterSet();
     void gifFromAnotherPictureGoesThroughTheTemporaryFile();
     void gifFileInCapitalsIsEmbeddedAsItIs();
     void pictureFileThatIsNotAPicture();
@@ -249,6 +252,83 @@ void TestRichText::ctrlVWithNothingToPasteDoesNothing()
     QTest::keyClick(h.re, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(h.re->toPlainText(), QStringLiteral("x"));
     QVERIFY(!h.saveButton->isEnabled());
+}
+
+void TestRichText::picturesTravelThroughTheClipboard()
+{
+    Host h;
+    QVERIFY(writeAnimatedGif(h.file(QStringLiteral("anim.gif")), {Qt::red, Qt::blue}, 5));
+    const QByteArray gif = h.read(QStringLiteral("anim.gif"));
+    QTextCursor c = h.re->textCursor();
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("前"), bold);
+    h.re->setTextCursor(c);
+    insertBitmapObject(h.re, picture(20, 10, Qt::green));
+    ScriptedDialogs dialogs;
+    dialogs.setNextFileName(h.file(QStringLiteral("anim.gif")));
+    h.cmd->insertAsGif();
+    QCOMPARE(h.objectCount(), 2);
+
+    // One picture selected: other programs get the bitmap, and RTF.
+    QVERIFY(h.selectObject(0));
+    h.cmd->copy();
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    QVERIFY(data->hasFormat(QStringLiteral("text/rtf")));
+    QCOMPARE(qvariant_cast<QImage>(data->imageData()).size(), QSize(20, 10));
+    QVERIFY(!data->hasHtml()); // HTML would name pictures of this document only
+
+    // Everything pasted into another note (a document of its own).
+    h.re->selectAll();
+    h.cmd->copy();
+    RichEdit other;
+    other.paste();
+    QCOMPARE(other.toPlainText().count(QChar::ObjectReplacementCharacter), 2);
+    QVERIFY(other.toPlainText().startsWith(QStringLiteral("前")));
+    QTextCursor first(other.document());
+    first.setPosition(1);
+    QCOMPARE(first.charFormat().fontWeight(), int(QFont::Bold));
+    QTextCursor onPicture(other.document());
+    onPicture.setPosition(2);
+    const QTextImageFormat still = onPicture.charFormat().toImageFormat();
+    QVERIFY(!still.name().isEmpty());
+    QVERIFY(other.document()->resource(QTextDocument::ImageResource, QUrl(still.name())) !=
+            h.resource(h.object(0))); // a picture of its own, not a name into the source
+    const QVariant stillPicture = other.document()->resource(QTextDocument::ImageResource, QUrl(still.name()));
+    const QImage shown = stillPicture.typeId() == QMetaType::QImage ? stillPicture.value<QImage>()
+                                                                     : QImage::fromData(stillPicture.toByteArray());
+    QCOMPARE(shown.size(), QSize(20, 10));
+    QCOMPARE(shown.pixelColor(5, 5), QColor(Qt::green));
+    onPicture.setPosition(3);
+    const QString moving = onPicture.charFormat().toImageFormat().name();
+    QVERIFY(other.animator()->isAnimated(moving));
+    QCOMPARE(other.animator()->originalBytes(moving), gif);
+    // The source note is untouched; pasting into it again gives new pictures.
+    h.re->moveCursor(QTextCursor::End);
+    h.cmd->paste();
+    QCOMPARE(h.objectCount(), 4);
+    QCOMPARE(h.re->animator()->count(), 2);
+}
+
+void TestRichText::rtfOfAnotherProgramKeepsItsFormatting()
+{
+    Host h;
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("text/rtf"),
+                  "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
+                  "\\f0\\fs28 plain {\\b bold} {\\cf1 red}\\par}");
+    data->setHtml(QStringLiteral("<p>html</p>"));
+    data->setText(QStringLiteral("text"));
+    setClipboard(data);
+    h.cmd->paste();
+    QVERIFY(h.re->toPlainText().startsWith(QStringLiteral("plain bold red")));
+    QTextCursor c(h.re->document());
+    c.setPosition(8);
+    QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
+    QCOMPARE(c.charFormat().fontPointSize(), 14.0);
+    c.setPosition(13);
+    QCOMPARE(c.charFormat().foreground().color(), QColor(Qt::red));
+    QVERIFY(h.saveButton->isEnabled());
 }
 
 void TestRichText::menuItemsFollowTheirRules()
@@ -488,9 +568,12 @@ void TestRichText::fontOfTheSelection()
     chosen.setBold(true);
     chosen.setUnderline(true);
     scripted.setNextFont(chosen);
+    scripted.setNextColor(QColor(Qt::red)); // the colour comes in the same step
     scripted.setNextFont(std::nullopt);
     h.cmd->chooseFont();
     h.cmd->chooseFont();
+    QCOMPARE(dialogs.asked(), (QStringList{QStringLiteral("font"), QStringLiteral("color"), QStringLiteral("font")}));
+    QCOMPARE(h.cmd->fontDialogColor, QColor(Qt::red));
     QCOMPARE(dialogs.initialFonts().size(), 2);
     QCOMPARE(dialogs.initialFonts()[0].family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(dialogs.initialFonts()[1].family(), QStringLiteral("DejaVu Serif")); // the last one returned
@@ -500,8 +583,34 @@ void TestRichText::fontOfTheSelection()
     QCOMPARE(at.charFormat().fontPointSize(), 15.0);
     QVERIFY(at.charFormat().fontUnderline());
     QCOMPARE(at.charFormat().fontWeight(), int(QFont::Bold));
+    QCOMPARE(at.charFormat().foreground().color(), QColor(Qt::red));
     at.setPosition(5);
     QVERIFY(at.charFormat().fontPointSize() != 15.0);
+    QVERIFY(at.charFormat().foreground().color() != QColor(Qt::red));
+    // The coloured word survives saving and loading again.
+    h.re->loadContent(h.cmd->contentRtf());
+    QTextCursor back(h.re->document());
+    back.setPosition(2);
+    QCOMPARE(back.charFormat().foreground().color(), QColor(Qt::red));
+    QCOMPARE(back.charFormat().fontWeight(), int(QFont::Bold));
+    back.setPosition(5);
+    QVERIFY(back.charFormat().foreground().color() != QColor(Qt::red));
+}
+
+void TestRichText::fontKeepsTheCharacterSet()
+{
+    Host h;
+    // Text written in a Latin face with the Chinese character set, as word
+    // processors do for Chinese typed in such a face.
+    h.re->loadContent("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 Arial;}}"
+                      "\\f0\\fs20 \\'d6\\'d0\\'ce\\'c4}");
+    QCOMPARE(h.re->toPlainText(), QStringLiteral("中文"));
+    h.re->selectAll();
+    ScriptedDialogs dialogs;
+    dialogs.setNextFont(QFont(QStringLiteral("DejaVu Serif"), 12));
+    h.cmd->chooseFont();
+    const QByteArray rtf = h.cmd->contentRtf();
+    QVERIFY2(rtf.contains("\\fcharset134 DejaVu Serif;"), rtf.constData());
 }
 
 void TestRichText::gifFromAnotherPictureGoesThroughTheTemporaryFile()
@@ -598,22 +707,30 @@ void TestRichText::animatedGifKeepsMoving()
     QCOMPARE(h.objectCount(), 1);
     const QTextImageFormat f = h.object();
     QVERIFY(h.re->animator()->isAnimated(f.name()));
-    auto colour = [&] {
-        const QVariant r = h.resource(f);
+    auto colour = [&](const QTextImageFormat& object) {
+        const QVariant r = h.resource(object);
         const QImage img =
             r.typeId() == QMetaType::QImage ? r.value<QImage>() : QImage::fromData(r.toByteArray());
         return img.pixelColor(8, 8);
     };
     // The frames follow each other in the document, and on the screen.
-    QTRY_COMPARE(colour(), QColor(Qt::blue));
-    QTRY_COMPARE(colour(), QColor(Qt::red));
-    QTRY_COMPARE(colour(), QColor(Qt::blue));
+    QTRY_COMPARE(colour(f), QColor(Qt::blue));
+    QTRY_COMPARE(colour(f), QColor(Qt::red));
+    QTRY_COMPARE(colour(f), QColor(Qt::blue));
     // Writing the note hands the writer the GIF's own bytes.
-    h.cmd->contentRtf();
+    const QByteArray stored = h.cmd->contentRtf();
     QCOMPARE(h.resource(f).toByteArray(), original);
-    // A stored note with such a picture animates when it is shown again.
     h.re->clearContent();
     QCOMPARE(h.re->animator()->count(), 0);
+    // A stored note with such a picture animates when it is shown again.
+    h.re->loadContent(stored);
+    QCOMPARE(h.objectCount(), 1);
+    const QTextImageFormat reopened = h.object();
+    QCOMPARE(reopened.width(), f.width());
+    QVERIFY(h.re->animator()->isAnimated(reopened.name()));
+    QCOMPARE(h.re->animator()->originalBytes(reopened.name()), original);
+    QTRY_COMPARE(colour(reopened), QColor(Qt::blue));
+    QTRY_COMPARE(colour(reopened), QColor(Qt::red));
 }
 
 void TestRichText::insertObjectPictureOrFile()
@@ -639,25 +756,48 @@ void TestRichText::insertObjectPictureOrFile()
     const QTextImageFormat icon = h.object(1);
     QCOMPARE(icon.property(RichTextObject::FilePathProperty).toString(),
              h.file(QStringLiteral("报告 1.txt")));
+    QVERIFY(!icon.isAnchor()); // embedded, not a link to the file
     QVERIFY(h.re->toPlainText().contains(QStringLiteral("报告 1.txt")));
 
+    // The note holds the file itself, and keeps it through a save and reload
+    // after the file is gone.
+    QCOMPARE(icon.property(RichTextObject::FileDataProperty).toByteArray(), QByteArray("plain text"));
+    QVERIFY(QFile::remove(h.file(QStringLiteral("报告 1.txt"))));
+    h.re->loadContent(h.cmd->contentRtf());
+    QCOMPARE(h.objectCount(), 2);
+    QCOMPARE(h.object(1).stringProperty(RichTextObject::FileNameProperty), QStringLiteral("报告 1.txt"));
+
     QStringList opened;
+    QByteArray openedBytes;
     ObjectOpener::setOpener([&](const QString& p) {
         opened << p;
+        QFile f(p);
+        if (f.open(QIODevice::ReadOnly))
+            openedBytes = f.readAll();
         return true;
     });
-    // A double-click on the name opens the file.
+    // A double-click on the name, or on the icon, opens a temporary copy.
     const QString text = h.re->toPlainText();
     QTextCursor c(h.re->document());
     c.setPosition(text.indexOf(QStringLiteral("报告")) + 1);
     const QPoint onName = h.re->cursorRect(c).center();
-    QCOMPARE(h.re->fileObjectAt(onName), h.file(QStringLiteral("报告 1.txt")));
+    QCOMPARE(h.re->fileObjectAt(onName), QStringLiteral("报告 1.txt"));
     QTest::mouseDClick(h.re->viewport(), Qt::LeftButton, {}, onName);
-    QCOMPARE(opened, QStringList{h.file(QStringLiteral("报告 1.txt"))});
-    // The text typed after it is no part of it.
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(QFileInfo(opened[0]).fileName(), QStringLiteral("报告 1.txt"));
+    QVERIFY(!opened[0].startsWith(h.home.path()));
+    QCOMPARE(openedBytes, QByteArray("plain text"));
+    c.setPosition(text.indexOf(QChar::ObjectReplacementCharacter, 1));
+    QTextCursor afterIcon = c;
+    afterIcon.setPosition(c.position() + 1);
+    const QPoint onIcon((h.re->cursorRect(c).left() + h.re->cursorRect(afterIcon).left()) / 2,
+                        h.re->cursorRect(afterIcon).center().y());
+    QTest::mouseDClick(h.re->viewport(), Qt::LeftButton, {}, onIcon);
+    QCOMPARE(opened.size(), 2);
+    QVERIFY(opened[1] != opened[0]); // a copy of its own
     // Elsewhere a double-click only selects.
     QTest::mouseDClick(h.re->viewport(), Qt::LeftButton, {}, QPoint(500, 300));
-    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.size(), 2);
     ObjectOpener::setOpener({});
     // A file that is not there.
     dialogs.setNextFileName(h.file(QStringLiteral("gone.txt")));

@@ -1,5 +1,7 @@
 #include "RtfKeywords.h"
 
+#include "RtfImageFormat.h"
+
 #include <string_view>
 #include <unordered_map>
 
@@ -28,12 +30,15 @@ const Entry kEntries[] = {
     KW(trowd), KW(cellx),
     KW(emdash), KW(endash), KW(emspace), KW(enspace), KW(qmspace), KW(bullet), KW(lquote), KW(rquote),
     KW(ldblquote), KW(rdblquote), KW(zwj), KW(zwnj), KW(ltrmark), KW(rtlmark),
-    KW(pict), KW(shppict), KW(nonshppict), KW(object), KW(result), KW(field), KW(fldinst), KW(fldrslt),
+    KW(pict), KW(shppict), KW(nonshppict), KW(object), KW(objclass), KW(objname), KW(objdata), KW(result), KW(field), KW(fldinst), KW(fldrslt),
     KW(pntext), KW(listtext), KW(pn), KW(shp), KW(shpinst), KW(shptxt), KW(shprslt),
     KW(nesttableprops), KW(nonesttables),
     KW(pngblip), KW(jpegblip), KW(emfblip), KW(wmetafile), KW(dibitmap), KW(wbitmap), KW(macpict),
     KW(pmmetafile), KW(picw), KW(pich), KW(picwgoal), KW(pichgoal), KW(picscalex), KW(picscaley),
     KW(wbmbitspixel), KW(wbmplanes), KW(wbmwidthbytes),
+    {RtfImageFormat::AnimationDestination, K::qvgif},
+    {RtfImageFormat::FileDestination, K::qvfile},
+    {RtfImageFormat::FileNameDestination, K::qvfilename},
     // Underline variants all read as a plain underline.
     {"uld", K::ul}, {"uldb", K::ul}, {"uldash", K::ul}, {"uldashd", K::ul}, {"uldashdd", K::ul},
     {"ulw", K::ul}, {"ulwave", K::ul}, {"ulth", K::ul}, {"ulhwave", K::ul}, {"ululdbwave", K::ul},
@@ -49,7 +54,7 @@ const std::string_view kSkipped[] = {
     "stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
     "footerf", "footnote", "annotation", "xe", "tc", "txe", "rxe", "listtable", "listoverridetable",
     "revtbl", "rsidtbl", "generator", "filetbl", "pgdsctbl", "themedata", "colorschememapping",
-    "latentstyles", "datastore", "xmlnstbl", "mmathPr", "background", "objdata", "objclass", "objname",
+    "latentstyles", "datastore", "xmlnstbl", "mmathPr", "background",
     "template", "userprops", "docvar", "ftnsep", "ftnsepc", "ftncn", "aftnsep", "aftnsepc", "aftncn",
     "bkmkstart", "bkmkend", "atnid", "atnauthor", "atndate", "atnref", "atrfstart", "atrfend",
     "pnseclvl", "do", "fchars", "lchars", "comment", "author", "title", "subject", "keywords",

@@ -24,11 +24,11 @@ enum class RtfKeyword : unsigned char {
     emdash, endash, emspace, enspace, qmspace, bullet, lquote, rquote, ldblquote, rdblquote,
     zwj, zwnj, ltrmark, rtlmark,
     // destinations the reader looks into
-    pict, shppict, nonshppict, object, result, field, fldinst, fldrslt,
+    pict, shppict, nonshppict, object, objclass, objname, objdata, result, field, fldinst, fldrslt,
     pntext, listtext, pn, shp, shpinst, shptxt, shprslt, nesttableprops, nonesttables,
     // pictures
     pngblip, jpegblip, emfblip, wmetafile, dibitmap, wbitmap, macpict, pmmetafile,
-    picw, pich, picwgoal, pichgoal, picscalex, picscaley, wbmbitspixel, wbmplanes, wbmwidthbytes,
+    qvgif, qvfile, qvfilename, picw, pich, picwgoal, pichgoal, picscalex, picscaley, wbmbitspixel, wbmplanes, wbmwidthbytes,
 };
 // clang-format on
 

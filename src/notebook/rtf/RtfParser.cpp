@@ -2,6 +2,7 @@
 
 #include "RtfImageFormat.h"
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextImageFormat>
@@ -255,6 +256,12 @@ void RtfParser::onGroupEnd()
     const State leaving = m_stack.back();
     m_stack.pop_back();
     leaveDestination(leaving, m_stack.back());
+    if (m_objectDepth > int(m_stack.size()))
+        m_objectDepth = -1; // the \object group closed
+    if (m_shppictParent > int(m_stack.size()))
+        m_shppictParent = -1;
+    if (leaving.shppict && !m_stack.back().shppict)
+        m_shppictParent = int(m_stack.size());
     if (m_stack.size() == 1) {
         // The document group closed. Text after it is still read, with the
         // document's last formatting.
@@ -313,6 +320,15 @@ void RtfParser::onWord(const RtfToken& token)
     m_starred = false;
     if (onDestinationWord(keyword, starred))
         return;
+    if (!starred && m_objectDepth == int(m_stack.size()) && top().dest == Dest::Body &&
+        (token.word.startsWith("obj") || token.word.startsWith("rslt"))) {
+        // The object's own words (\objemb, \objw, \objsetsize ...), kept as written.
+        m_object.words += '\\';
+        m_object.words += token.word;
+        if (token.hasParam)
+            m_object.words += QByteArray::number(token.param);
+        return;
+    }
     if (starred) {
         skipCurrentGroup(); // {\*\unknown ...}
         return;
@@ -340,6 +356,15 @@ void RtfParser::onWord(const RtfToken& token)
         break;
     case Dest::ShapeInst:
     case Dest::Upr:
+    case Dest::PictureFileName:
+        if (keyword == K::u)
+            onUnicode(token.param);
+        break;
+    case Dest::PictureAnimation:
+    case Dest::PictureFile:
+    case Dest::ObjectClass:
+    case Dest::ObjectName:
+    case Dest::ObjectData:
         break;
     }
 }
@@ -351,8 +376,13 @@ bool RtfParser::onDestinationWord(RtfKeyword keyword, bool starred)
     const bool inText = s.dest == Dest::Body || s.dest == Dest::FieldInst || s.dest == Dest::ListMarker;
     const bool inBody = s.dest == Dest::Body;
     switch (keyword) {
-    case K::SkipDestination:
     case K::nonshppict:
+        if (inBody && m_shppictParent != int(m_stack.size()) - 1)
+            return true; // no modern picture beside it: this one is shown
+        m_shppictParent = -1;
+        skipCurrentGroup();
+        return true;
+    case K::SkipDestination:
     case K::nonesttables:
         skipCurrentGroup();
         return true;
@@ -380,8 +410,49 @@ bool RtfParser::onDestinationWord(RtfKeyword keyword, bool starred)
         m_hexHigh = -1;
         s.dest = Dest::Picture;
         return true;
-    case K::shppict:
+    case K::qvgif:
+    case K::qvfile:
+    case K::qvfilename:
+        if (s.dest != Dest::Picture || !starred) {
+            skipCurrentGroup();
+            return true;
+        }
+        if (keyword == K::qvgif) {
+            s.dest = Dest::PictureAnimation;
+            m_animationHexHigh = -1;
+        } else if (keyword == K::qvfile) {
+            s.dest = Dest::PictureFile;
+            m_picture.hasFile = true;
+            m_fileHexHigh = -1;
+        } else {
+            s.dest = Dest::PictureFileName;
+        }
+        return true;
     case K::object:
+        if (!inBody)
+            break;
+        if (m_objectDepth < 0) {
+            m_objectDepth = int(m_stack.size());
+            m_object = EmbeddedObject();
+        }
+        return true; // read through: its result is what is shown
+    case K::objclass:
+    case K::objname:
+    case K::objdata:
+        if (m_objectDepth < 0 || int(m_stack.size()) != m_objectDepth + 1 || !inBody) {
+            skipCurrentGroup();
+            return true;
+        }
+        s.dest = keyword == K::objclass ? Dest::ObjectClass
+                 : keyword == K::objname ? Dest::ObjectName
+                                         : Dest::ObjectData;
+        m_objectHexHigh = -1;
+        return true;
+    case K::shppict:
+        if (!inBody)
+            break;
+        s.shppict = true;
+        return true;
     case K::result:
     case K::shp:
     case K::shprslt:
@@ -482,6 +553,24 @@ void RtfParser::onBytes(QByteArrayView data)
     case Dest::Picture:
         addPictureHex(data);
         break;
+    case Dest::PictureAnimation:
+        addHex(data, m_picture.animation, m_animationHexHigh);
+        break;
+    case Dest::PictureFile:
+        addHex(data, m_picture.file, m_fileHexHigh);
+        break;
+    case Dest::PictureFileName:
+        m_picture.fileName += QString::fromLatin1(data); // written as ASCII and \u
+        break;
+    case Dest::ObjectClass:
+        m_object.className.append(data);
+        break;
+    case Dest::ObjectName:
+        m_object.name.append(data);
+        break;
+    case Dest::ObjectData:
+        addHex(data, m_object.data, m_objectHexHigh);
+        break;
     case Dest::FieldInst:
         if (top().field >= 0)
             m_fieldInstructions[size_t(top().field)].addBytes(data, currentCodePage(), m_codePages);
@@ -498,6 +587,12 @@ void RtfParser::onBinary(QByteArrayView data)
 {
     if (top().dest == Dest::Picture)
         m_picture.bytes.append(data);
+    else if (top().dest == Dest::PictureAnimation)
+        m_picture.animation.append(data);
+    else if (top().dest == Dest::ObjectData)
+        m_object.data.append(data);
+    else if (top().dest == Dest::PictureFile)
+        m_picture.file.append(data);
 }
 
 void RtfParser::onUnicode(int value)
@@ -527,6 +622,9 @@ void RtfParser::addChar(char16_t c)
         break;
     case Dest::ListMarker:
         m_marker.addChar(c, m_codePages);
+        break;
+    case Dest::PictureFileName:
+        m_picture.fileName += QChar(c);
         break;
     default:
         break;
@@ -681,13 +779,16 @@ void RtfParser::pushColor()
 
 void RtfParser::addPictureHex(QByteArrayView data)
 {
-    QByteArray& out = m_picture.bytes;
+    addHex(data, m_picture.bytes, m_hexHigh);
+}
+
+void RtfParser::addHex(QByteArrayView data, QByteArray& out, int& high)
+{
     const qsizetype at = out.size();
     if (out.capacity() - at < data.size() / 2 + 1)
         out.reserve(qMax(at + data.size() / 2 + 1, out.capacity() * 2));
     out.resize(at + data.size() / 2 + 1);
     char* dst = out.data() + at;
-    int high = m_hexHigh;
     for (char ch : data) {
         const int v = kHex[static_cast<unsigned char>(ch)];
         if (v < 0)
@@ -700,7 +801,6 @@ void RtfParser::addPictureHex(QByteArrayView data)
         }
     }
     out.truncate(dst - out.data());
-    m_hexHigh = high;
 }
 
 void RtfParser::finishPicture(const State& outer)
@@ -713,7 +813,10 @@ void RtfParser::finishPicture(const State& outer)
     if (m_markerPending)
         resolveMarker();
     flushBody();
-    const RtfPicture::Image image = picture.toImage();
+    RtfPicture::Image image = picture.toImage();
+    if (picture.animation.startsWith("GIF8") && !QImage::fromData(picture.animation).isNull())
+        image.resource = picture.animation; // shown at the still picture's size
+
     const QString name = QStringLiteral("rtfimage:%1").arg(++g_imageCounter);
     m_document->addResource(QTextDocument::ImageResource, QUrl(name), image.resource);
     QTextImageFormat format;
@@ -725,6 +828,22 @@ void RtfParser::finishPicture(const State& outer)
         format.setProperty(RtfImageFormat::MetafileData, picture.bytes);
         format.setProperty(RtfImageFormat::MetafileMapMode, picture.mapMode);
         format.setProperty(RtfImageFormat::MetafileExtent, QSize(picture.width, picture.height));
+    }
+    if (picture.hasFile && !picture.fileName.isEmpty()) {
+        format.setProperty(RtfImageFormat::EmbeddedFileName, picture.fileName);
+        format.setProperty(RtfImageFormat::EmbeddedFileData, picture.file);
+    }
+    if (outer.chr.link >= 0 && outer.chr.link < m_links.size()) {
+        // A picture inside a link is part of it.
+        format.setAnchor(true);
+        format.setAnchorHref(m_links.at(outer.chr.link));
+    }
+    if (m_objectDepth >= 0 && !m_object.placed) {
+        m_object.placed = true;
+        format.setProperty(RtfImageFormat::ObjectWords, m_object.words);
+        format.setProperty(RtfImageFormat::ObjectClass, m_object.className.trimmed());
+        format.setProperty(RtfImageFormat::ObjectName, m_object.name.trimmed());
+        format.setProperty(RtfImageFormat::ObjectData, m_object.data);
     }
     m_builder.insertImage(format, outer.para.depth(), blockFormat(outer.para));
 }

@@ -72,6 +72,12 @@ private:
         FontTable,
         ColorTable,
         Picture,
+        PictureAnimation, // {\*\qvgif ...} inside a picture: the GIF it shows
+        PictureFile,      // {\*\qvfile ...} inside a picture: an embedded file's bytes
+        PictureFileName,  // {\*\qvfilename ...}: its name
+        ObjectClass,      // {\*\objclass ...} of an \object
+        ObjectName,       // {\*\objname ...}
+        ObjectData,       // {\*\objdata ...}
         FieldInst,  // field instruction, read for hyperlinks
         ListMarker, // \pntext, \listtext: the marker of a list paragraph
         PnProps,    // {\*\pn ...}: list properties of the paragraph
@@ -88,6 +94,7 @@ private:
         Dest uprOuter = Dest::Body;
         unsigned char uc = 1;
         int field = -1;
+        bool shppict = false; // inside {\*\shppict ...}
     };
 
     struct Font
@@ -146,6 +153,7 @@ private:
     void finishFontName();
     void pushColor();
     void addPictureHex(QByteArrayView data);
+    static void addHex(QByteArrayView data, QByteArray& out, int& high);
     void finishPicture(const State& outer);
 
     int codePageOf(int font);
@@ -196,10 +204,29 @@ private:
     std::vector<PendingText> m_fieldInstructions;
     QStringList m_links;
 
+    // The \object being read: its words and data go onto its result picture.
+    struct EmbeddedObject
+    {
+        QByteArray words;
+        QByteArray className;
+        QByteArray name;
+        QByteArray data;
+        bool placed = false;
+    };
+    EmbeddedObject m_object;
+    // Depth of the group in which a {\*\shppict} just closed: a
+    // {\nonshppict} beside it is the same picture for older readers and is
+    // skipped; one alone is the only picture there and is shown.
+    int m_shppictParent = -1;
+    int m_objectDepth = -1;
+    int m_objectHexHigh = -1;
+
     RtfPicture m_picture;
     int m_pictureDepth = -1;
     bool m_pictureShown = false;
     int m_hexHigh = -1;
+    int m_animationHexHigh = -1;
+    int m_fileHexHigh = -1;
 
     QList<int> m_cellEdges;
 

@@ -2,6 +2,8 @@
 // the document, and the code page a font's text is in.
 #include "RtfParser.h"
 
+#include "RtfImageFormat.h"
+
 #include <QHashFunctions>
 #include <QTextDocument>
 
@@ -75,6 +77,8 @@ QTextCharFormat RtfParser::charFormat(const CharProps& c)
     const auto font = m_fonts.constFind(c.font >= 0 ? c.font : m_defaultFont);
     if (font != m_fonts.constEnd() && !font->name.isEmpty())
         f.setFontFamilies(QStringList{font->name});
+    if (font != m_fonts.constEnd() && font->charset >= 0 && font->charset != 2)
+        f.setProperty(RtfImageFormat::FontCharset, font->charset);
     f.setFontPointSize(c.halfPoints / 2.0);
     if (c.bold)
         f.setFontWeight(QFont::Bold);

@@ -23,6 +23,10 @@ public:
     int planes = 1;       // \wbmplanes
     int widthBytes = 0;   // \wbmwidthbytes
     QByteArray bytes;
+    QByteArray animation; // GIF bytes kept beside the still picture
+    QString fileName;     // an embedded file's name and bytes, beside its icon
+    QByteArray file;
+    bool hasFile = false;
 
     struct Image
     {

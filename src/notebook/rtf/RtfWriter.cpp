@@ -149,7 +149,10 @@ private:
     void writeCharFormat(const QTextCharFormat& format);
     void writeText(QStringView text);
     void writeImage(const QTextImageFormat& format);
-    void writeFontName(const QString& name);
+    void writePicture(const QTextImageFormat& format);
+    static QByteArray escapedBytes(const QByteArray& bytes);
+    void writeHexLines(const QByteArray& data);
+    void writeFontName(const QString& name, bool asGbk);
     void writeHex(QByteArrayView data);
 
     void word(QByteArrayView w);
@@ -157,7 +160,8 @@ private:
     void literal(char c);
     void unicodeChar(char32_t ucs);
 
-    int fontIndex(const QString& family);
+    int fontIndex(const QString& family, int charset = -1);
+    int fontIndex(const QTextCharFormat& f);
     int colorIndex(const QColor& color);
     static std::vector<Child> childrenOf(QTextFrame::iterator it);
 
@@ -169,6 +173,7 @@ private:
     int m_uc = 1;
 
     QStringList m_fonts;
+    QList<int> m_fontCharsets; // -1: chosen from the face
     QHash<QString, int> m_fontIndex;
     int m_symbolFont = -1;
     QList<QColor> m_colors;
@@ -204,12 +209,13 @@ QByteArray Writer::run()
                                             m_symbolFont < 0) {
             m_symbolFont = int(m_fonts.size());
             m_fonts.append(QStringLiteral("Symbol"));
+            m_fontCharsets.append(2);
         }
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextCharFormat f = it.fragment().charFormat();
             if (f.isImageFormat())
                 continue;
-            fontIndex(effectiveFamily(f, m_defaultFont));
+            fontIndex(f);
             if (f.foreground().style() != Qt::NoBrush)
                 colorIndex(f.foreground().color());
             if (f.background().style() != Qt::NoBrush)
@@ -229,15 +235,18 @@ void Writer::writeHeader()
     m_out.append("{\\rtf1\\ansi\\ansicpg936\\deff0\\deflang2052{\\fonttbl");
     for (int i = 0; i < m_fonts.size(); ++i) {
         const QString& name = m_fonts.at(i);
+        const int charset = m_fontCharsets.at(i);
         m_out.append("{\\f");
         m_out.append(QByteArray::number(i));
         if (i == m_symbolFont)
             m_out.append("\\ftech\\fcharset2 ");
+        else if (charset >= 0)
+            m_out.append("\\fnil\\fcharset" + QByteArray::number(charset) + ' ');
         else if (isCjkFamily(name))
             m_out.append("\\fnil\\fcharset134 ");
         else
             m_out.append("\\fnil\\fcharset0 ");
-        writeFontName(name);
+        writeFontName(name, charset < 0 || charset == 134);
         m_out.append(";}");
     }
     m_out.append("}\r\n{\\colortbl ;");
@@ -249,7 +258,7 @@ void Writer::writeHeader()
     m_delimit = false;
 }
 
-void Writer::writeFontName(const QString& name)
+void Writer::writeFontName(const QString& name, bool asGbk)
 {
     for (QChar c : name) {
         const char16_t u = c.unicode();
@@ -257,7 +266,9 @@ void Writer::writeFontName(const QString& name)
             m_out.append(char(u));
             continue;
         }
-        const quint16 gbk = GbkTable::encode(u);
+        // Readers decode a name's bytes in its font's character set: GBK
+        // bytes only where that is GBK, \u otherwise.
+        const quint16 gbk = asGbk ? GbkTable::encode(u) : 0;
         if (gbk > 0xFF) {
             m_out.append("\\'");
             writeHex(QByteArray(1, char(gbk >> 8)));
@@ -513,7 +524,7 @@ void Writer::writeListMarker(const QTextBlock& block, QTextList* list)
 void Writer::writeCharFormat(const QTextCharFormat& f)
 {
     word("plain");
-    word("f", fontIndex(effectiveFamily(f, m_defaultFont)));
+    word("f", fontIndex(f));
     word("fs", qBound(1, qRound(effectivePointSize(f, m_defaultFont) * 2), 3276));
     if (f.fontWeight() >= QFont::DemiBold)
         word("b");
@@ -637,8 +648,49 @@ void Writer::unicodeChar(char32_t ucs)
 
 void Writer::writeImage(const QTextImageFormat& f)
 {
+    // An object another program embedded goes back as it came, around its picture.
+    const bool object = f.hasProperty(RtfImageFormat::ObjectData);
+    if (object) {
+        m_out.append("{\\object");
+        m_out.append(f.property(RtfImageFormat::ObjectWords).toByteArray());
+        const QByteArray className = f.property(RtfImageFormat::ObjectClass).toByteArray();
+        if (!className.isEmpty())
+            m_out.append("{\\*\\objclass " + escapedBytes(className) + '}');
+        const QByteArray name = f.property(RtfImageFormat::ObjectName).toByteArray();
+        if (!name.isEmpty())
+            m_out.append("{\\*\\objname " + escapedBytes(name) + '}');
+        m_out.append("{\\*\\objdata\r\n");
+        writeHexLines(f.property(RtfImageFormat::ObjectData).toByteArray());
+        m_out.append("}{\\result ");
+    }
+    writePicture(f);
+    if (object)
+        m_out.append("}}");
+    m_delimit = false;
+}
+
+QByteArray Writer::escapedBytes(const QByteArray& bytes)
+{
+    QByteArray out;
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b < 0x7F && c != '\\' && c != '{' && c != '}') {
+            out.append(c);
+        } else {
+            static const char kHex[] = "0123456789abcdef";
+            out.append("\\'");
+            out.append(kHex[b >> 4]);
+            out.append(kHex[b & 15]);
+        }
+    }
+    return out;
+}
+
+void Writer::writePicture(const QTextImageFormat& f)
+{
     QByteArray data;
     QByteArray kind;
+    QByteArray animation;
     QSize natural;
     const int metafile = f.intProperty(RtfImageFormat::MetafileType);
     if (metafile != 0 && f.hasProperty(RtfImageFormat::MetafileData)) {
@@ -674,6 +726,9 @@ void Writer::writeImage(const QTextImageFormat& f)
                 natural = QImageReader(&buffer).size();
             } else {
                 image = QImage::fromData(data);
+                // A GIF goes out as its first frame, with its own bytes beside it.
+                if (!image.isNull() && startsWith(data, "GIF8"))
+                    animation = data;
             }
         } else if (resource.typeId() == QMetaType::QImage) {
             image = resource.value<QImage>();
@@ -718,12 +773,35 @@ void Writer::writeImage(const QTextImageFormat& f)
                      QByteArray::number(qMax(1, qRound(h * kTwipsPerPixel))));
     }
     m_out.append("\r\n");
+    if (f.hasProperty(RtfImageFormat::EmbeddedFileData)) {
+        m_out.append(QByteArray("{\\*\\") + RtfImageFormat::FileNameDestination + ' ');
+        for (QChar c : f.stringProperty(RtfImageFormat::EmbeddedFileName)) {
+            const char16_t u = c.unicode();
+            if (u >= 0x20 && u < 0x7F && u != '\\' && u != '{' && u != '}')
+                m_out.append(char(u));
+            else
+                m_out.append("\\u" + QByteArray::number(qint16(u)) + '?');
+        }
+        m_out.append(QByteArray("}{\\*\\") + RtfImageFormat::FileDestination + "\r\n");
+        writeHexLines(f.property(RtfImageFormat::EmbeddedFileData).toByteArray());
+        m_out.append("}\r\n");
+    }
+    if (!animation.isEmpty()) {
+        m_out.append(QByteArray("{\\*\\") + RtfImageFormat::AnimationDestination + "\r\n");
+        writeHexLines(animation);
+        m_out.append("}\r\n");
+    }
+    writeHexLines(data);
+    m_out.append('}');
+    m_delimit = false;
+}
+
+void Writer::writeHexLines(const QByteArray& data)
+{
     for (qsizetype i = 0; i < data.size(); i += 64) {
         writeHex(QByteArrayView(data).sliced(i, qMin<qsizetype>(64, data.size() - i)));
         m_out.append("\r\n");
     }
-    m_out.append('}');
-    m_delimit = false;
 }
 
 void Writer::writeHex(QByteArrayView data)
@@ -763,14 +841,25 @@ void Writer::literal(char c)
     m_out.append(c);
 }
 
-int Writer::fontIndex(const QString& family)
+int Writer::fontIndex(const QTextCharFormat& f)
 {
-    auto it = m_fontIndex.constFind(family);
+    const int charset = f.hasProperty(RtfImageFormat::FontCharset) ? f.intProperty(RtfImageFormat::FontCharset) : -1;
+    return fontIndex(effectiveFamily(f, m_defaultFont), charset == 2 ? -1 : charset);
+}
+
+int Writer::fontIndex(const QString& family, int charset)
+{
+    // One entry per face and character set; the set the face implies needs no entry of its own.
+    if (charset == (isCjkFamily(family) ? 134 : 0))
+        charset = -1;
+    const QString key = charset < 0 ? family : family + QLatin1Char('\x01') + QString::number(charset);
+    auto it = m_fontIndex.constFind(key);
     if (it != m_fontIndex.constEnd())
         return *it;
     const int index = int(m_fonts.size());
     m_fonts.append(family);
-    m_fontIndex.insert(family, index);
+    m_fontCharsets.append(charset);
+    m_fontIndex.insert(key, index);
     return index;
 }
 
