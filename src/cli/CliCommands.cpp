@@ -25,11 +25,11 @@
 namespace Cli {
 
 namespace {
-// Replaces this process with quillmesa-rtf beside it, which gets the same
-// arguments, standard input and output; returns only when that fails.
-int runRtfProgram(const QStringList& args, QTextStream& err)
+// Replaces this process with the companion program `name` beside it, which
+// gets the same arguments, standard input and output; returns only when that fails.
+int runCompanion(const QString& name, const QStringList& args, QTextStream& err)
 {
-    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/quillmesa-rtf");
+    const QString program = QCoreApplication::applicationDirPath() + QLatin1Char('/') + name;
     const QByteArray path = QFile::encodeName(program);
     std::vector<QByteArray> bytes;
     bytes.push_back(path);
@@ -69,6 +69,9 @@ void usage(QTextStream& out)
            "  check               integrity and shape of the database; exit 1 when damaged\n"
            "  restore FILE        put a backup in place of the database, keeping a safety copy\n"
            "  set-db-password     re-encrypt the database (asks twice, or one line from standard input)\n"
+           "  report TEMPLATE --out FILE [--from DAY] [--to DAY] [--keyword TEXT] [--major CODE]\n"
+           "         [--minor CODE] [--items]   the work-log search printed through a template\n"
+           "                      (pdf, html, odt, txt, xlsx, png, jpg or tif by FILE's extension)\n"
            "\n"
            "--home DIR uses DIR as the program home instead of the usual one.\n";
 }
@@ -196,7 +199,14 @@ int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
         // other command starts like a small program.
         out.flush();
         err.flush();
-        return runRtfProgram(args, err);
+        return runCompanion(QStringLiteral("quillmesa-rtf"), args, err);
+    }
+    if (cmd == QLatin1String("report")) {
+        // Rendering and PDF writing need the graphics stack too: quillmesa-report.
+        out.flush();
+        err.flush();
+        return runCompanion(QStringLiteral("quillmesa-report"), QStringList{QStringLiteral("--home"), programHome()} + args,
+                            err);
     }
     err << "quillmesa: unknown command '" << cmd << "'\n";
     usage(err);

@@ -5,10 +5,10 @@
 #include "RecordSet.h"
 #include "RemoteSession.h"
 #include "RemoteWorker.h"
+#include "Reports.h"
 #include "TimeSource.h"
 #include "UserError.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -27,7 +27,6 @@
 
 namespace {
 constexpr int KeyRole = Qt::UserRole, LoadedRole = Qt::UserRole + 1;
-constexpr auto ReportTemplate = "总报表.rmf";
 
 int levelOf(const QTreeWidgetItem* item)
 {
@@ -351,9 +350,24 @@ QList<QVariantMap> RemoteWorkLogWindow::reportRows() const
     return rows;
 }
 
+ReportData RemoteWorkLogWindow::reportData() const
+{
+    ReportData d;
+    d.rows = reportRows();
+    d.fields = {QStringLiteral("nd"), QStringLiteral("yf"), QStringLiteral("bm"), QStringLiteral("fz"),
+                QStringLiteral("xm"), QStringLiteral("rq"), QStringLiteral("lb"), QStringLiteral("bz")};
+    d.captions = Reports::workLogCaptions();
+    d.captions.insert(QStringLiteral("xm"), QStringLiteral("姓名"));
+    d.captions.insert(QStringLiteral("lb"), QStringLiteral("类别"));
+    d.open = m_results->isOpen();
+    return d;
+}
+
 void RemoteWorkLogWindow::printReport()
 {
-    const bool design = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+    const QString file = programHome() + QString::fromUtf16(Reports::EverybodyFile);
     if (reportRunner)
-        reportRunner(this, programHome() + QString::fromUtf8(ReportTemplate), reportRows(), design);
+        reportRunner(this, file, reportData());
+    else
+        Reports::runReport(this, file, Reports::DefaultTemplate::Everybody, reportData(), false, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RemoteWorkLogQueries.h"
+#include "ReportData.h"
 
 #include <QDialog>
 #include <QList>

@@ -6,8 +6,11 @@
 #include "DateTexts.h"
 #include "Dialogs.h"
 #include "IniFile.h"
+#include "ProgramHome.h"
 #include "ProjectItemGrid.h"
 #include "RecordSet.h"
+#include "ReportData.h"
+#include "Reports.h"
 #include "RichEdit.h"
 #include "RichTextCommands.h"
 #include "RtfWriter.h"
@@ -35,6 +38,9 @@ namespace {
 constexpr char StateSection[] = "f_gzrz";
 constexpr char CentreTabKey[] = "cxPageControl1";
 constexpr char SidePanelName[] = "RzSizePanel1";
+// Report templates in the program home.
+constexpr char DayReportFile[] = "报表.rmf";
+constexpr char ItemReportFile[] = "报表_xm.rmf";
 
 QString text(const char* s)
 {
@@ -517,4 +523,29 @@ void WorkLogWindow::done(int result)
 
 void WorkLogWindow::printFound()
 {
+    namespace Day = WorkLogTable;
+    namespace Item = ProjectItemTable;
+    Ui::guarded(this, [&] {
+        RecordSet* found = m_search->records();
+        ReportData data;
+        data.captions = Reports::workLogCaptions();
+        data.open = found->isOpen();
+        if (m_centreTabs->currentIndex() == 1) {
+            // "列表模式": the project items of the found days.
+            data.rows = WorkLogSearch(programDatabase()).itemsOfDays(m_lastFilter, m_userFlag);
+            for (const char* field : {Item::AutoId, Item::Day, Item::Project, Item::Hours, Item::Work})
+                data.fields << storedName(field);
+            data.fields << QStringLiteral("xm") << QStringLiteral("qzsj") << QStringLiteral("ts");
+            Reports::printWithTemplate(this, programHome() + text(ItemReportFile), Reports::DefaultTemplate::ProjectItems,
+                                       data);
+            return;
+        }
+        for (int i = 0; i < found->rowCountOfSet(); ++i)
+            data.rows << found->rowAt(i);
+        for (const char* field : {Day::Day, Day::Year, Day::Month, Day::Content, Day::PlainText, Day::Major, Day::Minor,
+                                  Day::Sent})
+            data.fields << storedName(field);
+        data.fields << QStringLiteral("xm");
+        Reports::runReport(this, programHome() + text(DayReportFile), Reports::DefaultTemplate::DayList, data, false, true);
+    });
 }

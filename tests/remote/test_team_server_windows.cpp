@@ -248,13 +248,16 @@ private slots:
 
         QString printed;
         int rows = -1;
-        w.reportRunner = [&](QWidget*, const QString& file, const QList<QVariantMap>& r, bool) {
+        QStringList fields;
+        w.reportRunner = [&](QWidget*, const QString& file, const ReportData& d) {
             printed = file;
-            rows = int(r.size());
+            rows = int(d.rows.size());
+            fields = d.fields;
         };
         w.printReport();
         QVERIFY(printed.endsWith(QStringLiteral("/总报表.rmf")));
         QCOMPARE(rows, 1);
+        QCOMPARE(fields, (QStringList{"nd", "yf", "bm", "fz", "xm", "rq", "lb", "bz"}));
     }
 
     void viewerShowsTheConnectionError()

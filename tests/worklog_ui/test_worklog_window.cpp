@@ -3,6 +3,10 @@
 #include "IniFile.h"
 #include "ProjectItemGrid.h"
 #include "RecordSet.h"
+#include "ModalRunner.h"
+#include "ReportDesigner.h"
+#include "ReportPreview.h"
+#include "Reports.h"
 #include "RichEdit.h"
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
@@ -342,6 +346,35 @@ private slots:
         QVERIFY(!search->printButton()->isEnabled());
         QCOMPARE(f.dialogs.messageTexts().size(), 1);
         f.t.db().exec(QStringLiteral("alter table gzrz_away rename to gzrz"));
+    }
+
+    // "打印报表": the found days, or on the "列表模式" tab their items, through
+    // templates created in the program home on first use; Ctrl designs.
+    void printingFoundDaysAndItems()
+    {
+        WorkLog f;
+        auto w = f.open();
+        w->leftTabs()->setCurrentIndex(1);
+        QVERIFY(w->runSearch());
+        QStringList opened;
+        ModalRunner::Scoped runner([&](QDialog& dlg) {
+            opened << dlg.objectName();
+            return int(QDialog::Rejected);
+        });
+        bool ctrl = false;
+        Reports::setCtrlKeyQuery([&] { return ctrl; });
+        w->printFound();
+        w->centreTabs()->setCurrentIndex(1);
+        w->printFound();
+        ctrl = true;
+        w->printFound();
+        Reports::setCtrlKeyQuery({});
+        QCOMPARE(opened, (QStringList{Reports::ReportPreview::ObjectName, Reports::ReportPreview::ObjectName,
+                                      Reports::ReportDesigner::ObjectName}));
+        QVERIFY(QFileInfo::exists(f.t.path(QStringLiteral("报表.rmf"))));
+        QVERIFY(QFileInfo::exists(f.t.path(QStringLiteral("报表_xm.rmf"))));
+        // The items of found days: none here, so the question comes first.
+        QCOMPARE(f.dialogs.messageTexts(), QStringList{"数据集为空,确实打印?"});
     }
 
     void layoutTabAndSidePanelSurviveReopening()

@@ -1,0 +1,178 @@
+#include "ReportCommand.h"
+
+#include "DataModule.h"
+#include "DateTexts.h"
+#include "LocalDb.h"
+#include "ProgramHome.h"
+#include "ReportDocument.h"
+#include "ReportExport.h"
+#include "ReportTemplate.h"
+#include "UserError.h"
+#include "WorkLogStore.h"
+
+#include <QFileInfo>
+
+namespace Cli {
+
+namespace {
+int usage(QTextStream& err)
+{
+    err << "usage: quillmesa [--home DIR] report TEMPLATE --out FILE [--from DAY] [--to DAY]\n"
+           "         [--keyword TEXT] [--major CODE] [--minor CODE] [--items]\n"
+           "TEMPLATE is a file name in the program home (such as 报表.rmf or 报表_xm.rmf, created there\n"
+           "when missing) or a path; FILE ends in .pdf, .html, .odt, .txt, .xlsx, .png, .jpg or .tif.\n";
+    return 2;
+}
+} // namespace
+
+std::optional<ReportOptions> parseReportOptions(const QStringList& args, QTextStream& err)
+{
+    ReportOptions o;
+    QString major, minor;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        const auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= args.size()) {
+                err << "quillmesa: " << a << " needs a value\n";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        const auto day = [&](QDate* d) {
+            const std::optional<QString> v = value();
+            if (!v)
+                return false;
+            *d = parseDateText(*v);
+            if (!d->isValid()) {
+                err << "quillmesa: " << a << " takes a day written yyyy-MM-dd, not '" << *v << "'\n";
+                return false;
+            }
+            return true;
+        };
+        if (a == QLatin1String("--out")) {
+            const auto v = value();
+            if (!v)
+                return std::nullopt;
+            o.outFile = *v;
+        } else if (a == QLatin1String("--from")) {
+            if (!day(&o.filter.from))
+                return std::nullopt;
+        } else if (a == QLatin1String("--to")) {
+            if (!day(&o.filter.to))
+                return std::nullopt;
+        } else if (a == QLatin1String("--keyword")) {
+            const auto v = value();
+            if (!v)
+                return std::nullopt;
+            o.filter.keyword = v->trimmed();
+        } else if (a == QLatin1String("--major")) {
+            const auto v = value();
+            if (!v)
+                return std::nullopt;
+            major = *v;
+        } else if (a == QLatin1String("--minor")) {
+            const auto v = value();
+            if (!v)
+                return std::nullopt;
+            minor = *v;
+        } else if (a == QLatin1String("--items")) {
+            o.items = true;
+        } else if (a.startsWith(QLatin1String("--")) || !o.templateFile.isEmpty()) {
+            err << "quillmesa: unexpected argument '" << a << "'\n";
+            usage(err);
+            return std::nullopt;
+        } else {
+            o.templateFile = a;
+        }
+    }
+    if (o.templateFile.isEmpty() || o.outFile.isEmpty()) {
+        usage(err);
+        return std::nullopt;
+    }
+    if (!Reports::exportFormatOf(o.outFile)) {
+        err << "quillmesa: cannot tell the format of '" << o.outFile
+            << "': use .pdf, .html, .odt, .txt, .xlsx, .png, .jpg or .tif\n";
+        return std::nullopt;
+    }
+    if (!minor.isEmpty() && major.isEmpty()) {
+        err << "quillmesa: --minor needs --major (a minor category belongs to a major one)\n";
+        return std::nullopt;
+    }
+    o.filter.majorCode = major;
+    o.filter.minorCode = minor;
+    o.filter.minorsMajorCode = minor.isEmpty() ? QString() : major;
+    return o;
+}
+
+int runReport(const ReportOptions& o, LocalDb& db, QTextStream& out, QTextStream& err)
+{
+    QString file = o.templateFile.contains(QLatin1Char('/')) ? o.templateFile : programHome() + o.templateFile;
+    if (QFileInfo(file).suffix().isEmpty())
+        file += QStringLiteral(".rmf"); // a template named without extension is an .rmf file
+    const QString name = QFileInfo(file).fileName();
+    // The program's own template names start from their built-in template; any other from the kind of rows.
+    Reports::DefaultTemplate kind = o.items ? Reports::DefaultTemplate::ProjectItems : Reports::DefaultTemplate::DayList;
+    for (auto k : {Reports::DefaultTemplate::DayList, Reports::DefaultTemplate::ProjectItems,
+                   Reports::DefaultTemplate::Everybody})
+        if (name == Reports::templateFileName(k))
+            kind = k;
+    try {
+        if (Reports::ReportTemplate::createIfMissing(file, kind))
+            err << "quillmesa: created the template " << file << '\n';
+        const Reports::ReportTemplate tmpl = Reports::ReportTemplate::load(file);
+        ReportData data;
+        data.captions = Reports::workLogCaptions();
+        WorkLogSearch search(db);
+        const QString user = WorkLogStore(db).userFlag();
+        if (o.items) {
+            data.rows = search.itemsOfDays(o.filter, user);
+            data.fields = {QStringLiteral("autoid"), QStringLiteral("rq"),   QStringLiteral("xmmc"),
+                           QStringLiteral("gzl"),    QStringLiteral("gznr"), QStringLiteral("xm"),
+                           QStringLiteral("qzsj"),   QStringLiteral("ts")};
+        } else {
+            data.rows = search.days(o.filter, user);
+            // The day's content goes out as its plain text; the RTF stays out of the spreadsheet.
+            data.fields = {QStringLiteral("rq"), QStringLiteral("nd"), QStringLiteral("yf"),
+                           QStringLiteral("lb"), QStringLiteral("lb2"), QStringLiteral("bz_text"),
+                           QStringLiteral("tb"), QStringLiteral("xm")};
+        }
+        Reports::ReportDocument doc(tmpl, data, file);
+        const QStringList written = Reports::exportReport(doc, data, o.outFile);
+        for (const QString& w : written)
+            out << w << '\n';
+        return 0;
+    } catch (const UserError& e) {
+        err << "quillmesa: " << e.message() << '\n';
+        return 1;
+    }
+}
+
+int reportProgram(const QStringList& argsIn, QTextStream& out, QTextStream& err)
+{
+    QStringList args = argsIn;
+    if (args.size() >= 2 && args[0] == QLatin1String("--home")) {
+        setProgramHome(args[1]);
+        args = args.mid(2);
+    }
+    if (args.value(0) != QLatin1String("report"))
+        return usage(err);
+    const std::optional<ReportOptions> options = parseReportOptions(args.mid(1), err);
+    if (!options)
+        return 2;
+    if (!QFileInfo::exists(DataModule::settingsFileName())) {
+        err << "quillmesa: the program has not been started here yet (no settings file)\n";
+        return 1;
+    }
+    DataModule d;
+    d.readSettings();
+    LocalDb db;
+    try {
+        db.open(d.databaseFile(), d.databasePassword, LocalDb::OpenMode::ReadOnly);
+    } catch (const UserError& e) {
+        err << "quillmesa: cannot open the database: " << e.message() << '\n';
+        return 1;
+    }
+    return runReport(*options, db, out, err);
+}
+
+} // namespace Cli

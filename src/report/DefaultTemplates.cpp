@@ -1,0 +1,87 @@
+#include "DefaultTemplates.h"
+
+namespace Reports {
+
+namespace {
+constexpr char Head[] = "# 岫禾桌面报表模板\n"
+                        "# 页面设置,然后是“body:”之后的正文:HTML 加 {{字段}} 标签。\n"
+                        "paper: A4\n";
+
+constexpr char DayList[] =
+    "orientation: portrait\n"
+    "margins: 15 15 15 15\n"
+    "font-size: 10\n"
+    "header: 工作日志 {{xm}}\n"
+    "footer: 第{{page}}页 共{{pages}}页\n"
+    "body:\n"
+    "<h2 align=\"center\">工作日志</h2>\n"
+    "<p align=\"center\">共{{count}}天</p>\n"
+    "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">\n"
+    "<tr><th width=\"14%\">日期</th><th width=\"8%\">星期</th><th width=\"12%\">类别</th><th>内容</th></tr>\n"
+    "{{#rows}}\n"
+    "<tr><td>{{rq}}</td><td>{{weekday}}</td><td>{{lb}} {{lb2}}</td>"
+    "<td style=\"white-space: pre-wrap\">{{bz_text}}</td></tr>\n"
+    "{{/rows}}\n"
+    "</table>\n";
+
+constexpr char ProjectItems[] =
+    "orientation: portrait\n"
+    "margins: 15 15 15 15\n"
+    "font-size: 10\n"
+    "header: 项目工作量 {{qzsj}}\n"
+    "footer: 第{{page}}页 共{{pages}}页\n"
+    "body:\n"
+    "<h2 align=\"center\">项目工作量</h2>\n"
+    "<p>用户:{{xm}}  起止时间:{{qzsj}}  天数:{{ts}}  工作量合计:{{total_hours}}</p>\n"
+    "{{#by_project}}\n"
+    "<h3>{{xmmc}}(工作量 {{hours}})</h3>\n"
+    "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n"
+    "<tr><th width=\"16%\">日期</th><th width=\"12%\">工作量</th><th>工作内容</th></tr>\n"
+    "{{#items}}\n"
+    "<tr><td>{{rq}}</td><td align=\"right\">{{gzl}}</td><td style=\"white-space: pre-wrap\">{{gznr}}</td></tr>\n"
+    "{{/items}}\n"
+    "</table>\n"
+    "{{/by_project}}\n"
+    "<p><b>工作量总计:{{total_hours}}</b></p>\n"
+    "<h3>周报表</h3>\n"
+    "{{#week}}\n"
+    "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n"
+    "<tr><th>项目</th>{{#columns}}<th>{{name}}</th>{{/columns}}<th>合计</th></tr>\n"
+    "{{#rows}}\n"
+    "<tr><td>{{xmmc}}</td>{{#cells}}<td align=\"right\">{{hours}}</td>{{/cells}}"
+    "<td align=\"right\">{{total}}</td></tr>\n"
+    "{{/rows}}\n"
+    "<tr><th>合计</th>{{#totals}}<td align=\"right\">{{hours}}</td>{{/totals}}"
+    "<td align=\"right\"><b>{{total}}</b></td></tr>\n"
+    "</table>\n"
+    "{{/week}}\n";
+
+constexpr char Everybody[] =
+    "orientation: portrait\n"
+    "margins: 15 15 15 15\n"
+    "font-size: 10\n"
+    "header: 工作日志总表\n"
+    "footer: 第{{page}}页 共{{pages}}页\n"
+    "body:\n"
+    "<h2 align=\"center\">工作日志总表</h2>\n"
+    "{{#people}}\n"
+    "<h3>{{xm}}(共{{count}}条)</h3>\n"
+    "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n"
+    "<tr><th width=\"14%\">日期</th><th width=\"8%\">星期</th><th width=\"14%\">类别</th><th>内容</th></tr>\n"
+    "{{#items}}\n"
+    "<tr><td>{{rq}}</td><td>{{weekday}}</td><td>{{lb}}</td>"
+    "<td style=\"white-space: pre-wrap\">{{bz_text}}</td></tr>\n"
+    "{{/items}}\n"
+    "</table>\n"
+    "{{/people}}\n";
+} // namespace
+
+QString defaultTemplateText(DefaultTemplate kind)
+{
+    const char* rest = kind == DefaultTemplate::ProjectItems ? ProjectItems
+                       : kind == DefaultTemplate::Everybody  ? Everybody
+                                                             : DayList;
+    return QString::fromUtf8(Head) + QString::fromUtf8(rest);
+}
+
+} // namespace Reports

@@ -1,0 +1,611 @@
+#include "ReportDocument.h"
+
+#include "RtfReader.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDate>
+#include <QMap>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QSet>
+#include <QTextDocument>
+#include <cmath>
+#include <kainjow/mustache.hpp>
+
+namespace mst = kainjow::mustache;
+
+namespace Reports {
+
+QHash<QString, QString> workLogCaptions()
+{
+    return {
+        {QStringLiteral("rq"), QStringLiteral("日期")},       {QStringLiteral("nd"), QStringLiteral("年度")},
+        {QStringLiteral("yf"), QStringLiteral("月份")},       {QStringLiteral("bz"), QStringLiteral("内容")},
+        {QStringLiteral("bz_text"), QStringLiteral("内容")},  {QStringLiteral("lb"), QStringLiteral("大类")},
+        {QStringLiteral("lb2"), QStringLiteral("小类")},      {QStringLiteral("tb"), QStringLiteral("已上传")},
+        {QStringLiteral("xm"), QStringLiteral("用户")},       {QStringLiteral("autoid"), QStringLiteral("序号")},
+        {QStringLiteral("xmmc"), QStringLiteral("项目名称")}, {QStringLiteral("gzl"), QStringLiteral("工作量")},
+        {QStringLiteral("gznr"), QStringLiteral("工作内容")}, {QStringLiteral("qzsj"), QStringLiteral("起止时间")},
+        {QStringLiteral("ts"), QStringLiteral("天数")},       {QStringLiteral("bm"), QStringLiteral("部门")},
+        {QStringLiteral("fz"), QStringLiteral("分组")},
+    };
+}
+
+namespace {
+// Names of the values the layer adds to every report's data.
+constexpr char16_t RowsName[] = u"rows";
+constexpr char16_t CountName[] = u"count";
+constexpr char16_t IndexName[] = u"index";
+constexpr char16_t WeekdayName[] = u"weekday";
+constexpr char16_t ByProjectName[] = u"by_project";
+constexpr char16_t ByDayName[] = u"by_day";
+constexpr char16_t PeopleName[] = u"people";
+constexpr char16_t ItemsName[] = u"items";
+constexpr char16_t HoursName[] = u"hours";
+constexpr char16_t TotalHoursName[] = u"total_hours";
+constexpr char16_t WeekName[] = u"week";
+constexpr char16_t ColumnsName[] = u"columns";
+constexpr char16_t NameName[] = u"name";
+constexpr char16_t CellsName[] = u"cells";
+constexpr char16_t TotalsName[] = u"totals";
+constexpr char16_t TotalName[] = u"total";
+constexpr char16_t PageName[] = u"page";
+constexpr char16_t PagesName[] = u"pages";
+// Work-log fields the computed sections read.
+constexpr char16_t DayField[] = u"rq";
+constexpr char16_t HoursField[] = u"gzl";
+constexpr char16_t ProjectField[] = u"xmmc";
+constexpr char16_t PersonField[] = u"xm";
+constexpr char16_t TextField[] = u"bz";
+constexpr char16_t PlainTextField[] = u"bz_text";
+
+QString n(const char16_t* s)
+{
+    return QString::fromUtf16(s);
+}
+std::string u8(const QString& s)
+{
+    return s.toStdString();
+}
+
+QString hoursText(double h)
+{
+    return QString::number(std::round(h * 100) / 100, 'g', 12);
+}
+
+QString valueText(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return QString::number(v.toDouble(), 'g', 12);
+    case QMetaType::QDate:
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDateTime:
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    default:
+        return v.toString();
+    }
+}
+
+QString weekdayText(const QString& day)
+{
+    static const char16_t* const names[] = {u"星期一", u"星期二", u"星期三", u"星期四",
+                                            u"星期五", u"星期六", u"星期日"};
+    const QDate d = QDate::fromString(day.left(10), QStringLiteral("yyyy-MM-dd"));
+    return d.isValid() ? n(names[d.dayOfWeek() - 1]) : QString();
+}
+
+// The plain text of a day's content: RTF read through our reader, any other text as it is.
+QString plainText(const QString& content)
+{
+    if (!content.startsWith(QStringLiteral("{\\rtf")))
+        return content;
+    QTextDocument doc;
+    RtfReader::read(content.toUtf8(), &doc);
+    return doc.toPlainText();
+}
+
+// Field names every row offers to a template.
+QStringList rowNames(const ReportData& data)
+{
+    QStringList names = data.fields;
+    if (!data.rows.isEmpty())
+        names += data.rows.first().keys();
+    names += workLogCaptions().keys();
+    names << n(WeekdayName) << n(IndexName) << n(PlainTextField);
+    names.removeDuplicates();
+    return names;
+}
+} // namespace
+
+QStringList templateNames(const ReportData& data)
+{
+    const QStringList row = rowNames(data);
+    QStringList paths;
+    const auto addRow = [&](const QString& prefix) {
+        for (const QString& f : row)
+            paths << prefix + f;
+    };
+    addRow(QString());
+    paths += data.values.keys();
+    paths << n(CountName) << n(TotalHoursName) << n(RowsName);
+    addRow(n(RowsName) + QLatin1Char('/'));
+    for (const char16_t* group : {ByProjectName, ByDayName, PeopleName}) {
+        const QString g = n(group) + QLatin1Char('/');
+        paths << n(group) << g + n(ItemsName) << g + n(HoursName) << g + n(CountName) << g + n(ProjectField)
+              << g + n(DayField) << g + n(WeekdayName) << g + n(PersonField);
+        addRow(g + n(ItemsName) + QLatin1Char('/'));
+    }
+    const QString days = n(PeopleName) + QStringLiteral("/days");
+    paths << days << days + QLatin1Char('/') + n(DayField) << days + QLatin1Char('/') + n(WeekdayName)
+          << days + QLatin1Char('/') + n(HoursName) << days + QLatin1Char('/') + n(ItemsName);
+    addRow(days + QLatin1Char('/') + n(ItemsName) + QLatin1Char('/'));
+    const QString w = n(WeekName) + QLatin1Char('/');
+    paths << n(WeekName) << w + n(ColumnsName) << w + n(ColumnsName) + QLatin1Char('/') + n(NameName)
+          << w + n(RowsName) << w + n(RowsName) + QLatin1Char('/') + n(ProjectField)
+          << w + n(RowsName) + QLatin1Char('/') + n(CellsName)
+          << w + n(RowsName) + QLatin1Char('/') + n(CellsName) + QLatin1Char('/') + n(HoursName)
+          << w + n(RowsName) + QLatin1Char('/') + n(TotalName) << w + n(TotalsName)
+          << w + n(TotalsName) + QLatin1Char('/') + n(HoursName) << w + n(TotalName);
+    paths.removeDuplicates();
+    return paths;
+}
+
+namespace {
+struct Tag
+{
+    QChar kind; // '#', '^', '/', '&', '{', '!' or 0 for a variable
+    QString name;
+    qsizetype start;
+};
+
+// Line and column in the file of a position in the body.
+QPair<int, int> position(const QString& text, qsizetype at, int firstLine)
+{
+    int line = firstLine;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < at && i < text.size(); ++i)
+        if (text[i] == QLatin1Char('\n')) {
+            ++line;
+            lineStart = i + 1;
+        }
+    return {line, int(at - lineStart) + 1};
+}
+
+void checkText(const QString& text, int firstLine, const QSet<QString>& names, const QString& file)
+{
+    const auto fail = [&](qsizetype at, const QString& what) {
+        const auto [line, column] = position(text, at, firstLine);
+        throw TemplateError(file, line, column, what);
+    };
+    struct Open
+    {
+        QString name;
+        QString scope;
+        qsizetype start;
+    };
+    QList<Open> stack;
+    const auto resolve = [&](const QString& name) -> QString {
+        // The scope where the name's first part is found, innermost first.
+        const QString first = name.section(QLatin1Char('.'), 0, 0);
+        for (qsizetype i = stack.size() - 1; i >= -1; --i) {
+            const QString scope = i >= 0 ? stack[i].scope : QString();
+            if (names.contains(scope + first)) {
+                QString path = scope + first;
+                const QStringList rest = name.split(QLatin1Char('.')).mid(1);
+                for (const QString& part : rest) {
+                    if (!names.contains(path + QLatin1Char('/') + part))
+                        return QString();
+                    path += QLatin1Char('/') + part;
+                }
+                return path;
+            }
+        }
+        return QString();
+    };
+    qsizetype at = 0;
+    while (true) {
+        const qsizetype open = text.indexOf(QStringLiteral("{{"), at);
+        if (open < 0)
+            break;
+        const bool triple = text.mid(open, 3) == QStringLiteral("{{{");
+        const QString closer = triple ? QStringLiteral("}}}") : QStringLiteral("}}");
+        const qsizetype close = text.indexOf(closer, open + closer.size());
+        const qsizetype nextOpen = text.indexOf(QStringLiteral("{{"), open + 2 + (triple ? 1 : 0));
+        if (close < 0 || (nextOpen >= 0 && nextOpen < close))
+            fail(open, QStringLiteral("标签没有结束(缺少“%1”)").arg(closer));
+        QString inner = text.mid(open + closer.size(), close - open - closer.size()).trimmed();
+        QChar kind;
+        if (triple)
+            kind = QLatin1Char('{');
+        else if (!inner.isEmpty() && QStringLiteral("#^/&!>=").contains(inner[0])) {
+            kind = inner[0];
+            inner = inner.mid(1).trimmed();
+        }
+        at = close + closer.size();
+        if (kind == QLatin1Char('!'))
+            continue;
+        if (kind == QLatin1Char('>') || kind == QLatin1Char('='))
+            fail(open, QStringLiteral("不支持的标签“%1”").arg(text.mid(open, at - open)));
+        if (inner.isEmpty())
+            fail(open, QStringLiteral("标签里没有名称"));
+        for (const QChar c : inner)
+            if (c.isSpace() || c == QLatin1Char('{') || c == QLatin1Char('}'))
+                fail(open, QStringLiteral("标签名称“%1”无效").arg(inner));
+        if (kind == QLatin1Char('/')) {
+            if (stack.isEmpty())
+                fail(open, QStringLiteral("区段结束“{{/%1}}”前没有“{{#%1}}”").arg(inner));
+            if (stack.last().name != inner)
+                fail(open, QStringLiteral("区段“{{#%1}}”应以“{{/%1}}”结束,这里是“{{/%2}}”")
+                               .arg(stack.last().name, inner));
+            stack.removeLast();
+            continue;
+        }
+        if (inner == QLatin1String(".")) {
+            if (kind == QLatin1Char('#') || kind == QLatin1Char('^'))
+                stack.append({inner, stack.isEmpty() ? QString() : stack.last().scope, open});
+            continue;
+        }
+        const QString path = resolve(inner);
+        if (path.isEmpty())
+            fail(open, QStringLiteral("未知的字段“%1”").arg(inner));
+        if (kind == QLatin1Char('#') || kind == QLatin1Char('^'))
+            stack.append({inner, path + QLatin1Char('/'), open});
+    }
+    if (!stack.isEmpty())
+        fail(stack.last().start, QStringLiteral("区段“{{#%1}}”没有结束(缺少“{{/%1}}”)").arg(stack.last().name));
+}
+
+QSet<QString> nameSet(const ReportData& data, bool page)
+{
+    const QStringList list = templateNames(data);
+    QSet<QString> names(list.begin(), list.end());
+    if (page)
+        names << n(PageName) << n(PagesName);
+    return names;
+}
+} // namespace
+
+void checkTemplate(const ReportTemplate& tmpl, const ReportData& data, const QString& file)
+{
+    const QSet<QString> pageNames = nameSet(data, true);
+    // The header and footer lines stand before "body:"; their line numbers are not kept, so they are named.
+    try {
+        checkText(tmpl.page.header, 0, pageNames, QString());
+    } catch (const TemplateError& e) {
+        throw TemplateError(file, 0, 0, QStringLiteral("页眉:") + e.what_());
+    }
+    try {
+        checkText(tmpl.page.footer, 0, pageNames, QString());
+    } catch (const TemplateError& e) {
+        throw TemplateError(file, 0, 0, QStringLiteral("页脚:") + e.what_());
+    }
+    checkText(tmpl.body, tmpl.bodyLine, nameSet(data, false), file);
+}
+
+struct ReportDocument::Context
+{
+    mst::data root;
+};
+
+namespace {
+mst::data rowObject(const QVariantMap& row, const QStringList& names, int index, const QString& plain)
+{
+    mst::data o{mst::data::type::object};
+    for (const QString& f : names) {
+        if (f == QStringView(TextField) || f == QStringView(PlainTextField))
+            o.set(u8(f), u8(plain)); // the day's content prints as its plain text, never as raw RTF
+        else
+            o.set(u8(f), u8(valueText(row.value(f))));
+    }
+    o.set(u8(n(WeekdayName)), u8(weekdayText(row.value(n(DayField)).toString())));
+    o.set(u8(n(IndexName)), u8(QString::number(index)));
+    return o;
+}
+
+struct Group
+{
+    QString key;
+    double hours = 0;
+    mst::data items{mst::data::type::list};
+    int count = 0;
+};
+
+// Groups in order of first appearance, or sorted by key when `sorted`.
+class Groups
+{
+public:
+    Group& at(const QString& key)
+    {
+        auto it = m_index.find(key);
+        if (it == m_index.end()) {
+            it = m_index.insert(key, m_groups.size());
+            m_groups.push_back(Group{key});
+        }
+        return m_groups[*it];
+    }
+    std::vector<Group>& all() { return m_groups; }
+
+private:
+    QHash<QString, qsizetype> m_index;
+    std::vector<Group> m_groups;
+};
+} // namespace
+
+namespace {
+// Everything a template sees: the rows, their groups, totals and the week grid.
+mst::data templateContext(const ReportData& data)
+{
+    const QStringList names = rowNames(data);
+    mst::data root{mst::data::type::object};
+    mst::data rows{mst::data::type::list};
+    Groups byProject, byDay, people;
+    QHash<QString, QList<double>> week; // project -> hours Monday..Sunday
+    QStringList weekProjects;
+    double total = 0;
+    int index = 0;
+    for (const QVariantMap& row : data.rows) {
+        ++index;
+        const auto text = row.constFind(n(PlainTextField));
+        const QString plain = text != row.constEnd() ? valueText(*text) : plainText(row.value(n(TextField)).toString());
+        mst::data o = rowObject(row, names, index, plain);
+        const double hours = row.value(n(HoursField)).toDouble();
+        const QString day = valueText(row.value(n(DayField)));
+        const QString project = valueText(row.value(n(ProjectField)));
+        total += hours;
+        for (auto [groups, key] : {std::pair{&byProject, project}, std::pair{&byDay, day},
+                                   std::pair{&people, valueText(row.value(n(PersonField)))}}) {
+            Group& g = groups->at(key);
+            g.hours += hours;
+            ++g.count;
+            g.items.push_back(o);
+        }
+        const QDate d = QDate::fromString(day.left(10), QStringLiteral("yyyy-MM-dd"));
+        if (d.isValid() && row.contains(n(HoursField))) {
+            if (!week.contains(project)) {
+                week.insert(project, QList<double>(7, 0.0));
+                weekProjects << project;
+            }
+            week[project][d.dayOfWeek() - 1] += hours;
+        }
+        rows.push_back(std::move(o));
+    }
+    // The first row's fields stand at the top level too, for single values
+    // every row shares (user, period, day count).
+    const QVariantMap first = data.rows.isEmpty() ? QVariantMap() : data.rows.first();
+    for (const QString& f : names)
+        root.set(u8(f), u8(valueText(first.value(f))));
+    if (!data.rows.isEmpty())
+        root.set(u8(n(WeekdayName)), u8(weekdayText(first.value(n(DayField)).toString())));
+    for (auto it = data.values.constBegin(); it != data.values.constEnd(); ++it)
+        root.set(u8(it.key()), u8(valueText(it.value())));
+    root.set(u8(n(CountName)), u8(QString::number(data.rows.size())));
+    root.set(u8(n(TotalHoursName)), u8(hoursText(total)));
+    root.set(u8(n(RowsName)), rows);
+
+    const auto groupList = [&](Groups& groups, const char16_t* keyName, bool byDayInside) {
+        mst::data list{mst::data::type::list};
+        for (Group& g : groups.all()) {
+            mst::data o{mst::data::type::object};
+            o.set(u8(n(keyName)), u8(g.key));
+            if (keyName == DayField)
+                o.set(u8(n(WeekdayName)), u8(weekdayText(g.key)));
+            o.set(u8(n(HoursName)), u8(hoursText(g.hours)));
+            o.set(u8(n(CountName)), u8(QString::number(g.count)));
+            if (byDayInside) {
+                // Each person's entries by day.
+                Groups days;
+                for (const mst::data& item : g.items.list_value())
+                    days.at(QString::fromStdString(item.get(u8(n(DayField)))->string_value())).items.push_back(item);
+                mst::data dayList{mst::data::type::list};
+                for (Group& d : days.all()) {
+                    mst::data od{mst::data::type::object};
+                    od.set(u8(n(DayField)), u8(d.key));
+                    od.set(u8(n(WeekdayName)), u8(weekdayText(d.key)));
+                    od.set(u8(n(ItemsName)), d.items);
+                    dayList.push_back(od);
+                }
+                o.set("days", dayList);
+            }
+            o.set(u8(n(ItemsName)), g.items);
+            list.push_back(o);
+        }
+        return list;
+    };
+    std::sort(byDay.all().begin(), byDay.all().end(), [](const Group& a, const Group& b) { return a.key < b.key; });
+    root.set(u8(n(ByProjectName)), groupList(byProject, ProjectField, false));
+    root.set(u8(n(ByDayName)), groupList(byDay, DayField, false));
+    root.set(u8(n(PeopleName)), groupList(people, PersonField, true));
+
+    // The week grid: one row per project, Monday..Sunday, with row and column totals.
+    static const char16_t* const dayNames[] = {u"星期一", u"星期二", u"星期三", u"星期四",
+                                               u"星期五", u"星期六", u"星期日"};
+    mst::data weekData{mst::data::type::object};
+    mst::data columns{mst::data::type::list};
+    for (const char16_t* d : dayNames)
+        columns.push_back(mst::data(u8(n(NameName)), mst::data(u8(n(d)))));
+    mst::data weekRows{mst::data::type::list};
+    QList<double> columnTotals(7, 0.0);
+    double weekTotal = 0;
+    for (const QString& p : weekProjects) {
+        mst::data r{mst::data::type::object};
+        r.set(u8(n(ProjectField)), u8(p));
+        mst::data cells{mst::data::type::list};
+        double rowTotal = 0;
+        for (int i = 0; i < 7; ++i) {
+            const double h = week[p][i];
+            cells.push_back(mst::data(u8(n(HoursName)), mst::data(h == 0 ? std::string() : u8(hoursText(h)))));
+            rowTotal += h;
+            columnTotals[i] += h;
+        }
+        weekTotal += rowTotal;
+        r.set(u8(n(CellsName)), cells);
+        r.set(u8(n(TotalName)), u8(hoursText(rowTotal)));
+        weekRows.push_back(r);
+    }
+    mst::data totals{mst::data::type::list};
+    for (double h : columnTotals)
+        totals.push_back(mst::data(u8(n(HoursName)), mst::data(u8(hoursText(h)))));
+    weekData.set(u8(n(ColumnsName)), columns);
+    weekData.set(u8(n(RowsName)), weekRows);
+    weekData.set(u8(n(TotalsName)), totals);
+    weekData.set(u8(n(TotalName)), u8(hoursText(weekTotal)));
+    root.set(u8(n(WeekName)), weekData);
+
+    return root;
+}
+
+QString renderText(const ReportTemplate& tmpl, const mst::data& root, const QString& file)
+{
+    mst::mustache body(u8(tmpl.body));
+    if (!body.is_valid())
+        throw TemplateError(file, tmpl.bodyLine, 0, QString::fromStdString(body.error_message()));
+    QString html = QString::fromStdString(body.render(root));
+    if (!body.is_valid())
+        throw TemplateError(file, tmpl.bodyLine, 0, QString::fromStdString(body.error_message()));
+    return html;
+}
+} // namespace
+
+QString renderBody(const ReportTemplate& tmpl, const ReportData& data, const QString& file)
+{
+    checkTemplate(tmpl, data, file);
+    return renderText(tmpl, templateContext(data), file);
+}
+
+ReportDocument::ReportDocument(const ReportTemplate& tmpl, const ReportData& data, const QString& file)
+    : m_template(tmpl), m_context(std::make_unique<Context>()),
+      m_layoutDevice(1, 1, QImage::Format_ARGB32_Premultiplied)
+{
+    checkTemplate(tmpl, data, file);
+    m_context->root = templateContext(data);
+    m_html = renderText(tmpl, m_context->root, file);
+
+    m_layoutDevice.setDotsPerMeterX(int(std::lround(LayoutDpi / 0.0254)));
+    m_layoutDevice.setDotsPerMeterY(int(std::lround(LayoutDpi / 0.0254)));
+    // The Song face the templates ask for, as the program sets it at start-up.
+    static const bool substituted = [] {
+        if (QFont::substitutes(QStringLiteral("宋体")).isEmpty())
+            QFont::insertSubstitution(QStringLiteral("宋体"), QStringLiteral("AR PL UMing CN"));
+        return true;
+    }();
+    (void)substituted;
+    m_doc = std::make_unique<QTextDocument>();
+    m_doc->documentLayout()->setPaintDevice(&m_layoutDevice);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSizeF(tmpl.page.fontSize);
+    m_doc->setDefaultFont(font);
+    m_doc->setDocumentMargin(0);
+    m_doc->setHtml(m_html);
+    paginate(tmpl.page.pageLayout());
+}
+
+ReportDocument::~ReportDocument() = default;
+
+QString ReportDocument::pageLine(const QString& line, int page) const
+{
+    if (line.isEmpty())
+        return line;
+    mst::data d = m_context->root;
+    d.set(u8(n(PageName)), u8(QString::number(page + 1)));
+    d.set(u8(n(PagesName)), u8(QString::number(m_pages)));
+    mst::mustache t(u8(line));
+    // Header and footer are plain text: no HTML escaping.
+    t.set_custom_escape([](const std::string& s) { return s; });
+    return QString::fromStdString(t.render(d));
+}
+
+QFont ReportDocument::bandFont() const
+{
+    // In layout pixels, so the painter's scale alone sizes it on every device.
+    QFont f(m_doc->defaultFont());
+    f.setPixelSize(int(std::lround(std::max(6.0, m_template.page.fontSize - 1) * LayoutDpi / 72.0)));
+    return f;
+}
+
+int ReportDocument::paginate(const QPageLayout& layout)
+{
+    m_layout = layout;
+    const QRectF paper = layout.fullRectPoints();
+    const QMarginsF margins = layout.marginsPoints();
+    const double k = LayoutDpi / 72.0;
+    QRectF area(margins.left() * k, margins.top() * k, (paper.width() - margins.left() - margins.right()) * k,
+                (paper.height() - margins.top() - margins.bottom()) * k);
+    m_bandHeight = QFontMetricsF(bandFont(), &m_layoutDevice).height() * 1.8;
+    if (!m_template.page.header.isEmpty())
+        area.setTop(area.top() + m_bandHeight);
+    if (!m_template.page.footer.isEmpty())
+        area.setBottom(area.bottom() - m_bandHeight);
+    if (area.width() < 20 || area.height() < 20)
+        area = QRectF(0, 0, paper.width() * k, paper.height() * k); // margins larger than the paper
+    m_body = area;
+    m_doc->setPageSize(area.size());
+    m_pages = std::max(1, m_doc->pageCount());
+    return m_pages;
+}
+
+void ReportDocument::paintPage(QPainter& painter, int page, double dpi)
+{
+    painter.save();
+    const double scale = dpi / LayoutDpi;
+    painter.scale(scale, scale);
+    painter.setFont(bandFont());
+    painter.setPen(Qt::black);
+    const QString header = pageLine(m_template.page.header, page);
+    if (!header.isEmpty())
+        painter.drawText(QRectF(m_body.left(), m_body.top() - m_bandHeight, m_body.width(), m_bandHeight),
+                         Qt::AlignHCenter | Qt::AlignTop, header);
+    const QString footer = pageLine(m_template.page.footer, page);
+    if (!footer.isEmpty())
+        painter.drawText(QRectF(m_body.left(), m_body.bottom(), m_body.width(), m_bandHeight),
+                         Qt::AlignHCenter | Qt::AlignBottom, footer);
+    painter.translate(m_body.left(), m_body.top() - page * m_body.height());
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.clip = QRectF(0, page * m_body.height(), m_body.width(), m_body.height());
+    ctx.palette.setColor(QPalette::Text, Qt::black);
+    painter.setClipRect(ctx.clip);
+    m_doc->documentLayout()->draw(&painter, ctx);
+    painter.restore();
+}
+
+void ReportDocument::print(QPagedPaintDevice* device)
+{
+    paginate(device->pageLayout());
+    QPainter painter(device);
+    // The painter's origin is the printable area's corner; pages are drawn from the paper's corner.
+    const QRect paint = device->pageLayout().paintRectPixels(device->logicalDpiX());
+    const QRect full = device->pageLayout().fullRectPixels(device->logicalDpiX());
+    for (int i = 0; i < m_pages; ++i) {
+        if (i > 0)
+            device->newPage();
+        painter.save();
+        painter.translate(full.topLeft() - paint.topLeft());
+        paintPage(painter, i, device->logicalDpiX());
+        painter.restore();
+    }
+}
+
+QList<QImage> ReportDocument::pageImages(double dpi)
+{
+    QList<QImage> images;
+    const QSizeF points = m_layout.fullRectPoints().size();
+    const QSize px(int(std::ceil(points.width() * dpi / 72.0)), int(std::ceil(points.height() * dpi / 72.0)));
+    for (int i = 0; i < m_pages; ++i) {
+        QImage image(px, QImage::Format_RGB32);
+        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        paintPage(painter, i, dpi);
+        painter.end();
+        images.append(image);
+    }
+    return images;
+}
+
+} // namespace Reports

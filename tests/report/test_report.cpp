@@ -1,0 +1,337 @@
+#include "ReportDocument.h"
+#include "ReportExport.h"
+#include "ReportTemplate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <zlib.h>
+
+using namespace Reports;
+
+namespace {
+QVariantMap item(const QString& day, const QString& project, double hours, const QString& text)
+{
+    return {{QStringLiteral("rq"), day},       {QStringLiteral("xmmc"), project},
+            {QStringLiteral("gzl"), hours},    {QStringLiteral("gznr"), text},
+            {QStringLiteral("xm"), QStringLiteral("张三")}, {QStringLiteral("qzsj"), QStringLiteral("2024-03-04至2024-03-10")},
+            {QStringLiteral("ts"), 3}};
+}
+
+ReportData items(const QList<QVariantMap>& rows)
+{
+    ReportData d;
+    d.rows = rows;
+    d.fields = {QStringLiteral("rq"), QStringLiteral("xmmc"), QStringLiteral("gzl"), QStringLiteral("gznr")};
+    d.captions = workLogCaptions();
+    return d;
+}
+
+ReportData days(int count)
+{
+    ReportData d;
+    d.fields = {QStringLiteral("rq"), QStringLiteral("lb"), QStringLiteral("bz_text")};
+    d.captions = workLogCaptions();
+    for (int i = 0; i < count; ++i)
+        d.rows.append({{QStringLiteral("rq"), QDate(2024, 1, 1).addDays(i).toString(Qt::ISODate)},
+                       {QStringLiteral("lb"), QStringLiteral("01")},
+                       {QStringLiteral("bz"), QStringLiteral("{\\rtf1 x}")},
+                       {QStringLiteral("bz_text"), QStringLiteral("第%1天的工作:编写报表").arg(i + 1)}});
+    return d;
+}
+
+ReportTemplate withBody(const QString& body)
+{
+    ReportTemplate t = ReportTemplate::builtIn(DefaultTemplate::DayList);
+    t.body = body;
+    return ReportTemplate::parse(t.toText());
+}
+
+// The named entry of a zip file (stored or deflated), read with zlib.
+QByteArray zipEntry(const QString& zipFile, const QByteArray& name)
+{
+    QFile f(zipFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray z = f.readAll();
+    const auto u16 = [&](qsizetype at) { return quint16(uchar(z[at]) | uchar(z[at + 1]) << 8); };
+    const auto u32 = [&](qsizetype at) { return quint32(u16(at) | quint32(u16(at + 2)) << 16); };
+    // Central directory: entries with their sizes and local header offsets.
+    qsizetype end = z.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    qsizetype at = u32(end + 16);
+    for (int i = 0, n = u16(end + 10); i < n; ++i) {
+        const quint16 method = u16(at + 10);
+        const quint32 packed = u32(at + 20), size = u32(at + 24);
+        const quint16 nameLen = u16(at + 28), extra = u16(at + 30), comment = u16(at + 32);
+        const quint32 local = u32(at + 42);
+        if (z.mid(at + 46, nameLen) == name) {
+            const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
+            if (method == 0)
+                return z.mid(data, packed);
+            QByteArray out(qsizetype(size), '\0');
+            z_stream s{};
+            inflateInit2(&s, -15);
+            s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(z.constData() + data));
+            s.avail_in = packed;
+            s.next_out = reinterpret_cast<Bytef*>(out.data());
+            s.avail_out = size;
+            inflate(&s, Z_FINISH);
+            inflateEnd(&s);
+            return out;
+        }
+        at += 46 + nameLen + extra + comment;
+    }
+    return {};
+}
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void builtInTemplatesRoundTripAndRenderOverEmptyData();
+    void faultyTemplatesSayWhereTheyAreWrong_data();
+    void faultyTemplatesSayWhereTheyAreWrong();
+    void badFilesAreReportedAndLeftUnchanged();
+    void missingTemplateIsCreatedOnceAndNeverReplaced();
+    void projectItemsGetTotalsAndTheWeekGrid();
+    void dayContentPrintsAsPlainTextEvenWithAHugePicture();
+    void rowsFromNoneToTenThousandPaginate();
+    void pdfKeepsChineseAsText();
+    void otherExportsWriteTheReport();
+    void spreadsheetHasCaptionsAndNumbersAsNumbers();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestReport::builtInTemplatesRoundTripAndRenderOverEmptyData()
+{
+    for (DefaultTemplate kind : {DefaultTemplate::DayList, DefaultTemplate::ProjectItems, DefaultTemplate::Everybody}) {
+        const ReportTemplate t = ReportTemplate::builtIn(kind);
+        QCOMPARE(ReportTemplate::parse(t.toText()), t);
+        ReportData empty;
+        empty.open = false;
+        ReportDocument doc(t, empty);
+        QCOMPARE(doc.pageCount(), 1);
+    }
+}
+
+void TestReport::faultyTemplatesSayWhereTheyAreWrong_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("what");
+    const QString head = QStringLiteral("paper: A4\nbody:\n");
+    QTest::newRow("unclosed section") << head + QStringLiteral("<p>\n  {{#rows}}{{rq}}\n</p>") << 4 << 3
+                                      << QStringLiteral("没有结束");
+    QTest::newRow("end without start") << head + QStringLiteral("{{rq}}{{/rows}}") << 3 << 7
+                                       << QStringLiteral("前没有");
+    QTest::newRow("crossed sections") << head + QStringLiteral("{{#rows}}{{#week}}{{/rows}}{{/week}}") << 3 << 19
+                                      << QStringLiteral("应以");
+    QTest::newRow("unknown field") << head + QStringLiteral("{{#rows}}{{rqq}}{{/rows}}") << 3 << 10
+                                   << QStringLiteral("未知的字段“rqq”");
+    QTest::newRow("field of another section") << head + QStringLiteral("{{#week}}{{gznr}}{{/week}}{{cells}}") << 3
+                                              << 27 << QStringLiteral("未知的字段“cells”");
+    QTest::newRow("unclosed tag") << head + QStringLiteral("ok\n{{rq {{xm}}") << 4 << 1 << QStringLiteral("没有结束");
+    QTest::newRow("partial") << head + QStringLiteral("{{> other}}") << 3 << 1 << QStringLiteral("不支持");
+    QTest::newRow("unknown page key") << QStringLiteral("paper: A4\ncolour: red\nbody:\n") << 2 << 1
+                                      << QStringLiteral("未知的页面设置");
+    QTest::newRow("bad margins") << QStringLiteral("margins: 1 2\nbody:\n") << 1 << 10 << QStringLiteral("页边距");
+    QTest::newRow("no body line") << QStringLiteral("paper: A4\n") << 0 << 0 << QStringLiteral("body:");
+    QTest::newRow("header field") << QStringLiteral("header: {{nobody}}\nbody:\n") << 0 << 0
+                                  << QStringLiteral("页眉:未知的字段");
+}
+
+void TestReport::faultyTemplatesSayWhereTheyAreWrong()
+{
+    QFETCH(QString, text);
+    QFETCH(int, line);
+    QFETCH(int, column);
+    QFETCH(QString, what);
+    try {
+        const ReportTemplate t = ReportTemplate::parse(text, QStringLiteral("x.rmf"));
+        ReportDocument doc(t, items({item(QStringLiteral("2024-03-04"), QStringLiteral("甲"), 1, QString())}),
+                           QStringLiteral("x.rmf"));
+        QFAIL("no error");
+    } catch (const TemplateError& e) {
+        QVERIFY2(e.message().contains(what), qPrintable(e.message()));
+        QVERIFY2(e.message().startsWith(QStringLiteral("报表模板 x.rmf")), qPrintable(e.message()));
+        QCOMPARE(e.line(), line);
+        QCOMPARE(e.column(), column);
+    }
+}
+
+void TestReport::badFilesAreReportedAndLeftUnchanged()
+{
+    struct Case
+    {
+        const char* name;
+        QByteArray bytes;
+        const char* what;
+    };
+    QByteArray huge = "paper: A4\nbody:\n";
+    huge += QByteArray(10 * 1024 * 1024, 'x');
+    const Case cases[] = {
+        {"empty.rmf", QByteArray(), "空的"},
+        {"blank.rmf", QByteArray("  \n\n"), "空的"},
+        {"binary.rmf", QByteArray("PK\x03\x04\0\0\x01body:", 12), "二进制"},
+        {"huge.rmf", huge, "太大"},
+        {"gbk.rmf", QByteArray("paper: A4\nbody:\n\xd6\xd0\xce\xc4\n"), "UTF-8"},
+    };
+    for (const Case& c : cases) {
+        const QString path = m_dir.filePath(QString::fromLatin1(c.name));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        try {
+            ReportTemplate::load(path);
+            QFAIL(c.name);
+        } catch (const TemplateError& e) {
+            QVERIFY2(e.message().contains(QString::fromUtf8(c.what)), qPrintable(e.message()));
+        }
+        QVERIFY(!ReportTemplate::createIfMissing(path, DefaultTemplate::DayList));
+        QFile back(path);
+        QVERIFY(back.open(QIODevice::ReadOnly));
+        QCOMPARE(back.readAll(), c.bytes);
+    }
+    // A read-only template prints, but is not written over.
+    const QString ro = m_dir.filePath(QStringLiteral("ro.rmf"));
+    QVERIFY(ReportTemplate::createIfMissing(ro, DefaultTemplate::DayList));
+    QFile::setPermissions(ro, QFileDevice::ReadOwner);
+    QCOMPARE(ReportTemplate::load(ro), ReportTemplate::builtIn(DefaultTemplate::DayList));
+    QVERIFY_THROWS_EXCEPTION(UserError, ReportTemplate::save(ro, QStringLiteral("body:\n")));
+    QCOMPARE(ReportTemplate::load(ro), ReportTemplate::builtIn(DefaultTemplate::DayList));
+    // A missing folder cannot take a new template.
+    QVERIFY_THROWS_EXCEPTION(UserError, ReportTemplate::createIfMissing(m_dir.filePath(QStringLiteral("no/t.rmf")),
+                                                                       DefaultTemplate::DayList));
+}
+
+void TestReport::missingTemplateIsCreatedOnceAndNeverReplaced()
+{
+    const QString path = m_dir.filePath(QStringLiteral("报表_xm.rmf"));
+    QVERIFY(ReportTemplate::createIfMissing(path, DefaultTemplate::ProjectItems));
+    QCOMPARE(ReportTemplate::load(path), ReportTemplate::builtIn(DefaultTemplate::ProjectItems));
+    ReportTemplate mine = withBody(QStringLiteral("<p>{{count}}</p>"));
+    ReportTemplate::save(path, mine.toText());
+    QVERIFY(!ReportTemplate::createIfMissing(path, DefaultTemplate::ProjectItems));
+    QCOMPARE(ReportTemplate::load(path).body, mine.body);
+}
+
+void TestReport::projectItemsGetTotalsAndTheWeekGrid()
+{
+    // 2024-03-04 is a Monday, 2024-03-10 a Sunday.
+    const ReportData data = items({item(QStringLiteral("2024-03-04"), QStringLiteral("甲项目"), 2, QStringLiteral("a")),
+                                   item(QStringLiteral("2024-03-06"), QStringLiteral("甲项目"), 1.5, QStringLiteral("b")),
+                                   item(QStringLiteral("2024-03-10"), QStringLiteral("乙项目"), 4, QStringLiteral("c<d>")),
+                                   item(QStringLiteral("2024-03-11"), QStringLiteral("乙项目"), 0.25, QString())});
+    const ReportTemplate t = withBody(QStringLiteral(
+        "{{qzsj}}|{{ts}}|{{total_hours}}|{{#by_project}}[{{xmmc}}={{hours}}:{{#items}}{{gznr}};{{/items}}]{{/by_project}}"
+        "|{{#by_day}}{{rq}} {{weekday}}={{hours}},{{/by_day}}"
+        "|{{#week}}{{#rows}}<{{xmmc}}{{#cells}}/{{hours}}{{/cells}}={{total}}>{{/rows}}"
+        "{{#totals}}/{{hours}}{{/totals}}={{total}}{{/week}}"));
+    ReportDocument doc(t, data);
+    QCOMPARE(doc.html().trimmed(),
+             QStringLiteral("2024-03-04至2024-03-10|3|7.75|[甲项目=3.5:a;b;][乙项目=4.25:c&lt;d&gt;;;]"
+                            "|2024-03-04 星期一=2,2024-03-06 星期三=1.5,2024-03-10 星期日=4,2024-03-11 星期一=0.25,"
+                            "|<甲项目/2//1.5////=3.5><乙项目/0.25//////4=4.25>/2.25/0/1.5/0/0/0/4=7.75"));
+}
+
+void TestReport::dayContentPrintsAsPlainTextEvenWithAHugePicture()
+{
+    QByteArray picture = "{\\rtf1\\ansi 图前{\\pict\\pngblip ";
+    picture += QByteArray(5 * 1024 * 1024, 'a');
+    picture += "}\\par 图后}";
+    ReportData data = days(2);
+    data.rows[0][QStringLiteral("bz")] = QString::fromUtf8(picture);
+    data.rows[0][QStringLiteral("bz_text")] = QStringLiteral("图前\n图后");
+    // A row without the plain text gets it read from its RTF.
+    data.rows[1].remove(QStringLiteral("bz_text"));
+    data.rows[1][QStringLiteral("bz")] = QStringLiteral("{\\rtf1\\ansi \\u21482?\\u26377?RTF\\par}");
+    ReportDocument doc(withBody(QStringLiteral("{{#rows}}[{{bz}}|{{bz_text}}]{{/rows}}")), data);
+    QCOMPARE(doc.html().trimmed(), QStringLiteral("[图前\n图后|图前\n图后][只有RTF\n|只有RTF\n]"));
+}
+
+void TestReport::rowsFromNoneToTenThousandPaginate()
+{
+    const ReportTemplate t = ReportTemplate::builtIn(DefaultTemplate::DayList);
+    int previous = 0;
+    for (int n : {0, 1, 10000}) {
+        ReportDocument doc(t, days(n));
+        QVERIFY(doc.pageCount() >= previous);
+        previous = doc.pageCount();
+        QVERIFY(doc.html().contains(QStringLiteral("共%1天").arg(n)));
+        QCOMPARE(doc.pageLine(t.page.footer, doc.pageCount() - 1),
+                 QStringLiteral("第%1页 共%1页").arg(doc.pageCount()));
+    }
+    QVERIFY2(previous > 100, qPrintable(QString::number(previous)));
+}
+
+void TestReport::pdfKeepsChineseAsText()
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        QSKIP("pdftotext (poppler-utils) is not installed");
+    ReportDocument doc(ReportTemplate::builtIn(DefaultTemplate::DayList), days(3));
+    const QString pdf = m_dir.filePath(QStringLiteral("中文.pdf"));
+    QCOMPARE(exportReport(doc, days(3), pdf), QStringList{pdf});
+    QProcess p;
+    p.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    QVERIFY(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const QString& s : {QStringLiteral("工作日志"), QStringLiteral("第3天的工作:编写报表"), QStringLiteral("星期三"),
+                             QStringLiteral("第1页 共1页")})
+        QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in: ") + text));
+}
+
+void TestReport::otherExportsWriteTheReport()
+{
+    const ReportData data = days(80);
+    ReportDocument doc(ReportTemplate::builtIn(DefaultTemplate::DayList), data);
+    QVERIFY(doc.pageCount() >= 2);
+    for (const char* name : {"r.html", "r.txt", "r.odt"}) {
+        const QString file = m_dir.filePath(QString::fromLatin1(name));
+        exportReport(doc, data, file);
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = QByteArray(name).endsWith("odt") ? zipEntry(file, "content.xml") : f.readAll();
+        QVERIFY2(QString::fromUtf8(bytes).contains(QStringLiteral("第80天的工作")), name);
+    }
+    for (const char* name : {"p.png", "p.jpg", "p.tif"}) {
+        const QStringList files = exportReport(doc, data, m_dir.filePath(QString::fromLatin1(name)));
+        QCOMPARE(files.size(), doc.pageCount());
+        QVERIFY(files[1].endsWith(QStringLiteral("p-2.") + QString::fromLatin1(name).mid(2)));
+        const QImage page(files[0]);
+        QCOMPARE(page.width(), 1240); // A4 at 150 dpi
+    }
+    QVERIFY_THROWS_EXCEPTION(UserError, exportReport(doc, data, m_dir.filePath(QStringLiteral("r.doc"))));
+    QVERIFY_THROWS_EXCEPTION(UserError, exportReport(doc, data, m_dir.filePath(QStringLiteral("no/r.pdf"))));
+}
+
+void TestReport::spreadsheetHasCaptionsAndNumbersAsNumbers()
+{
+    ReportData data = items({item(QStringLiteral("2024-03-04"), QStringLiteral("甲项目"), 1.5, QStringLiteral("写代码")),
+                             item(QStringLiteral("2024-03-05"), QStringLiteral("0012"), 8, QString(40000, QLatin1Char('x')))});
+    const QString file = m_dir.filePath(QStringLiteral("r.xlsx"));
+    writeXlsx(data, file);
+    const QString sheet = QString::fromUtf8(zipEntry(file, "xl/worksheets/sheet1.xml"));
+    QVERIFY2(sheet.contains(QStringLiteral("<v>1.5</v>")) && sheet.contains(QStringLiteral("<v>8</v>")),
+             qPrintable(sheet.left(2000)));
+    const QString strings = QString::fromUtf8(zipEntry(file, "xl/sharedStrings.xml")) + sheet;
+    for (const QString& s : {QStringLiteral("日期"), QStringLiteral("项目名称"), QStringLiteral("工作量"),
+                             QStringLiteral("甲项目"), QStringLiteral("0012"), QStringLiteral("写代码")})
+        QVERIFY2(strings.contains(s), qPrintable(s));
+    QVERIFY(!strings.contains(QString(32768, QLatin1Char('x'))));
+    QVERIFY(strings.contains(QString(32767, QLatin1Char('x'))));
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".quillmesa-*")}, QDir::Hidden | QDir::Files).size(), 0);
+}
+
+QTEST_MAIN(TestReport)
+#include "test_report.moc"

@@ -1,0 +1,280 @@
+#include "ModalRunner.h"
+#include "ReportDesigner.h"
+#include "ReportPreview.h"
+#include "Reports.h"
+#include "ScriptedDialogs.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace Reports;
+
+namespace {
+ReportData someDays(int count, bool open = true)
+{
+    ReportData d;
+    d.open = open;
+    d.fields = {QStringLiteral("rq"), QStringLiteral("bz_text")};
+    for (int i = 0; i < count; ++i)
+        d.rows.append({{QStringLiteral("rq"), QStringLiteral("2024-05-0%1").arg(i + 1)},
+                       {QStringLiteral("bz_text"), QStringLiteral("开会%1").arg(i + 1)}});
+    return d;
+}
+
+QByteArray contents(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs the protocol with Ctrl held or not; records the windows it opens and
+// lets `inside` work on each before it is closed.
+struct Run
+{
+    QStringList windows;
+    bool shown = false;
+
+    Run(const QString& file, const ReportData& data, bool ctrl, bool printEmpty = false, bool ask = true,
+        const std::function<void(QDialog&)>& inside = {})
+    {
+        setCtrlKeyQuery([ctrl] { return ctrl; });
+        ModalRunner::Scoped runner([&](QDialog& d) {
+            windows << d.objectName();
+            if (inside)
+                inside(d);
+            return int(QDialog::Rejected);
+        });
+        shown = runReport(nullptr, file, DefaultTemplate::DayList, data, printEmpty, ask);
+        setCtrlKeyQuery({});
+    }
+};
+} // namespace
+
+class TestReportWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void missingTemplateIsCreatedThenPreviewedThenDesigned();
+    void questionsBeforeDesignAndPreview_data();
+    void questionsBeforeDesignAndPreview();
+    void faultyTemplateIsReportedAndOpensInTheDesignerUnchanged();
+    void unreadableTemplateOpensNothing();
+    void designerInsertsRepeatedRowsAndSaves();
+    void previewExportsThroughTheSaveDialog();
+
+private:
+    QString file(const QString& name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+void TestReportWindows::missingTemplateIsCreatedThenPreviewedThenDesigned()
+{
+    const QString path = file(QStringLiteral("报表.rmf"));
+    ScriptedDialogs dialogs;
+    Run preview(path, someDays(2), false);
+    QVERIFY(preview.shown);
+    QCOMPARE(preview.windows, QStringList{QString::fromLatin1(ReportPreview::ObjectName)});
+    const QByteArray created = contents(path);
+    QVERIFY(created.contains("{{#rows}}"));
+
+    QString body;
+    Run design(path, someDays(2), true, false, true, [&](QDialog& d) {
+        body = d.findChild<QPlainTextEdit*>(QString::fromLatin1(ReportDesigner::BodyName))->toPlainText();
+    });
+    QCOMPARE(design.windows, QStringList{QString::fromLatin1(ReportDesigner::ObjectName)});
+    QVERIFY(body.contains(QStringLiteral("{{bz_text}}")));
+    QCOMPARE(contents(path), created);
+    QVERIFY(dialogs.messages().empty());
+}
+
+void TestReportWindows::questionsBeforeDesignAndPreview_data()
+{
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("printEmpty");
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("window");
+    const QString closed = QStringLiteral("数据集未打开,确实设计报表?");
+    const QString empty = QStringLiteral("数据集为空,确实打印?");
+    const QString designer = QString::fromLatin1(ReportDesigner::ObjectName);
+    const QString preview = QString::fromLatin1(ReportPreview::ObjectName);
+    QTest::newRow("design closed, cancel") << true << false << 0 << false << true << int(Dialogs::Cancel) << closed << "";
+    QTest::newRow("design closed, ok") << true << false << 0 << false << true << int(Dialogs::Ok) << closed << designer;
+    QTest::newRow("design closed, no asking") << true << false << 0 << false << false << 0 << "" << designer;
+    QTest::newRow("design open and empty") << true << true << 0 << false << true << 0 << "" << designer;
+    QTest::newRow("print empty, cancel") << false << true << 0 << false << true << int(Dialogs::Cancel) << empty << "";
+    QTest::newRow("print empty, ok") << false << true << 0 << false << true << int(Dialogs::Ok) << empty << preview;
+    QTest::newRow("print empty allowed") << false << true << 0 << true << true << 0 << "" << preview;
+    QTest::newRow("print closed, no asking") << false << false << 0 << false << false << 0 << "" << preview;
+    QTest::newRow("print rows") << false << true << 1 << false << true << 0 << "" << preview;
+}
+
+void TestReportWindows::questionsBeforeDesignAndPreview()
+{
+    QFETCH(bool, ctrl);
+    QFETCH(bool, open);
+    QFETCH(int, rows);
+    QFETCH(bool, printEmpty);
+    QFETCH(bool, ask);
+    QFETCH(int, answer);
+    QFETCH(QString, question);
+    QFETCH(QString, window);
+    ScriptedDialogs dialogs;
+    if (answer)
+        dialogs.setNextAnswer(answer);
+    Run run(file(QStringLiteral("q.rmf")), someDays(rows, open), ctrl, printEmpty, ask);
+    QCOMPARE(dialogs.messageTexts(), question.isEmpty() ? QStringList() : QStringList{question});
+    if (!question.isEmpty())
+        QCOMPARE(dialogs.messages().front().caption, QStringLiteral("提示"));
+    QCOMPARE(run.windows, window.isEmpty() ? QStringList() : QStringList{window});
+    QCOMPARE(run.shown, !window.isEmpty());
+}
+
+void TestReportWindows::faultyTemplateIsReportedAndOpensInTheDesignerUnchanged()
+{
+    const QString path = file(QStringLiteral("bad.rmf"));
+    const QByteArray bad = "paper: A4\nbody:\n<p>{{#rows}}{{rq}}</p>\n";
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bad);
+    f.close();
+    ScriptedDialogs dialogs;
+    Run print(path, someDays(2), false);
+    QVERIFY(!print.shown);
+    QVERIFY(print.windows.isEmpty());
+    QCOMPARE(dialogs.messages().size(), size_t(1));
+    QVERIFY2(dialogs.messageTexts().first().contains(QStringLiteral("第3行第4列")), qPrintable(dialogs.messageTexts().first()));
+    QCOMPARE(dialogs.messages().front().caption, QStringLiteral("警告"));
+
+    QString fault;
+    Run design(path, someDays(2), true, false, true, [&](QDialog& d) {
+        fault = d.findChild<QLabel*>(QString::fromLatin1(ReportDesigner::FaultName))->text();
+    });
+    QCOMPARE(design.windows, QStringList{QString::fromLatin1(ReportDesigner::ObjectName)});
+    QVERIFY2(fault.contains(QStringLiteral("没有结束")), qPrintable(fault));
+    QCOMPARE(contents(path), bad);
+
+    // Mended in the designer and saved, it prints.
+    dialogs.clearMessages();
+    Run mend(path, someDays(2), true, false, true, [&](QDialog& d) {
+        auto& designer = static_cast<ReportDesigner&>(d);
+        auto* body = d.findChild<QPlainTextEdit*>(QString::fromLatin1(ReportDesigner::BodyName));
+        body->setPlainText(body->toPlainText().replace(QStringLiteral("</p>"), QStringLiteral("{{/rows}}</p>")));
+        QVERIFY(designer.save());
+    });
+    QVERIFY(dialogs.messages().empty());
+    QVERIFY(contents(path).contains("{{#rows}}{{rq}}{{/rows}}</p>"));
+    QVERIFY(Run(path, someDays(2), false).shown);
+}
+
+void TestReportWindows::unreadableTemplateOpensNothing()
+{
+    const QString path = file(QStringLiteral("bin.rmf"));
+    const QByteArray binary("\x89PNG\r\n\x1a\n\0\0\0", 11);
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(binary);
+    f.close();
+    for (bool ctrl : {false, true}) {
+        ScriptedDialogs dialogs;
+        Run run(path, someDays(1), ctrl);
+        QVERIFY(!run.shown);
+        QVERIFY(run.windows.isEmpty());
+        QVERIFY(dialogs.messageTexts().value(0).contains(QStringLiteral("二进制")));
+    }
+    QCOMPARE(contents(path), binary);
+    // A template that cannot be created is a file error; nothing is shown.
+    ScriptedDialogs dialogs;
+    Run run(file(QStringLiteral("missing/报表.rmf")), someDays(1), false);
+    QVERIFY(!run.shown);
+    QVERIFY(dialogs.messageTexts().value(0).contains(QStringLiteral("无法写入文件")));
+}
+
+void TestReportWindows::designerInsertsRepeatedRowsAndSaves()
+{
+    const QString path = file(QStringLiteral("design.rmf"));
+    QVERIFY(ReportTemplate::createIfMissing(path, DefaultTemplate::DayList));
+    const ReportData data = someDays(3);
+    ScriptedDialogs dialogs;
+    {
+        ReportDesigner designer(path, data);
+        QVERIFY(designer.opened());
+        auto* body = designer.findChild<QPlainTextEdit*>(QString::fromLatin1(ReportDesigner::BodyName));
+        body->clear();
+        designer.insertRepeatedRows();
+        designer.insertField(QStringLiteral("count"));
+        designer.refreshPreview();
+        QCOMPARE(designer.fault(), QString());
+        QVERIFY(designer.isModified());
+        // Closing asks about the change; "No" leaves the file as it was.
+        dialogs.setNextAnswer(Dialogs::No);
+        designer.reject();
+        QCOMPARE(ReportTemplate::load(path), ReportTemplate::builtIn(DefaultTemplate::DayList));
+        QVERIFY(designer.save());
+    }
+    QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("模板已修改,是否保存?")});
+    const ReportTemplate saved = ReportTemplate::load(path);
+    QVERIFY(saved.body.contains(QStringLiteral("<th>日期</th><th>内容</th>")));
+    QVERIFY(saved.body.contains(QStringLiteral("{{#rows}}\n<tr><td>{{rq}}</td><td>{{bz_text}}</td></tr>\n{{/rows}}")));
+    QVERIFY(saved.body.contains(QStringLiteral("</table>\n{{count}}")));
+
+    // A read-only file is not written; the reason is shown.
+    QFile::setPermissions(path, QFileDevice::ReadOwner);
+    ReportDesigner again(path, data);
+    again.findChild<QPlainTextEdit*>(QString::fromLatin1(ReportDesigner::BodyName))->setPlainText(QStringLiteral("x"));
+    dialogs.clearMessages();
+    QVERIFY(!again.save());
+    QVERIFY(dialogs.messageTexts().value(0).contains(QStringLiteral("只读")));
+    QCOMPARE(ReportTemplate::load(path), saved);
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+void TestReportWindows::previewExportsThroughTheSaveDialog()
+{
+    const QString path = file(QStringLiteral("export.rmf"));
+    const QString pdf = file(QStringLiteral("导出.pdf"));
+    const QString xlsx = file(QStringLiteral("导出.xlsx"));
+    const QString printed = file(QStringLiteral("printed.pdf"));
+    ScriptedDialogs dialogs;
+    dialogs.setNextFileName(pdf);
+    dialogs.setNextFileName(xlsx);
+    dialogs.setNextFileName(file(QStringLiteral("导出.doc")));
+    Run run(path, someDays(3), false, false, true, [&](QDialog& d) {
+        QAction* action = d.findChild<QAction*>(QString::fromLatin1(ReportPreview::ExportActionName));
+        QVERIFY(action);
+        action->trigger();
+        action->trigger();
+        action->trigger();
+        // What the preview paints is what the printer prints, header and footer included.
+        auto& preview = static_cast<ReportPreview&>(d);
+        QCOMPARE(preview.printer().pageLayout().margins(QPageLayout::Millimeter), QMarginsF(15, 15, 15, 15));
+        preview.printer().setOutputFileName(printed);
+        emit preview.paintRequested(&preview.printer());
+    });
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (!pdftotext.isEmpty()) {
+        QProcess p;
+        p.start(pdftotext, {QStringLiteral("-layout"), printed, QStringLiteral("-")});
+        QVERIFY(p.waitForFinished(60000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        for (const QString& s : {QStringLiteral("开会3"), QStringLiteral("工作日志"), QStringLiteral("第1页 共1页")})
+            QVERIFY2(text.contains(s), qPrintable(text));
+    }
+    QVERIFY(contents(pdf).startsWith("%PDF"));
+    QVERIFY(contents(xlsx).startsWith("PK"));
+    QCOMPARE(dialogs.messages().size(), size_t(1)); // the unknown format
+    QVERIFY(dialogs.messageTexts().first().contains(QStringLiteral("导出.doc")));
+}
+
+QTEST_MAIN(TestReportWindows)
+#include "test_report_windows.moc"
