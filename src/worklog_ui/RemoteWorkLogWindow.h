@@ -43,13 +43,15 @@ public:
     void search();
     // The search result as the report's data: every remote field, by person and day.
     QList<QVariantMap> reportRows() const;
-    // "打印报表": the result through the report template "总报表.rmf"; with
-    // Ctrl held the template opens in the designer.
+    // The search result as the report sees it: rows, every field in the
+    // remote table's order, captions.
+    ReportData reportData() const;
+    // "打印报表": the result through the report template "总报表.rmf" in the
+    // program home (printEmpty false, ask true); with Ctrl held the template
+    // opens in the designer.
     void printReport();
-    // Runs the report (set by the program; tests observe it).
-    std::function<void(QWidget* owner, const QString& templateFile, const QList<QVariantMap>& rows,
-                       bool design)>
-        reportRunner;
+    // Replaces the report layer (tests observe the call).
+    std::function<void(QWidget* owner, const QString& templateFile, const ReportData& data)> reportRunner;
 
     QTreeWidget* tree() const { return m_tree; }
     QPlainTextEdit* memo() const { return m_memo; }
