@@ -41,7 +41,8 @@ struct Home
         dm = &d;
         WorkLogDays(d.local).precreate(Today, Days - 1);
         Transaction t(d.local);
-        Statement insert(d.local, QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr) values (?, ?, ?, ?)"));
+        Statement insert(d.local,
+                         QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr) values (?, ?, ?, ?)"));
         for (int i = 0; i < Items; ++i) {
             insert.reset();
             insert.bindAll({dateText(Today.addDays(-(i % Days))), QStringLiteral("项目%1").arg(i % 40), 1.5,

@@ -40,7 +40,8 @@ int days(const QStringList& args, LocalDb& db, QTextStream& out, QTextStream& er
         if (!day)
             continue;
         out << day->day << '\t' << oneLine(categories.majorName(day->majorCode)) << '\t'
-            << oneLine(day->minorCode.isEmpty() ? QString() : categories.minorName(day->majorCode, day->minorCode))
+            << oneLine(day->minorCode.isEmpty() ? QString()
+                                                : categories.minorName(day->majorCode, day->minorCode))
             << '\t' << oneLine(day->plainText) << '\n';
     }
     return 0;
@@ -53,8 +54,8 @@ int items(const QStringList& args, LocalDb& db, QTextStream& out, QTextStream& e
         return 2;
     }
     for (const ProjectItem& item : WorkLogStore(db).items(args[0]))
-        out << item.day << '\t' << oneLine(item.project) << '\t' << WorkLogStore::hoursText(item.hours.toDouble())
-            << '\t' << oneLine(item.work) << '\n';
+        out << item.day << '\t' << oneLine(item.project) << '\t'
+            << WorkLogStore::hoursText(item.hours.toDouble()) << '\t' << oneLine(item.work) << '\n';
     return 0;
 }
 

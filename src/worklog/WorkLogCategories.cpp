@@ -78,7 +78,8 @@ void WorkLogCategories::saveMinor(WorkLogCategory& c)
 {
     const QString table = storedName(Minor::Name);
     if (c.rowId == 0) {
-        m_db.exec(QStringLiteral("insert into ") + table + QStringLiteral(" (lbcode, code, name) values (?, ?, ?)"),
+        m_db.exec(QStringLiteral("insert into ") + table +
+                      QStringLiteral(" (lbcode, code, name) values (?, ?, ?)"),
                   {c.majorCode, c.code, c.name});
         c.rowId = m_db.lastInsertRowId();
     } else {
@@ -105,6 +106,7 @@ QString WorkLogCategories::majorName(const QString& code)
 
 QString WorkLogCategories::minorName(const QString& majorCode, const QString& code)
 {
-    return m_db.scalar(QStringLiteral("select name from gzrzlb2 where lbcode=? and code=?"), {majorCode, code})
+    return m_db
+        .scalar(QStringLiteral("select name from gzrzlb2 where lbcode=? and code=?"), {majorCode, code})
         .toString();
 }

@@ -69,9 +69,11 @@ QList<QVariantMap> WorkLogSearch::itemsOfDays(const WorkLogFilter& filter, const
     const QString found = QStringLiteral("select rq from gzrz where ") + c.sql;
     const QVariant first = m_db.scalar(QStringLiteral("select min(rq) from gzrz where ") + c.sql, c.params);
     const QVariant last = m_db.scalar(QStringLiteral("select max(rq) from gzrz where ") + c.sql, c.params);
-    const QString span = first.isNull() ? QString() : first.toString() + QStringLiteral("至") + last.toString();
+    const QString span =
+        first.isNull() ? QString() : first.toString() + QStringLiteral("至") + last.toString();
     const qint64 daysWithItems =
-        m_db.scalar(QStringLiteral("select count(distinct rq) from gzrz_xm where rq in (") + found + QLatin1Char(')'),
+        m_db.scalar(QStringLiteral("select count(distinct rq) from gzrz_xm where rq in (") + found +
+                        QLatin1Char(')'),
                     c.params)
             .toLongLong();
     Query q(m_db);

@@ -10,12 +10,12 @@ class LocalDb;
 // What the work-log search looks for. Empty or unset parts do not filter.
 struct WorkLogFilter
 {
-    QString keyword;      // matched literally ("%" and "_" match themselves) in the day's plain text
-    QString majorCode;    // only days of this major category, when not empty
-    QString minorCode;    // only days of this minor category under minorsMajorCode, when not empty
+    QString keyword;   // matched literally ("%" and "_" match themselves) in the day's plain text
+    QString majorCode; // only days of this major category, when not empty
+    QString minorCode; // only days of this minor category under minorsMajorCode, when not empty
     QString minorsMajorCode;
-    QDate from;           // first day, when valid (inclusive, compared as "yyyy-MM-dd" text)
-    QDate to;             // last day, when valid (inclusive)
+    QDate from; // first day, when valid (inclusive, compared as "yyyy-MM-dd" text)
+    QDate to;   // last day, when valid (inclusive)
 };
 
 // The found days and their project items, as rows of named fields for the

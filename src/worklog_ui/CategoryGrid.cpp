@@ -18,7 +18,8 @@ const QString NameField = storedName(MajorCategoryTable::CategoryName);
 
 RecordSet* makeRecords(QObject* parent)
 {
-    return new RecordSet({{CodeField, QStringLiteral("类别编码")}, {NameField, QStringLiteral("类别名称")}}, parent);
+    return new RecordSet({{CodeField, QStringLiteral("类别编码")}, {NameField, QStringLiteral("类别名称")}},
+                         parent);
 }
 
 DataGrid* makeGrid(RecordSet* records, QWidget* parent)
@@ -78,8 +79,9 @@ bool settlePendingEdit(RecordSet* records, DataGrid* grid, QWidget* owner)
 {
     if (!records->isEditing())
         return true;
-    const int answer = Dialogs::instance().messageBox(owner, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
-                                                      Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    const int answer =
+        Dialogs::instance().messageBox(owner, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
+                                       Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
     if (answer == Dialogs::Yes)
         return grid->runNavigator(NavigatorButton::Post);
     if (answer == Dialogs::No) {

@@ -7,8 +7,8 @@
 #include "WorkLogCategories.h"
 
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 MajorCategoryWindow::MajorCategoryWindow(QWidget* parent) : QDialog(parent)
@@ -47,7 +47,8 @@ MajorCategoryWindow::MajorCategoryWindow(QWidget* parent) : QDialog(parent)
 void MajorCategoryWindow::reload()
 {
     m_records->close();
-    Ui::guarded(this, [&] { m_records->open(CategoryGrid::toRows(WorkLogCategories(programDatabase()).majors())); });
+    Ui::guarded(
+        this, [&] { m_records->open(CategoryGrid::toRows(WorkLogCategories(programDatabase()).majors())); });
 }
 
 void MajorCategoryWindow::showEvent(QShowEvent* event)

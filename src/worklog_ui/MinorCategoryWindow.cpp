@@ -9,9 +9,9 @@
 #include "WorkLogCategories.h"
 
 #include <QHBoxLayout>
-#include <QShowEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 MinorCategoryWindow::MinorCategoryWindow(QWidget* parent) : QDialog(parent)
@@ -82,7 +82,8 @@ void MinorCategoryWindow::showMinorsOfChosenMajor()
     if (!m_majorBox->showsText())
         return;
     Ui::guarded(this, [&] {
-        m_records->open(CategoryGrid::toRows(WorkLogCategories(programDatabase()).minors(m_majorBox->code())));
+        m_records->open(
+            CategoryGrid::toRows(WorkLogCategories(programDatabase()).minors(m_majorBox->code())));
     });
 }
 

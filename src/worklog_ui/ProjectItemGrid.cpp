@@ -15,7 +15,9 @@ namespace Item = ProjectItemTable;
 class ProjectNameDelegate final : public QStyledItemDelegate
 {
 public:
-    ProjectNameDelegate(const QStringList* names, QObject* parent) : QStyledItemDelegate(parent), m_names(names) {}
+    ProjectNameDelegate(const QStringList* names, QObject* parent)
+        : QStyledItemDelegate(parent), m_names(names)
+    {}
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
@@ -85,7 +87,8 @@ public:
     {
         model->setData(index, static_cast<QPlainTextEdit*>(editor)->toPlainText());
     }
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex&) const override
     {
         QRect r = option.rect;
         r.setHeight(qMax(r.height(), 80));

@@ -38,9 +38,6 @@ namespace {
 constexpr char StateSection[] = "f_gzrz";
 constexpr char CentreTabKey[] = "cxPageControl1";
 constexpr char SidePanelName[] = "RzSizePanel1";
-// Report templates in the program home.
-constexpr char DayReportFile[] = "报表.rmf";
-constexpr char ItemReportFile[] = "报表_xm.rmf";
 
 QString text(const char* s)
 {
@@ -292,7 +289,8 @@ bool WorkLogWindow::runSearch()
     const WorkLogFilter filter = m_search->takeFilter();
     RecordSet* found = m_search->records();
     QList<QVariantMap> rows;
-    const bool ok = Ui::guarded(this, [&] { rows = WorkLogSearch(programDatabase()).days(filter, m_userFlag); });
+    const bool ok =
+        Ui::guarded(this, [&] { rows = WorkLogSearch(programDatabase()).days(filter, m_userFlag); });
     m_restoringSelection = true; // no row-change events while the list is refilled
     if (ok)
         found->open(rows);
@@ -404,8 +402,9 @@ bool WorkLogWindow::leaveDay()
         setSaveEnabled(false);
         return true;
     }
-    const int answer = Dialogs::instance().messageBox(this, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
-                                                      Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    const int answer =
+        Dialogs::instance().messageBox(this, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
+                                       Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
     if (answer == Dialogs::Yes)
         return saveDay();
     if (answer == Dialogs::No) {
@@ -434,7 +433,9 @@ void WorkLogWindow::setUpItemHooks()
 {
     RecordSet::Hooks hooks;
     hooks.beforeInsert = [this] { return !m_currentDay.isEmpty(); };
-    hooks.newRecord = [this](RecordSet::Row& row) { row.insert(storedName(ProjectItemTable::Day), m_currentDay); };
+    hooks.newRecord = [this](RecordSet::Row& row) {
+        row.insert(storedName(ProjectItemTable::Day), m_currentDay);
+    };
     hooks.beforePost = [](RecordSet::Row& row) {
         ProjectItem item = ProjectItemGrid::itemFromRow(row);
         const QString refusal = WorkLogStore::trimAndCheck(item);
@@ -445,7 +446,9 @@ void WorkLogWindow::setUpItemHooks()
         row.insert(storedName(ProjectItemTable::Hours), item.hours);
         return true;
     };
-    const auto rebuild = [this](const QString& day, const QString& dayText) { return rebuiltDay(day, dayText); };
+    const auto rebuild = [this](const QString& day, const QString& dayText) {
+        return rebuiltDay(day, dayText);
+    };
     hooks.save = [this, rebuild](RecordSet::Row& row, bool) {
         ProjectItem item = ProjectItemGrid::itemFromRow(row);
         m_store.saveItem(item, rebuild);
@@ -490,8 +493,9 @@ bool WorkLogWindow::settleItemEdit()
     RecordSet* records = m_items->records();
     if (!records->isEditing())
         return true;
-    const int answer = Dialogs::instance().messageBox(this, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
-                                                      Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    const int answer =
+        Dialogs::instance().messageBox(this, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
+                                       Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
     if (answer == Dialogs::Yes)
         return m_items->grid()->runNavigator(NavigatorButton::Post);
     if (answer == Dialogs::No) {
@@ -536,16 +540,18 @@ void WorkLogWindow::printFound()
             for (const char* field : {Item::AutoId, Item::Day, Item::Project, Item::Hours, Item::Work})
                 data.fields << storedName(field);
             data.fields << QStringLiteral("xm") << QStringLiteral("qzsj") << QStringLiteral("ts");
-            Reports::printWithTemplate(this, programHome() + text(ItemReportFile), Reports::DefaultTemplate::ProjectItems,
-                                       data);
+            Reports::printWithTemplate(
+                this, programHome() + Reports::templateFileName(Reports::DefaultTemplate::ProjectItems),
+                Reports::DefaultTemplate::ProjectItems, data);
             return;
         }
         for (int i = 0; i < found->rowCountOfSet(); ++i)
             data.rows << found->rowAt(i);
-        for (const char* field : {Day::Day, Day::Year, Day::Month, Day::Content, Day::PlainText, Day::Major, Day::Minor,
-                                  Day::Sent})
+        for (const char* field : {Day::Day, Day::Year, Day::Month, Day::Content, Day::PlainText, Day::Major,
+                                  Day::Minor, Day::Sent})
             data.fields << storedName(field);
         data.fields << QStringLiteral("xm");
-        Reports::runReport(this, programHome() + text(DayReportFile), Reports::DefaultTemplate::DayList, data, false, true);
+        Reports::runReport(this, programHome() + Reports::templateFileName(Reports::DefaultTemplate::DayList),
+                           Reports::DefaultTemplate::DayList, data, false, true);
     });
 }

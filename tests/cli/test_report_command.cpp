@@ -47,10 +47,14 @@ private:
     void fill(LocalDb& db)
     {
         WorkLogDays(db).precreate(QDate(2014, 3, 8), 2); // Thu 6, Fri 7, Sat 8
-        db.exec(QStringLiteral("update gzrz set bz_text=? where rq='2014-03-07'"), {QStringLiteral("写代码 100%_完成")});
-        db.exec(QStringLiteral("update gzrz set bz_text=? where rq='2014-03-06'"), {QStringLiteral("写代码 100%完成")});
-        db.exec(QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr) values ('2014-03-07', '报表', 2.5, '设计')"));
-        db.exec(QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr) values ('2014-03-06', '报表', 1, '编码')"));
+        db.exec(QStringLiteral("update gzrz set bz_text=? where rq='2014-03-07'"),
+                {QStringLiteral("写代码 100%_完成")});
+        db.exec(QStringLiteral("update gzrz set bz_text=? where rq='2014-03-06'"),
+                {QStringLiteral("写代码 100%完成")});
+        db.exec(QStringLiteral(
+            "insert into gzrz_xm (rq, xmmc, gzl, gznr) values ('2014-03-07', '报表', 2.5, '设计')"));
+        db.exec(QStringLiteral(
+            "insert into gzrz_xm (rq, xmmc, gzl, gznr) values ('2014-03-06', '报表', 1, '编码')"));
     }
 };
 
@@ -59,13 +63,14 @@ void TestReportCommand::printsTheSearchThroughTheTemplate()
     TestDatabase t;
     fill(t.db());
     const QString txt = t.path(QStringLiteral("days.txt"));
-    Outcome r = report(t.db(), {QStringLiteral("报表"), QStringLiteral("--out"), txt, QStringLiteral("--keyword"),
-                                QStringLiteral(" 100%_ ")});
+    Outcome r = report(t.db(), {QStringLiteral("报表"), QStringLiteral("--out"), txt,
+                                QStringLiteral("--keyword"), QStringLiteral(" 100%_ ")});
     QCOMPARE(r.code, 0);
     QVERIFY(r.err.contains(QStringLiteral("created the template")));
     QVERIFY(QFile::exists(t.path(QStringLiteral("报表.rmf"))));
     QString days = text(txt);
-    QVERIFY2(days.contains(QStringLiteral("共1天")) && days.contains(QStringLiteral("写代码 100%_完成")), qPrintable(days));
+    QVERIFY2(days.contains(QStringLiteral("共1天")) && days.contains(QStringLiteral("写代码 100%_完成")),
+             qPrintable(days));
 
     // Reversed dates find nothing, without an error.
     r = report(t.db(), {QStringLiteral("报表.rmf"), QStringLiteral("--out"), txt, QStringLiteral("--from"),
@@ -74,9 +79,9 @@ void TestReportCommand::printsTheSearchThroughTheTemplate()
     QVERIFY(text(txt).contains(QStringLiteral("共0天")));
 
     const QString items = t.path(QStringLiteral("items.txt"));
-    r = report(t.db(), {QStringLiteral("报表_xm.rmf"), QStringLiteral("--out"), items, QStringLiteral("--items"),
-                        QStringLiteral("--from"), QStringLiteral("2014-03-06"), QStringLiteral("--to"),
-                        QStringLiteral("2014-03-07")});
+    r = report(t.db(), {QStringLiteral("报表_xm.rmf"), QStringLiteral("--out"), items,
+                        QStringLiteral("--items"), QStringLiteral("--from"), QStringLiteral("2014-03-06"),
+                        QStringLiteral("--to"), QStringLiteral("2014-03-07")});
     QCOMPARE(r.code, 0);
     const QString itemsText = text(items);
     for (const QString& s : {QStringLiteral("2014-03-06至2014-03-07"), QStringLiteral("报表(工作量 3.5)"),
@@ -95,8 +100,10 @@ void TestReportCommand::refusesBadArgumentsAndBadTemplates()
         {QStringLiteral("--out"), out},
         {QStringLiteral("报表.rmf"), QStringLiteral("--out")},
         {QStringLiteral("报表.rmf"), QStringLiteral("--out"), t.path(QStringLiteral("o.doc"))},
-        {QStringLiteral("报表.rmf"), QStringLiteral("--out"), out, QStringLiteral("--from"), QStringLiteral("2014-3-6")},
-        {QStringLiteral("报表.rmf"), QStringLiteral("--out"), out, QStringLiteral("--minor"), QStringLiteral("01")},
+        {QStringLiteral("报表.rmf"), QStringLiteral("--out"), out, QStringLiteral("--from"),
+         QStringLiteral("2014-3-6")},
+        {QStringLiteral("报表.rmf"), QStringLiteral("--out"), out, QStringLiteral("--minor"),
+         QStringLiteral("01")},
         {QStringLiteral("报表.rmf"), QStringLiteral("--out"), out, QStringLiteral("--colour")},
         {QStringLiteral("报表.rmf"), QStringLiteral("other.rmf"), QStringLiteral("--out"), out},
     };
@@ -126,14 +133,14 @@ void TestReportCommand::runsAsAProgramWithoutADisplay()
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     p.setProcessEnvironment(env);
     const QString xlsx = t.path(QStringLiteral("r.xlsx"));
-    p.start(QStringLiteral(QUILLMESA_PATH), {QStringLiteral("--home"), t.path(), QStringLiteral("report"),
-                                             QStringLiteral("报表_xm.rmf"), QStringLiteral("--out"), xlsx,
-                                             QStringLiteral("--items")});
+    p.start(QStringLiteral(QUILLMESA_PATH),
+            {QStringLiteral("--home"), t.path(), QStringLiteral("report"), QStringLiteral("报表_xm.rmf"),
+             QStringLiteral("--out"), xlsx, QStringLiteral("--items")});
     QVERIFY(p.waitForFinished(120000));
     QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
     QVERIFY(text(xlsx).startsWith(QStringLiteral("PK")));
-    p.start(QStringLiteral(QUILLMESA_PATH), {QStringLiteral("--home"), t.path(), QStringLiteral("report"),
-                                             QStringLiteral("报表.rmf")});
+    p.start(QStringLiteral(QUILLMESA_PATH),
+            {QStringLiteral("--home"), t.path(), QStringLiteral("report"), QStringLiteral("报表.rmf")});
     QVERIFY(p.waitForFinished(120000));
     QCOMPARE(p.exitCode(), 2);
     QVERIFY(p.readAllStandardError().contains("usage"));

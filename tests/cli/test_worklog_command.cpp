@@ -28,8 +28,10 @@ TEST(WorkLogCommand, ListsDaysItemsAndCategoriesOneRecordPerLine)
 {
     TestDatabase t;
     WorkLogDays(t.db()).precreate(QDate(2014, 3, 8), 2); // Thu 6, Fri 7, Sat 8
-    t.db().exec(QStringLiteral("update gzrz set bz_text=? where rq='2014-03-07'"), {QStringLiteral("写代码\r\n\t开会")});
-    t.db().exec(QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr) values ('2014-03-07', 'A', 2.5, 'x')"));
+    t.db().exec(QStringLiteral("update gzrz set bz_text=? where rq='2014-03-07'"),
+                {QStringLiteral("写代码\r\n\t开会")});
+    t.db().exec(
+        QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr) values ('2014-03-07', 'A', 2.5, 'x')"));
 
     const Outcome days = run(t.db(), {"days", "2014-03-06", "2014-03-08"});
     EXPECT_EQ(days.code, 0);

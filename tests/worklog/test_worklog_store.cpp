@@ -17,7 +17,8 @@ struct Fixture : TestDatabase
     void addDay(const QString& day, const QString& text = QString(), const QString& major = QString(),
                 const QString& minor = QString())
     {
-        db().exec(QStringLiteral("insert into gzrz (rq, nd, yf, bz, bz_text, lb, lb2, tb) values (?,?,?,?,?,?,?,1)"),
+        db().exec(QStringLiteral(
+                      "insert into gzrz (rq, nd, yf, bz, bz_text, lb, lb2, tb) values (?,?,?,?,?,?,?,1)"),
                   {day, day.left(4), day.mid(5, 2), text, text, major, minor});
     }
     ProjectItem item(const QString& day, const QString& project, const QVariant& hours, const QString& work)
@@ -40,7 +41,10 @@ struct Fixture : TestDatabase
 
 TEST(WorkLogCategories, TrimsAndChecksCodeBeforeName)
 {
-    struct Case { QString code, name, message, storedCode, storedName; };
+    struct Case
+    {
+        QString code, name, message, storedCode, storedName;
+    };
     const Case cases[] = {
         {QStringLiteral("  a1 "), QStringLiteral(" 工作 "), {}, QStringLiteral("a1"), QStringLiteral("工作")},
         {QStringLiteral("   "), QStringLiteral("x"), QStringLiteral("编码不能为空!"), {}, {}},
@@ -89,7 +93,8 @@ TEST(WorkLogStore, BrowsesYearsMonthsDaysAndItemsByPrefix)
         f.addDay(QString::fromLatin1(d));
     EXPECT_EQ(f.store.years(), (QStringList{"2013", "2014"}));
     EXPECT_EQ(f.store.months(QStringLiteral("2014")), (QStringList{"03", "04"}));
-    EXPECT_EQ(f.store.days(QStringLiteral("2014"), QStringLiteral("03")), (QStringList{"2014-03-05", "2014-03-06"}));
+    EXPECT_EQ(f.store.days(QStringLiteral("2014"), QStringLiteral("03")),
+              (QStringList{"2014-03-05", "2014-03-06"}));
     EXPECT_TRUE(f.store.days(QStringLiteral("2014'"), QStringLiteral("03")).isEmpty());
 
     for (const char* d : {"2014-03-06", "2014-03-05", "2014-04-01", "2013-12-31"}) {
@@ -112,13 +117,24 @@ TEST(WorkLogStore, BrowsesYearsMonthsDaysAndItemsByPrefix)
 
 TEST(WorkLogStore, ChecksTheAmountOfWork)
 {
-    struct Case { QVariant hours; QString message; double stored; };
+    struct Case
+    {
+        QVariant hours;
+        QString message;
+        double stored;
+    };
     const QString missing = QStringLiteral("请输入工作量!");
     const QString range = QStringLiteral("工作量应在0.1到24之间!");
     const Case cases[] = {
-        {QVariant(), missing, 0},       {QStringLiteral("  "), missing, 0}, {QStringLiteral("abc"), missing, 0},
-        {0.0, range, 0},                {-1.0, range, 0},                   {25.0, range, 0},
-        {24.05, range, 0},              {24.0, {}, 24.0},                   {0.1, {}, 0.1},
+        {QVariant(), missing, 0},
+        {QStringLiteral("  "), missing, 0},
+        {QStringLiteral("abc"), missing, 0},
+        {0.0, range, 0},
+        {-1.0, range, 0},
+        {25.0, range, 0},
+        {24.05, range, 0},
+        {24.0, {}, 24.0},
+        {0.1, {}, 0.1},
         {QStringLiteral(" 2.54 "), {}, 2.5},
     };
     for (const Case& c : cases) {
@@ -165,7 +181,8 @@ TEST(WorkLogStore, AFailedDaySaveLeavesItemAndDayAsTheyWere)
     f.addDay(day);
     ProjectItem a = f.item(day, QStringLiteral("A"), 2.5, QStringLiteral("x"));
     f.store.saveItem(a, Fixture::asPlain);
-    f.db().exec(QStringLiteral("create trigger refuse before update on gzrz begin select raise(abort, 'disk says no'); end"));
+    f.db().exec(QStringLiteral(
+        "create trigger refuse before update on gzrz begin select raise(abort, 'disk says no'); end"));
 
     EXPECT_THROW(f.store.removeItem(a, Fixture::asPlain), UserError);
     ProjectItem b = f.item(day, QStringLiteral("B"), 1.0, QStringLiteral("y"));
@@ -234,21 +251,33 @@ TEST(WorkLogSearch, FiltersBoundAndLiteral)
             days << row.value(QStringLiteral("rq")).toString();
         return days;
     };
-    struct Case { const char* name; WorkLogFilter filter; QStringList days; };
+    struct Case
+    {
+        const char* name;
+        WorkLogFilter filter;
+        QStringList days;
+    };
     const Case cases[] = {
-        {"nothing: every day, oldest first", filter({}), {"2014-02-28", "2014-03-01", "2014-03-31", "2014-04-01"}},
-        {"blank keyword", filter(QStringLiteral("   ")), {"2014-02-28", "2014-03-01", "2014-03-31", "2014-04-01"}},
+        {"nothing: every day, oldest first",
+         filter({}),
+         {"2014-02-28", "2014-03-01", "2014-03-31", "2014-04-01"}},
+        {"blank keyword",
+         filter(QStringLiteral("   ")),
+         {"2014-02-28", "2014-03-01", "2014-03-31", "2014-04-01"}},
         {"percent is literal", filter(QStringLiteral("50%")), {"2014-02-28"}},
         {"underscore is literal", filter(QStringLiteral("e_x")), {"2014-02-28"}},
         {"quote and Chinese", filter(QStringLiteral("it's 中文")), {"2014-03-01"}},
         {"major", filter({}, life), {"2014-03-31"}},
         {"minor binds its major", filter({}, {}, normal, work), {"2014-02-28", "2014-04-01"}},
-        {"inclusive dates", filter({}, {}, {}, {}, QDate(2014, 3, 1), QDate(2014, 3, 31)), {"2014-03-01", "2014-03-31"}},
+        {"inclusive dates",
+         filter({}, {}, {}, {}, QDate(2014, 3, 1), QDate(2014, 3, 31)),
+         {"2014-03-01", "2014-03-31"}},
         {"reversed dates", filter({}, {}, {}, {}, QDate(2014, 3, 31), QDate(2014, 3, 1)), {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(found(c.filter), c.days) << c.name;
-    EXPECT_EQ(search.days(filter({}), QStringLiteral("me")).first().value(QStringLiteral("xm")).toString(), QStringLiteral("me"));
+    EXPECT_EQ(search.days(filter({}), QStringLiteral("me")).first().value(QStringLiteral("xm")).toString(),
+              QStringLiteral("me"));
 }
 
 TEST(WorkLogSearch, ItemsOfFoundDaysCarrySpanAndDayCount)
@@ -264,9 +293,11 @@ TEST(WorkLogSearch, ItemsOfFoundDaysCarrySpanAndDayCount)
     const QList<QVariantMap> rows = search.itemsOfDays(filter({}), QStringLiteral("me"));
     QStringList order;
     for (const QVariantMap& r : rows)
-        order << r.value(QStringLiteral("xmmc")).toString() + r.value(QStringLiteral("rq")).toString().right(1);
+        order << r.value(QStringLiteral("xmmc")).toString() +
+                     r.value(QStringLiteral("rq")).toString().right(1);
     EXPECT_EQ(order, (QStringList{"A2", "B1", "B2"}));
-    EXPECT_EQ(rows.first().value(QStringLiteral("qzsj")).toString(), QStringLiteral("2014-03-01至2014-03-03"));
+    EXPECT_EQ(rows.first().value(QStringLiteral("qzsj")).toString(),
+              QStringLiteral("2014-03-01至2014-03-03"));
     EXPECT_EQ(rows.first().value(QStringLiteral("ts")).toInt(), 2);
     EXPECT_TRUE(search.itemsOfDays(filter(QStringLiteral("nothing like this")), QString()).isEmpty());
 }

@@ -53,7 +53,8 @@ private slots:
         // Editing in place updates that row, deleting asks first.
         rows->setValue(QStringLiteral("name"), QStringLiteral("进修"));
         QVERIFY(w.grid()->runNavigator(NavigatorButton::Post));
-        QCOMPARE(column(t.db(), QStringLiteral("select name from gzrzlb where code='x''9'")), QStringList{"进修"});
+        QCOMPARE(column(t.db(), QStringLiteral("select name from gzrzlb where code='x''9'")),
+                 QStringList{"进修"});
         dialogs.setNextAnswer(Dialogs::Cancel);
         QVERIFY(!w.grid()->runNavigator(NavigatorButton::Delete));
         dialogs.setNextAnswer(Dialogs::Ok);
@@ -75,7 +76,8 @@ private slots:
         QVERIFY(w.records()->isEditing());
         dialogs.setNextAnswer(Dialogs::Yes);
         QVERIFY(w.close());
-        QCOMPARE(column(t.db(), QStringLiteral("select name from gzrzlb where code='9'")), QStringList{"其他"});
+        QCOMPARE(column(t.db(), QStringLiteral("select name from gzrzlb where code='9'")),
+                 QStringList{"其他"});
     }
 
     void minorRowsAreFiledUnderTheMajorShown()
@@ -102,8 +104,9 @@ private slots:
         w.records()->setValue(QStringLiteral("name"), QStringLiteral("家务"));
         QVERIFY(w.grid()->runNavigator(NavigatorButton::Post));
         const QString lifeCode = box->code();
-        QCOMPARE(column(t.db(), QStringLiteral("select lbcode || '|' || code from gzrzlb2 where name='家务'")),
-                 QStringList{lifeCode + "|21"});
+        QCOMPARE(
+            column(t.db(), QStringLiteral("select lbcode || '|' || code from gzrzlb2 where name='家务'")),
+            QStringList{lifeCode + "|21"});
         QVERIFY(dialogs.messages().empty());
     }
 
