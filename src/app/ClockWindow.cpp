@@ -10,6 +10,9 @@
 #include "Skin.h"
 #include "StartupReminderCheck.h"
 #include "SystemConfigStore.h"
+#include "NoticeWindow.h"
+#include "RemoteWorker.h"
+#include "SyncController.h"
 #include "WorkLogDays.h"
 #include "DataModule.h"
 #include "TimeSource.h"
@@ -87,6 +90,18 @@ ClockWindow::ClockWindow(QWidget* parent)
     connect(m_syncTimer, &QTimer::timeout, this, [this] {
         if (syncTick)
             syncTick();
+    });
+    m_remote = new RemoteWorker(this);
+    m_sync = new SyncController(*m_remote, this);
+    syncTick = [this] { runTimedSync(); };
+    connect(m_sync, &SyncController::notice, this,
+            [](const QString& title, const QString& text) { NoticeWindow::showNotice(title, text); });
+    connect(m_sync, &SyncController::failed, this, [this](const QString& message) { Ui::warning(message, this); });
+    connect(m_sync, &SyncController::finished, this, [this](bool timed) {
+        if (timed && !m_closing) {
+            m_syncTimer->setInterval(300000);
+            m_syncTimer->start();
+        }
     });
 
     openWorkLogEditor = [this] { openWorkLog(); };
@@ -217,9 +232,6 @@ void ClockWindow::buildMenu()
     separator(m, "N17");
     m_actions.exit = item(m, "N1", QStringLiteral("退出"));
 
-    // Commands whose windows are not part of this build yet stay visible but disabled.
-    for (QAction* a : {m_actions.systemConfig, m_actions.syncToRemote, m_actions.remoteWorkLog})
-        a->setEnabled(false);
     const std::pair<QAction*, void (ClockWindow::*)()> handlers[] = {
         {m_actions.restoreDefaults, &ClockWindow::restoreDefaults},   {m_actions.backgroundPicture, &ClockWindow::chooseBackgroundPicture},   {m_actions.hourHandColour, &ClockWindow::chooseHourHandColour},
         {m_actions.minuteHandColour, &ClockWindow::chooseMinuteHandColour}, {m_actions.secondHandColour, &ClockWindow::chooseSecondHandColour}, {m_actions.markFillColour, &ClockWindow::chooseMarkFillColour},
@@ -231,6 +243,8 @@ void ClockWindow::buildMenu()
         {m_actions.phoneBook, &ClockWindow::openPhoneBook}, {m_actions.notebook, &ClockWindow::openNotebook},
         {m_actions.workLogMajorCategories, &ClockWindow::openWorkLogMajorCategories},
         {m_actions.workLogMinorCategories, &ClockWindow::openWorkLogMinorCategories}, {m_actions.workLog, &ClockWindow::openWorkLog},
+        {m_actions.systemConfig, &ClockWindow::openSystemConfig}, {m_actions.syncToRemote, &ClockWindow::syncNow},
+        {m_actions.remoteWorkLog, &ClockWindow::openRemoteWorkLog},
         {m_actions.compactDatabase, &ClockWindow::compactDatabase}, {m_actions.backupFolder, &ClockWindow::chooseBackupFolder},
     };
     for (const auto& [action, handler] : handlers)
@@ -347,7 +361,9 @@ void ClockWindow::runStartupStep()
     m_department = config.department;
     m_group = config.group;
     m_userFlag = config.userFlag;
-    dm->configureRemote(config.server, config.database, config.user, config.password);
+    dm->configureRemote(config.remoteSettings());
+    m_remote->setSettings(config.remoteSettings());
+    m_sync->setIdentity({config.userFlag, config.department, config.group});
 
     bool yesterdayEmpty = false;
     try {
@@ -384,6 +400,7 @@ void ClockWindow::finishClose()
 {
     m_alarms->stop();
     m_syncTimer->stop();
+    m_remote->shutdown(); // a pending connect is left behind, not waited for
     Skin::setActive(false);
     saveWindowState(this, QString(), 1);
     m_clock->stopTicking();

@@ -15,6 +15,8 @@ class QMenu;
 class QSystemTrayIcon;
 class QTimer;
 class AlarmChecker;
+class RemoteWorker;
+class SyncController;
 class AnalogClock;
 
 // The clock window: small, round, borderless, without a task-bar entry, at the
@@ -129,6 +131,15 @@ public:
     void openWorkLogMajorCategories();
     void openWorkLogMinorCategories();
 
+    // The team server.
+    void openSystemConfig();
+    void syncNow();
+    void openRemoteWorkLog();
+    // A timed synchronisation; the timer starts again 300 s after the run ended.
+    void runTimedSync();
+    RemoteWorker& remoteWorker() const { return *m_remote; }
+    SyncController& syncController() const { return *m_sync; }
+
     // Database maintenance (ClockWindowMaintenance.cpp).
     void compactDatabase();
     void chooseBackupFolder();
@@ -167,6 +178,8 @@ private:
     QTimer* m_startupTimer = nullptr;
     AlarmChecker* m_alarms = nullptr;
     QTimer* m_syncTimer = nullptr;
+    RemoteWorker* m_remote = nullptr;
+    SyncController* m_sync = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;
     QColorDialog* m_colorDialog = nullptr; // holds the colour chosen last
     QString m_pictureFileName;             // the background picture chosen last

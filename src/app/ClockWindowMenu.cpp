@@ -7,6 +7,9 @@
 #include "Dialogs.h"
 #include "MajorCategoryWindow.h"
 #include "MinorCategoryWindow.h"
+#include "RemoteWorkLogWindow.h"
+#include "SyncController.h"
+#include "SystemConfigWindow.h"
 #include "ModalRunner.h"
 #include "WorkLogWindow.h"
 #include "AnalogClock.h"
@@ -30,6 +33,7 @@
 #include <QAction>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
@@ -394,6 +398,36 @@ void ClockWindow::openWorkLogMinorCategories()
 {
     MinorCategoryWindow w;
     ModalRunner::run(w);
+}
+
+void ClockWindow::openSystemConfig()
+{
+    SystemConfigWindow w;
+    ModalRunner::run(w);
+    stayOnTopAgain();
+}
+
+void ClockWindow::syncNow()
+{
+    m_sync->start(false); // refused quietly while a run is in progress
+}
+
+void ClockWindow::runTimedSync()
+{
+    m_syncTimer->stop();
+    if (!m_sync->start(true)) {
+        // A run from the menu is still going: try again a period later.
+        m_syncTimer->setInterval(300000);
+        m_syncTimer->start();
+    }
+}
+
+void ClockWindow::openRemoteWorkLog()
+{
+    // Opens whether or not the server answers; the window shows its error.
+    RemoteWorkLogWindow w(*m_remote);
+    ModalRunner::run(w);
+    stayOnTopAgain();
 }
 
 void ClockWindow::changePassword()

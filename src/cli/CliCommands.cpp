@@ -5,6 +5,7 @@
 #include "LunarCommand.h"
 #include "MaintenanceCommands.h"
 #include "WorkLogCommand.h"
+#include "TeamServerCommands.h"
 #include "UserError.h"
 #include "Schema.h"
 #include "Scramble.h"
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <functional>
 #include <cstring>
 #include <unistd.h>
 #include <vector>
@@ -58,6 +60,10 @@ void usage(QTextStream& out)
            "  worklog days FROM [TO]  the work log's days: day, categories, text (tab-separated)\n"
            "  worklog items PREFIX    project items of a day, month (yyyy-MM) or year\n"
            "  worklog categories      major categories, each with its minor ones\n"
+           "  config [KEY=VALUE...]   show or set the system parameters: flag, department, group,\n"
+           "                          kind (sqlserver|postgresql), server, port, database, user,\n"
+           "                          password (- reads it from standard input), days, autosync (0|1)\n"
+           "  sync                    send the waiting work-log days to the team server\n"
            "  backup [FOLDER]     verified backup into FOLDER (default: the chosen backup folder)\n"
            "  compact             compact the database (not while the program has it open)\n"
            "  check               integrity and shape of the database; exit 1 when damaged\n"
@@ -122,6 +128,33 @@ int workLog(const QStringList& args, QTextStream& out, QTextStream& err)
     return runWorkLog(args, db, out, err);
 }
 
+// Opens the program's database for a command that may write to it.
+// With firstRun the program home is set up as a first start would do it, so
+// the parameters can be written before the program ever ran.
+int withDatabase(QTextStream& err, bool firstRun, const std::function<int(LocalDb&)>& command)
+{
+    if (firstRun) {
+        try {
+            DataModule::ensureFirstRun();
+        } catch (const UserError& e) {
+            err << "quillmesa: " << e.message() << '\n';
+            return 1;
+        }
+    }
+    if (!QFileInfo::exists(DataModule::settingsFileName())) {
+        err << "quillmesa: the program has not been started here yet (no settings file)\n";
+        return 1;
+    }
+    DataModule d;
+    try {
+        d.connect();
+    } catch (const UserError& e) {
+        err << "quillmesa: cannot open the database: " << e.message() << '\n';
+        return 1;
+    }
+    return command(d.local);
+}
+
 int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStream& err)
 {
     QStringList args = argsIn;
@@ -155,6 +188,10 @@ int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
         return runLunar(rest, in, out, err);
     if (cmd == QLatin1String("worklog"))
         return workLog(rest, out, err);
+    if (cmd == QLatin1String("config"))
+        return withDatabase(err, true, [&](LocalDb& db) { return runConfig(rest, db, in, out, err); });
+    if (cmd == QLatin1String("sync"))
+        return withDatabase(err, false, [&](LocalDb& db) { return runSync(db, out, err); });
     if (cmd == QLatin1String("rtf2txt") || cmd == QLatin1String("rtf-roundtrip") ||
         cmd == QLatin1String("rtf-rewrite")) {
         // The RTF reader needs Qt's text classes, and with them the whole

@@ -52,6 +52,7 @@ public:
     // (that is the synchronisation's business, so here it only configures).
     void configureRemote(const QString& server, const QString& database, const QString& user,
                                       const QString& password);
+    void configureRemote(const RemoteConnection::Settings& settings) { remote.configure(settings); }
 
 private:
     QString m_connectPassword;

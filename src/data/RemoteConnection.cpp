@@ -1,14 +1,33 @@
 #include "RemoteConnection.h"
 
-#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
+// A value the driver must not read as more keys. The PostgreSQL driver takes
+// plain values as they are, so only values that need it are braced there.
+QString bracedWhenNeeded(const QString& v)
+{
+    if (v.contains(QLatin1Char(';')) || v.contains(QLatin1Char('{')) || v.contains(QLatin1Char('}')) ||
+        v != v.trimmed()) {
+        QString out = v;
+        out.replace(QLatin1Char('}'), QStringLiteral("}}"));
+        return QLatin1Char('{') + out + QLatin1Char('}');
+    }
+    return v;
+}
+
 QString braced(const QString& v)
 {
     QString out = v;
     out.replace(QLatin1Char('}'), QStringLiteral("}}"));
     return QLatin1Char('{') + out + QLatin1Char('}');
+}
+
+int portOf(const QString& text)
+{
+    bool ok = false;
+    const int p = text.trimmed().toInt(&ok);
+    return ok && p > 0 && p < 65536 ? p : 0;
 }
 } // namespace
 
@@ -28,45 +47,71 @@ void RemoteConnection::disconnect()
     m_connected = false;
 }
 
-RemoteConnection::Address RemoteConnection::parseServer(const QString& server)
+RemoteConnection::Endpoint RemoteConnection::endpoint(const Settings& s)
 {
-    QString host = server.trimmed();
-    QString port;
-    if (host.startsWith(QLatin1Char('['))) {
-        // "[IPv6]", "[IPv6],port" or "[IPv6]:port"
-        const qsizetype close = host.indexOf(QLatin1Char(']'));
+    Endpoint e;
+    QString text = s.server.trimmed();
+    if (text.startsWith(QLatin1Char('['))) {
+        // "[2001:db8::1]", "[2001:db8::1]:1500" or "[2001:db8::1],1500"
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
         if (close > 0) {
-            const QString rest = host.mid(close + 1).trimmed();
-            if (rest.startsWith(QLatin1Char(',')) || rest.startsWith(QLatin1Char(':')))
-                port = rest.mid(1).trimmed();
-            host = host.mid(1, close - 1).trimmed();
+            e.host = text.mid(1, close - 1);
+            const QString rest = text.mid(close + 1).trimmed();
+            if (rest.startsWith(QLatin1Char(':')) || rest.startsWith(QLatin1Char(',')))
+                e.port = portOf(rest.mid(1));
+        } else {
+            e.host = text;
         }
     } else {
-        // A bare IPv6 literal has several colons: only a comma gives its port.
-        const bool bareIpv6 = host.count(QLatin1Char(':')) > 1;
-        const qsizetype sep = bareIpv6 ? host.lastIndexOf(QLatin1Char(','))
-                                       : host.lastIndexOf(QRegularExpression(QStringLiteral("[,:]")));
-        if (sep > 0) {
-            port = host.mid(sep + 1).trimmed();
-            host = host.left(sep).trimmed();
+        const qsizetype comma = text.lastIndexOf(QLatin1Char(','));
+        if (comma > 0) {
+            e.port = portOf(text.mid(comma + 1));
+            text = text.left(comma).trimmed();
+        } else if (text.count(QLatin1Char(':')) == 1) {
+            const qsizetype colon = text.indexOf(QLatin1Char(':'));
+            e.port = portOf(text.mid(colon + 1));
+            text = text.left(colon).trimmed();
+        } // more than one colon: an IPv6 literal, kept whole
+        const qsizetype slash = text.indexOf(QLatin1Char('\\'));
+        if (slash > 0) {
+            e.instance = text.mid(slash + 1).trimmed();
+            text = text.left(slash).trimmed();
         }
+        e.host = text;
     }
-    // "host\INSTANCE" stays whole: the driver finds the named instance's port
-    // itself, unless a port is given.
-    if (port.isEmpty() && !host.contains(QLatin1Char('\\')))
-        port = QStringLiteral("1433");
-    return {host, port};
+    if (s.port > 0)
+        e.port = s.port;
+    return e;
 }
 
-QString RemoteConnection::odbcConnectionString() const
+QString RemoteConnection::sqlServerOdbcString(const Settings& s)
 {
-    const Address address = parseServer(m_settings.server);
+    const Endpoint e = endpoint(s);
     QStringList parts;
-    parts << QStringLiteral("DRIVER={FreeTDS}") << QStringLiteral("SERVER=") + braced(address.host);
-    if (!address.port.isEmpty())
-        parts << QStringLiteral("PORT=") + braced(address.port);
-    parts << QStringLiteral("DATABASE=") + braced(m_settings.database)
-          << QStringLiteral("UID=") + braced(m_settings.user) << QStringLiteral("PWD=") + braced(m_settings.password)
-          << QStringLiteral("TDS_Version=7.4") << QStringLiteral("ClientCharset=UTF-8");
+    parts << QStringLiteral("DRIVER={FreeTDS}");
+    if (!e.instance.isEmpty() && e.port == 0) {
+        // FreeTDS asks the server's browser service for the instance's port.
+        parts << QStringLiteral("SERVER=") + braced(e.host + QLatin1Char('\\') + e.instance);
+    } else {
+        parts << QStringLiteral("SERVER=") + braced(e.host)
+              << QStringLiteral("PORT=") + QString::number(e.port > 0 ? e.port : 1433);
+    }
+    parts << QStringLiteral("DATABASE=") + braced(s.database) << QStringLiteral("UID=") + braced(s.user)
+          << QStringLiteral("PWD=") + braced(s.password) << QStringLiteral("TDS_Version=7.4")
+          << QStringLiteral("ClientCharset=UTF-8")
+          << QStringLiteral("LoginTimeout=") + QString::number(qMax(1, s.loginTimeoutSeconds));
+    return parts.join(QLatin1Char(';')) + QLatin1Char(';');
+}
+
+QString RemoteConnection::postgresOdbcString(const Settings& s)
+{
+    const Endpoint e = endpoint(s);
+    QStringList parts;
+    parts << QStringLiteral("DRIVER={PostgreSQL Unicode}")
+          << QStringLiteral("SERVER=") + bracedWhenNeeded(e.host)
+          << QStringLiteral("PORT=") + QString::number(e.port > 0 ? e.port : 5432)
+          << QStringLiteral("DATABASE=") + bracedWhenNeeded(s.database)
+          << QStringLiteral("UID=") + bracedWhenNeeded(s.user)
+          << QStringLiteral("PWD=") + bracedWhenNeeded(s.password);
     return parts.join(QLatin1Char(';')) + QLatin1Char(';');
 }

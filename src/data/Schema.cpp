@@ -38,7 +38,9 @@ const TableDefinition Definitions[] = {
     {ProjectItemTable::Name, "create table if not exists gzrz_xm (autoid integer primary key autoincrement,"
                              " rq text, xmmc text, gzl real, gznr text)"},
     {SystemConfigTable::Name, "create table if not exists systemconfig (flag text, bm text, fz text, ip text,"
-                              " db text, user text, password text, days integer, tb integer)"},
+                              " db text, user text, password text, days integer, tb integer,"
+                              " dblx text, port integer)"},
+    {SyncFailureTable::Name, "create table if not exists gzrz_tbxx (rq text primary key, xx text)"},
 };
 
 const char* const* names()
@@ -120,6 +122,21 @@ void migrateFrom0(LocalDb& db)
     createTablesAndIndexes(db);
 }
 
+// Version 1 to 2: the system parameters learn the server's kind and port, and
+// the days whose sending failed get a table of their own.
+void migrateFrom1(LocalDb& db)
+{
+    const QString table = QString::fromLatin1(SystemConfigTable::Name);
+    if (tableExists(db, table)) {
+        const QStringList have = columns(db, table);
+        if (!have.contains(QLatin1String(SystemConfigTable::ServerKind)))
+            db.execScript(QStringLiteral("alter table systemconfig add column dblx text"));
+        if (!have.contains(QLatin1String(SystemConfigTable::Port)))
+            db.execScript(QStringLiteral("alter table systemconfig add column port integer"));
+    }
+    createTablesAndIndexes(db);
+}
+
 } // namespace
 
 const char* const* tableNames()
@@ -166,6 +183,8 @@ void migrate(LocalDb& db)
     Transaction t(db);
     if (from < 1)
         migrateFrom0(db);
+    if (from < 2)
+        migrateFrom1(db);
     setVersion(db, CurrentVersion);
     t.commit();
 }

@@ -7,7 +7,7 @@ class LocalDb;
 // transaction, keeping every row.
 namespace Schema {
 
-constexpr int CurrentVersion = 1;
+constexpr int CurrentVersion = 2;
 
 int version(LocalDb& db);
 // Creates every table and index in an empty database, with the four work-log

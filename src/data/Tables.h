@@ -70,5 +70,14 @@ namespace SystemConfigTable {
 inline constexpr char Name[] = "systemconfig";
 inline constexpr char UserFlag[] = "flag", Department[] = "bm", Group[] = "fz", Server[] = "ip",
                       Database[] = "db", User[] = "user", Password[] = "password", Days[] = "days",
-                      AutoSync[] = "tb";
+                      AutoSync[] = "tb", ServerKind[] = "dblx", Port[] = "port";
+// Stored values of ServerKind.
+inline constexpr char SqlServerKind[] = "sqlserver", PostgreSqlKind[] = "postgresql";
 } // namespace SystemConfigTable
+
+// Days whose last sending to the team server failed, with the server's message.
+// A day that is sent successfully leaves this table.
+namespace SyncFailureTable {
+inline constexpr char Name[] = "gzrz_tbxx";
+inline constexpr char Day[] = "rq", Message[] = "xx";
+} // namespace SyncFailureTable

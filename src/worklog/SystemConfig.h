@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RemoteConnection.h"
+
 #include <QString>
 
 // The system-parameter row: who the user is on the team server, where that
@@ -15,4 +17,19 @@ struct SystemConfig
     QString database;
     QString user;
     QString password; // unscrambled
+    RemoteConnection::ServerKind kind = RemoteConnection::ServerKind::SqlServer;
+    int port = 0; // 0: the kind's default
+
+    // The connection settings of the team server these parameters describe.
+    RemoteConnection::Settings remoteSettings() const
+    {
+        RemoteConnection::Settings s;
+        s.server = server;
+        s.database = database;
+        s.user = user;
+        s.password = password;
+        s.kind = kind;
+        s.port = port;
+        return s;
+    }
 };

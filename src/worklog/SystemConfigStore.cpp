@@ -35,5 +35,47 @@ SystemConfig SystemConfigStore::ensure(QString* warning)
     c.user = q.field(storedName(T::User)).asString();
     c.database = q.field(storedName(T::Database)).asString();
     c.server = q.field(storedName(T::Server)).asString();
+    c.kind = kindFromName(q.field(storedName(T::ServerKind)).asString())
+                 .value_or(RemoteConnection::ServerKind::SqlServer);
+    c.port = int(q.field(storedName(T::Port)).asInt());
     return c;
+}
+
+void SystemConfigStore::save(const SystemConfig& c)
+{
+    namespace T = SystemConfigTable;
+    Query q(m_db);
+    q.openTable(storedName(T::Name));
+    if (q.isEmpty())
+        q.append();
+    else
+        q.edit();
+    q.setValue(storedName(T::UserFlag), c.userFlag);
+    q.setValue(storedName(T::Department), c.department);
+    q.setValue(storedName(T::Group), c.group);
+    q.setValue(storedName(T::Server), c.server);
+    q.setValue(storedName(T::Database), c.database);
+    q.setValue(storedName(T::User), c.user);
+    q.setValue(storedName(T::Password), scrambleText(c.password));
+    q.setValue(storedName(T::Days), qBound(0, c.days, 999));
+    q.setValue(storedName(T::AutoSync), c.autoSync ? 1 : 0);
+    q.setValue(storedName(T::ServerKind), kindName(c.kind));
+    q.setValue(storedName(T::Port), c.port > 0 ? QVariant(c.port) : QVariant());
+    q.post();
+}
+
+QString SystemConfigStore::kindName(RemoteConnection::ServerKind kind)
+{
+    return storedName(kind == RemoteConnection::ServerKind::PostgreSql ? SystemConfigTable::PostgreSqlKind
+                                                                        : SystemConfigTable::SqlServerKind);
+}
+
+std::optional<RemoteConnection::ServerKind> SystemConfigStore::kindFromName(const QString& name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n.isEmpty() || n == QLatin1String(SystemConfigTable::SqlServerKind))
+        return RemoteConnection::ServerKind::SqlServer;
+    if (n == QLatin1String(SystemConfigTable::PostgreSqlKind))
+        return RemoteConnection::ServerKind::PostgreSql;
+    return std::nullopt;
 }

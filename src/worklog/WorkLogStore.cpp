@@ -1,5 +1,7 @@
 #include "WorkLogStore.h"
 
+#include "DaySyncState.h"
+
 #include "DateTexts.h"
 #include "LocalDb.h"
 #include "Query.h"
@@ -179,5 +181,9 @@ QString WorkLogStore::statusText(const WorkLogDay& day)
         if (!day.minorCode.isEmpty())
             text += QStringLiteral("--") + categories.minorName(day.majorCode, day.minorCode);
     }
+    // A day that still has to reach the team server says so; a sent one stays quiet.
+    const DaySyncState::Status sync = DaySyncState::of(m_db, day.day);
+    if (sync.state == DaySyncState::State::Waiting || sync.state == DaySyncState::State::Failed)
+        text += QStringLiteral("  ") + DaySyncState::text(sync);
     return text;
 }

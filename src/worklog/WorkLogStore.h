@@ -47,6 +47,7 @@ class WorkLogStore
 {
 public:
     explicit WorkLogStore(LocalDb& db) : m_db(db) {}
+    LocalDb& database() { return m_db; }
 
     // The tree: years "yyyy", the months "MM" of a year, the days
     // "yyyy-MM-dd" of a month, each in ascending order.

@@ -1,5 +1,7 @@
 #include "WorkLogTree.h"
 
+#include <QColor>
+
 #include "WorkLogStore.h"
 
 namespace {
@@ -33,6 +35,24 @@ void WorkLogTree::build(WorkLogStore& store)
     addTopLevelItems(years);
 }
 
+void WorkLogTree::showSyncState(QTreeWidgetItem* node, const DaySyncState::Status& status)
+{
+    // Sent days look as usual; waiting ones blue, failed ones red with the server's message.
+    node->setToolTip(0, DaySyncState::text(status));
+    switch (status.state) {
+    case DaySyncState::State::Waiting:
+        node->setForeground(0, QColor(0, 0, 192));
+        break;
+    case DaySyncState::State::Failed:
+        node->setForeground(0, QColor(192, 0, 0));
+        break;
+    case DaySyncState::State::Sent:
+    case DaySyncState::State::NotForServer:
+        node->setForeground(0, QBrush());
+        break;
+    }
+}
+
 void WorkLogTree::loadChildren(QTreeWidgetItem* node, WorkLogStore& store)
 {
     const Level level = levelOf(node);
@@ -44,8 +64,12 @@ void WorkLogTree::loadChildren(QTreeWidgetItem* node, WorkLogStore& store)
         for (const QString& month : store.months(key))
             children << makeNode(month, key + QLatin1Char('-') + month);
     } else {
-        for (const QString& day : store.days(key.left(4), key.mid(5, 2)))
-            children << makeNode(day.mid(8, 2), day);
+        const QHash<QString, DaySyncState::Status> states = DaySyncState::ofDays(store.database(), key);
+        for (const QString& day : store.days(key.left(4), key.mid(5, 2))) {
+            QTreeWidgetItem* node = makeNode(day.mid(8, 2), day);
+            showSyncState(node, states.value(day));
+            children << node;
+        }
     }
     node->addChildren(children);
     node->setData(0, LoadedRole, true);

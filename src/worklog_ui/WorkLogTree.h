@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DaySyncState.h"
+
 #include <QTreeWidget>
 
 class WorkLogStore;
@@ -32,6 +34,9 @@ public:
     // year, then its month (loading children on the way). Nothing is selected
     // when the year has no node. Returns the node selected.
     QTreeWidgetItem* selectDay(const QString& day, WorkLogStore& store);
+
+    // A day node's colour and tool tip tell where the day stands towards the team server.
+    static void showSyncState(QTreeWidgetItem* node, const DaySyncState::Status& status);
 
 private:
     QTreeWidgetItem* findChildKey(QTreeWidgetItem* parent, const QString& key) const;

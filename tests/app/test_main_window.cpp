@@ -11,6 +11,7 @@
 #include "Scramble.h"
 #include "SingleInstance.h"
 #include "DataModule.h"
+#include "Schema.h"
 #include "TestHome.h"
 #include "ClockWindow.h"
 #include "TimeSource.h"
@@ -99,12 +100,13 @@ private slots:
         w.showStartupReminders = [] {};
         w.onShown();
         w.runStartupStep();
-        for (QAction* a : {w.actions().workLogMajorCategories, w.actions().workLogMinorCategories, w.actions().workLog}) {
+        for (QAction* a : {w.actions().workLogMajorCategories, w.actions().workLogMinorCategories, w.actions().workLog,
+                           w.actions().systemConfig, w.actions().remoteWorkLog}) {
             QVERIFY(a->isEnabled());
             a->trigger();
         }
         QCOMPARE(opened, (QStringList{"f_gzrz:工作日志管理", "f_gzrzlb:工作日志大类", "f_gzrzlb2:工作日志小类",
-                                      "f_gzrz:工作日志管理"}));
+                                      "f_gzrz:工作日志管理", "Tf_systemconfig:系统参数设置", "Tf_gzrz_look:工作日志查看"}));
         QVERIFY(dialogs.messages().empty());
     }
 
@@ -368,7 +370,7 @@ private slots:
                 return info.exitCode() == 0 && out.contains(QStringLiteral("rows systemconfig:\t1"));
             }(),
             20000);
-        QVERIFY2(out.contains(QStringLiteral("schema version:\t1")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("schema version:\t") + QString::number(Schema::CurrentVersion)), qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("rows gzrzlb:\t2")), qPrintable(out));
         QVERIFY2(out.contains(programHome), qPrintable(out));
 

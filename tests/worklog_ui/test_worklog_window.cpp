@@ -290,7 +290,8 @@ private slots:
         QVERIFY(search->printButton()->isEnabled());
         QCOMPARE(w->currentDay(), QStringLiteral("2014-03-03"));
         QCOMPARE(w->editor()->toPlainText(), QStringLiteral("50% 写代码"));
-        QCOMPARE(w->statusText(), QStringLiteral("2014-03-03 星期一 日志类别:工作--正常上班"));
+        // A work day with text that has not reached the team server says so.
+        QCOMPARE(w->statusText(), QStringLiteral("2014-03-03 星期一 日志类别:工作--正常上班  待同步"));
 
         // "%" and "_" match themselves.
         search->keywordEdit()->setText(QStringLiteral("码_"));

@@ -1,0 +1,133 @@
+#include "TeamServerCommands.h"
+
+#include "RemoteSession.h"
+#include "SystemConfigStore.h"
+#include "UserError.h"
+#include "WorkLogSync.h"
+
+namespace Cli {
+
+namespace {
+bool parseInt(const QString& text, int low, int high, int* out)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    if (!ok || v < low || v > high)
+        return false;
+    *out = v;
+    return true;
+}
+} // namespace
+
+int runConfig(const QStringList& args, LocalDb& db, QTextStream& in, QTextStream& out, QTextStream& err)
+{
+    try {
+        SystemConfigStore store(db);
+        QString warning;
+        SystemConfig c = store.ensure(&warning);
+        if (!warning.isEmpty())
+            err << "quillmesa: " << QString(warning).replace(QLatin1Char('\r'), QLatin1Char(' ')) << '\n';
+        if (args.isEmpty()) {
+            out << "flag=" << c.userFlag << '\n'
+                << "department=" << c.department << '\n'
+                << "group=" << c.group << '\n'
+                << "kind=" << SystemConfigStore::kindName(c.kind) << '\n'
+                << "server=" << c.server << '\n'
+                << "port=" << c.port << '\n'
+                << "database=" << c.database << '\n'
+                << "user=" << c.user << '\n'
+                << "password=" << (c.password.isEmpty() ? "(empty)" : "(set)") << '\n'
+                << "days=" << c.days << '\n'
+                << "autosync=" << (c.autoSync ? 1 : 0) << '\n';
+            return 0;
+        }
+        for (const QString& a : args) {
+            const qsizetype eq = a.indexOf(QLatin1Char('='));
+            if (eq <= 0) {
+                err << "quillmesa config: expected KEY=VALUE, got '" << a << "'\n";
+                return 2;
+            }
+            const QString k = a.left(eq), v = a.mid(eq + 1);
+            if (k == QLatin1String("flag")) {
+                c.userFlag = v;
+            } else if (k == QLatin1String("department")) {
+                c.department = v;
+            } else if (k == QLatin1String("group")) {
+                c.group = v;
+            } else if (k == QLatin1String("server")) {
+                c.server = v;
+            } else if (k == QLatin1String("database")) {
+                c.database = v;
+            } else if (k == QLatin1String("user")) {
+                c.user = v;
+            } else if (k == QLatin1String("port")) {
+                if (!parseInt(v, 0, 65535, &c.port)) {
+                    err << "quillmesa config: port must be 0..65535\n";
+                    return 2;
+                }
+            } else if (k == QLatin1String("days")) {
+                if (!parseInt(v, 0, 999, &c.days)) {
+                    err << "quillmesa config: days must be 0..999\n";
+                    return 2;
+                }
+            } else if (k == QLatin1String("autosync")) {
+                if (v != QLatin1String("0") && v != QLatin1String("1")) {
+                    err << "quillmesa config: autosync must be 0 or 1\n";
+                    return 2;
+                }
+                c.autoSync = v == QLatin1String("1");
+            } else if (k == QLatin1String("kind")) {
+                const auto kind = v.isEmpty() ? std::nullopt : SystemConfigStore::kindFromName(v);
+                if (!kind) {
+                    err << "quillmesa config: kind must be sqlserver or postgresql\n";
+                    return 2;
+                }
+                c.kind = *kind;
+            } else if (k == QLatin1String("password")) {
+                if (v == QLatin1String("-")) {
+                    c.password = in.readLine(); // one line; the line break is not part of it
+                } else {
+                    c.password = v;
+                }
+            } else {
+                err << "quillmesa config: unknown key '" << k << "'\n";
+                return 2;
+            }
+        }
+        store.save(c);
+        return 0;
+    } catch (const UserError& e) {
+        err << "quillmesa config: " << e.message() << '\n';
+        return 1;
+    }
+}
+
+int runSync(LocalDb& db, QTextStream& out, QTextStream& err)
+{
+    try {
+        QString warning;
+        const SystemConfig c = SystemConfigStore(db).ensure(&warning);
+        if (!warning.isEmpty())
+            err << "quillmesa: " << QString(warning).replace(QLatin1Char('\r'), QLatin1Char(' ')) << '\n';
+        RemoteSession session(c.remoteSettings());
+        const WorkLogSync::Outcome o = WorkLogSync::run(db, session, {c.userFlag, c.department, c.group});
+        out << "sent: " << o.sent << '\n';
+        using Kind = WorkLogSync::Outcome::Kind;
+        switch (o.kind) {
+        case Kind::NothingToSend:
+        case Kind::Sent:
+            return 0;
+        case Kind::ConnectFailed:
+            err << "quillmesa sync: 远程数据库连接失败! " << o.error << '\n';
+            return 1;
+        case Kind::Failed:
+            err << "quillmesa sync: 数据同步错误!" << o.error << '\n';
+            return 1;
+        }
+    } catch (const UserError& e) {
+        err << "quillmesa sync: " << e.message() << '\n';
+    }
+    return 1;
+}
+
+} // namespace Cli

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+class LocalDb;
+
+namespace Cli {
+
+// "config": prints the system parameters, one "key=value" a line, the
+// password never. "config KEY=VALUE ...": sets them (flag, department, group,
+// server, port, kind, database, user, days, autosync, password; "password=-"
+// reads it from standard input). An unknown key or a bad value changes
+// nothing and returns 2.
+int runConfig(const QStringList& args, LocalDb& db, QTextStream& in, QTextStream& out, QTextStream& err);
+
+// "sync": one synchronisation run; prints how many days were sent. Not 0
+// when the server could not be reached or refused a day.
+int runSync(LocalDb& db, QTextStream& out, QTextStream& err);
+
+} // namespace Cli

@@ -1,0 +1,198 @@
+#include "RemoteSession.h"
+
+#include "Files.h"
+#include "ProgramHome.h"
+#include "UserError.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace {
+constexpr auto TraceSwitchFile = "test.txt";
+constexpr auto TraceFile = "test.sql";
+
+QAtomicInt sessionCounter;
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.text().trimmed();
+    return t.isEmpty() ? QStringLiteral("未知错误") : t;
+}
+
+void trace(const QString& message, const QString& statement)
+{
+    const QString home = programHome();
+    if (!QFileInfo::exists(home + QLatin1String(TraceSwitchFile)))
+        return;
+    try {
+        saveTextFile((message + QStringLiteral("\r\n") + statement).toUtf8(),
+                     home + QLatin1String(TraceFile));
+    } catch (...) {
+        // the trace is a help for finding faults; it never hides the fault itself
+    }
+}
+
+QSqlQuery prepared(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (params.isEmpty()) {
+        // Statements without values run as they are: some servers cannot
+        // prepare a table definition.
+        if (!q.exec(statement))
+            throw UserError(errorText(q.lastError()));
+        return q;
+    }
+    if (!q.prepare(statement))
+        throw UserError(errorText(q.lastError()));
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+    if (!q.exec())
+        throw UserError(errorText(q.lastError()));
+    return q;
+}
+} // namespace
+
+RemoteSession::RemoteSession(RemoteConnection::Settings settings)
+    : m_settings(std::move(settings)),
+      m_name(QStringLiteral("quillmesa-remote-%1").arg(sessionCounter.fetchAndAddRelaxed(1)))
+{}
+
+RemoteSession::~RemoteSession()
+{
+    close();
+}
+
+QSqlDatabase RemoteSession::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool RemoteSession::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && database().isOpen();
+}
+
+void RemoteSession::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = database();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool RemoteSession::open(QString* error)
+{
+    close();
+    using Kind = RemoteConnection::ServerKind;
+    const RemoteConnection::Settings& s = m_settings;
+    const int login = qMax(1, s.loginTimeoutSeconds);
+    const bool postgres = s.kind == Kind::PostgreSql;
+    bool ok = false;
+    QString message;
+    {
+        QSqlDatabase db;
+        if (postgres && !s.viaOdbc) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+            const RemoteConnection::Endpoint e = RemoteConnection::endpoint(s);
+            db.setHostName(e.host);
+            db.setPort(e.port > 0 ? e.port : 5432);
+            db.setDatabaseName(s.database);
+            db.setUserName(s.user);
+            db.setPassword(s.password);
+            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(login));
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
+            db.setDatabaseName(postgres ? RemoteConnection::postgresOdbcString(s)
+                                        : RemoteConnection::sqlServerOdbcString(s));
+            db.setConnectOptions(QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1;SQL_ATTR_CONNECTION_TIMEOUT=%2")
+                                     .arg(login)
+                                     .arg(qMax(1, s.queryTimeoutSeconds)));
+        }
+        ok = db.open();
+        if (!ok) {
+            message = errorText(db.lastError());
+        } else if (postgres) {
+            // A statement the server cannot finish in time is cancelled by the server.
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("set statement_timeout = %1")
+                            .arg(qMax(1, s.queryTimeoutSeconds) * 1000))) {
+                ok = false;
+                message = errorText(q.lastError());
+            }
+        }
+    }
+    if (!ok) {
+        close();
+        if (error)
+            *error = message;
+    }
+    return ok;
+}
+
+bool RemoteSession::tableExists(const QString& name)
+{
+    const QString wanted = name.toLower();
+    const QStringList tables = database().tables(QSql::Tables);
+    for (QString t : tables) {
+        t.remove(QLatin1Char('\'')).remove(QLatin1Char('"'));
+        t = t.toLower();
+        const qsizetype dot = t.lastIndexOf(QLatin1Char('.'));
+        if (t == wanted || (dot >= 0 && t.mid(dot + 1) == wanted))
+            return true;
+    }
+    return false;
+}
+
+int RemoteSession::execSql(const QString& statement, const QVariantList& params, bool useTransaction,
+                           bool raiseOnError)
+{
+    QSqlDatabase db = database();
+    bool began = false;
+    try {
+        if (!db.isOpen())
+            throw UserError(QStringLiteral("远程数据库未连接"));
+        if (useTransaction) {
+            if (!db.transaction())
+                throw UserError(errorText(db.lastError()));
+            began = true;
+        }
+        QSqlQuery q = prepared(db, statement, params);
+        const int rows = q.numRowsAffected();
+        q.finish();
+        if (began && !db.commit())
+            throw UserError(errorText(db.lastError()));
+        return rows;
+    } catch (const UserError& e) {
+        if (began)
+            db.rollback();
+        trace(e.message(), statement);
+        if (raiseOnError)
+            throw UserError(QStringLiteral("数据库错误!\r\n") + e.message() + QStringLiteral("\r\n") +
+                            statement);
+        return 0;
+    }
+}
+
+QList<QVariantMap> RemoteSession::select(const QString& statement, const QVariantList& params)
+{
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        throw UserError(QStringLiteral("远程数据库未连接"));
+    QSqlQuery q = prepared(db, statement, params);
+    QList<QVariantMap> rows;
+    const QSqlRecord rec = q.record();
+    while (q.next()) {
+        QVariantMap row;
+        for (int i = 0; i < rec.count(); ++i)
+            row.insert(rec.fieldName(i).toLower(), q.value(i));
+        rows.append(row);
+    }
+    return rows;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "RemoteConnection.h"
+
+#include <QObject>
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QThread;
+class RemoteSession;
+
+// The thread that owns the team server's connection. Jobs run on it one after
+// another, so the clock, the alarms and the menus never wait on the server;
+// results travel back to the GUI thread through deliver(). The connection
+// stays open between jobs.
+class RemoteWorker final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RemoteWorker(QObject* parent = nullptr);
+    ~RemoteWorker() override;
+
+    // Settings for the next connect; an open connection is closed first.
+    void setSettings(const RemoteConnection::Settings& settings);
+
+    // A job gets the thread's session (open or not) and a flag that is set
+    // once the program is closing: a job stops at its next step then.
+    using Job = std::function<void(RemoteSession& session, const std::atomic<bool>& stopping)>;
+    void submit(Job job);
+    // Opens the session when it is not open; false with the client's message.
+    static bool ensureOpen(RemoteSession& session, QString* error);
+    // Runs f on the GUI thread. f checks a QPointer taken on the GUI thread
+    // before it touches its window: the window may be gone by then.
+    static void deliver(std::function<void()> f);
+    // Closes the connection (after the jobs already submitted).
+    void closeConnection();
+
+    // Closing: the jobs still queued are dropped, a running one is told to
+    // stop, and a connect that is still waiting for the server is left
+    // behind at once instead of being waited for.
+    void shutdown();
+    bool isShutDown() const;
+
+private:
+    struct State;
+    std::shared_ptr<State> m_state;
+    QThread* m_thread = nullptr;
+    QObject* m_context = nullptr; // lives on m_thread
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "WorkLogSync.h"
+
+#include <QObject>
+#include <QString>
+
+class RemoteWorker;
+
+// One synchronisation run at a time, started from the menu or by the timer.
+// The local database is read and marked on the GUI thread; the server is
+// talked to on the worker's thread, so nothing here waits for it. Each kind
+// of notice (information, failure) is shown at most once per run of the
+// program.
+class SyncController final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SyncController(RemoteWorker& worker, QObject* parent = nullptr);
+
+    void setIdentity(const SyncIdentity& who) { m_who = who; }
+    bool isRunning() const { return m_running; }
+    // False (and nothing else) while a run is in progress.
+    bool start(bool timed);
+
+    static QString nothingToSendText() { return QStringLiteral("无需进行数据同步!"); }
+    static QString doneText() { return QStringLiteral("数据成功同步!"); }
+    static QString connectFailedText() { return QStringLiteral("远程数据库连接失败!"); }
+    static QString failedText() { return QStringLiteral("数据同步错误!"); }
+
+signals:
+    // A notice for the small sliding window; the once-per-program rule is applied.
+    void notice(const QString& title, const QString& text);
+    // A failure of a run started from the menu, for the general error box.
+    void failed(const QString& message);
+    // After every run, started or not: timed tells the timer to start again.
+    void finished(bool timed);
+    // A day's state changed (sent or failed).
+    void dayChanged(const QString& day);
+
+private:
+    void info(const QString& text);
+    void error(const QString& text);
+    void daysSent(const QList<SyncDay>& days);
+    void dayFailed(const QString& day, const QString& message);
+    void runEnded(WorkLogSync::Outcome::Kind kind, const QString& error);
+
+    RemoteWorker& m_worker;
+    SyncIdentity m_who;
+    bool m_running = false;
+    bool m_timed = false;
+    bool m_infoShown = false;
+    bool m_errorShown = false;
+};

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "RemoteConnection.h"
+#include "RemoteSession.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QTextStream>
+
+#include <optional>
+
+// The throw-away PostgreSQL server that ctest starts for these tests
+// (scripts/pg-test-server, fixture "pg"). QUILLMESA_PG_STATE names its state
+// folder; under ctest a missing server is a failure, run by hand without the
+// variable the tests are skipped.
+struct PgServer
+{
+    QString state, host, user, password, database;
+    int port = 0;
+
+    static bool requested() { return qEnvironmentVariableIsSet("QUILLMESA_PG_STATE"); }
+
+    static std::optional<PgServer> find(QString* why)
+    {
+        PgServer s;
+        s.state = qEnvironmentVariable("QUILLMESA_PG_STATE");
+        QFile f(s.state + QStringLiteral("/pg.env"));
+        if (!f.open(QIODevice::ReadOnly)) {
+            *why = QStringLiteral("no test server: ") + f.fileName() + QStringLiteral(" is missing");
+            return std::nullopt;
+        }
+        QTextStream in(&f);
+        while (!in.atEnd()) {
+            const QString line = in.readLine();
+            const qsizetype eq = line.indexOf(QLatin1Char('='));
+            const QString key = line.left(eq), value = line.mid(eq + 1);
+            if (key == QLatin1String("PG_HOST"))
+                s.host = value;
+            else if (key == QLatin1String("PG_PORT"))
+                s.port = value.toInt();
+            else if (key == QLatin1String("PG_USER"))
+                s.user = value;
+            else if (key == QLatin1String("PG_PASSWORD"))
+                s.password = value;
+            else if (key == QLatin1String("PG_DATABASE"))
+                s.database = value;
+        }
+        return s;
+    }
+
+    RemoteConnection::Settings settings(bool viaOdbc = false) const
+    {
+        RemoteConnection::Settings s;
+        s.kind = RemoteConnection::ServerKind::PostgreSql;
+        s.server = host;
+        s.port = port;
+        s.database = database;
+        s.user = user;
+        s.password = password;
+        s.viaOdbc = viaOdbc;
+        s.loginTimeoutSeconds = 5;
+        return s;
+    }
+
+    // A fresh database of the test's own, so test programs running side by
+    // side do not share a table. Empty when that worked, else the message.
+    QString freshDatabase(const QString& name)
+    {
+        RemoteSession admin(settings());
+        QString error;
+        if (!admin.open(&error))
+            return error;
+        try {
+            admin.execSql(QStringLiteral("drop database if exists ") + name, {}, false, true);
+            admin.execSql(QStringLiteral("create database ") + name, {}, false, true);
+        } catch (const std::exception&) {
+            return QStringLiteral("cannot create database ") + name;
+        }
+        database = name;
+        return QString();
+    }
+
+    // pause / resume the server (same port, same data).
+    bool control(const QString& command) const
+    {
+        QProcess p;
+        p.start(QStringLiteral("bash"),
+                {qEnvironmentVariable("QUILLMESA_SOURCE_DIR") + QStringLiteral("/scripts/pg-test-server"),
+                 command, state});
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    }
+};
