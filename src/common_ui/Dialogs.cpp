@@ -45,6 +45,12 @@ void info(const QString& text, QWidget* owner)
                                    Dialogs::Icon::Information);
 }
 
+int askToSaveChanges(QWidget* owner)
+{
+    return Dialogs::instance().messageBox(owner, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
+                                          Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+}
+
 void warning(const QString& text, QWidget* owner)
 {
     Dialogs::instance().messageBox(owner, text, QStringLiteral("警告"), Dialogs::Buttons::Ok,
@@ -83,19 +89,29 @@ int QtDialogs::messageBox(QWidget* owner, const QString& text, const QString& ca
                 : icon == Icon::Question ? QMessageBox::Question
                                          : QMessageBox::Information);
     switch (buttons) {
-    case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
-    case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
-    case Buttons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case Buttons::Ok:
+        box.setStandardButtons(QMessageBox::Ok);
+        break;
+    case Buttons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        break;
+    case Buttons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        break;
     case Buttons::YesNoCancel:
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     switch (box.exec()) {
-    case QMessageBox::Ok: return Ok;
-    case QMessageBox::Yes: return Yes;
-    case QMessageBox::No: return No;
-    default: return Cancel;
+    case QMessageBox::Ok:
+        return Ok;
+    case QMessageBox::Yes:
+        return Yes;
+    case QMessageBox::No:
+        return No;
+    default:
+        return Cancel;
     }
 }
 

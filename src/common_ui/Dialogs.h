@@ -52,9 +52,12 @@ public:
 
 // Convenience wrappers with the program's captions.
 namespace Ui {
-void info(const QString& text, QWidget* owner = nullptr);      // "提示", OK
-void warning(const QString& text, QWidget* owner = nullptr);   // "警告", OK
-bool confirm(const QString& text, QWidget* owner = nullptr);   // "提示", OK/Cancel; true on OK
+void info(const QString& text, QWidget* owner = nullptr);    // "提示", OK
+void warning(const QString& text, QWidget* owner = nullptr); // "警告", OK
+bool confirm(const QString& text, QWidget* owner = nullptr); // "提示", OK/Cancel; true on OK
+// "是否保存修改?" ("提示", Yes/No/Cancel), asked before unsaved work would be
+// replaced or closed: Dialogs::Yes saves, Dialogs::No drops, anything else stays.
+int askToSaveChanges(QWidget* owner);
 // Runs a command; a UserError it raises is shown with warning(). False when
 // the command failed.
 bool guarded(QWidget* owner, const std::function<void()>& command);

@@ -338,9 +338,7 @@ bool NotebookWindow::leaveNote()
 {
     if (!saveButton->isEnabled() || m_shown.kind == Shown::None)
         return true;
-    const int answer =
-        Dialogs::instance().messageBox(this, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
-                                       Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    const int answer = Ui::askToSaveChanges(this);
     if (answer == Dialogs::Yes)
         return saveShown();
     if (answer == Dialogs::No) {

@@ -146,8 +146,7 @@ void EntryForm::reject()
         QDialog::reject();
         return;
     }
-    const int answer = Dialogs::instance().messageBox(this, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
-                                                      Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    const int answer = Ui::askToSaveChanges(this);
     if (answer == Dialogs::Yes) {
         // A refused or failed save keeps the form open with what was typed.
         const int before = m_saved;

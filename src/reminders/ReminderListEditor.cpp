@@ -194,8 +194,7 @@ void ReminderListEditor::reject()
         QDialog::reject();
         return;
     }
-    const int answer = Dialogs::instance().messageBox(this, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
-                                                      Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    const int answer = Ui::askToSaveChanges(this);
     if (answer == Dialogs::Yes)
         saveAndClose();
     else if (answer == Dialogs::No)

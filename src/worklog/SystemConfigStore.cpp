@@ -67,7 +67,7 @@ void SystemConfigStore::save(const SystemConfig& c)
 QString SystemConfigStore::kindName(RemoteConnection::ServerKind kind)
 {
     return storedName(kind == RemoteConnection::ServerKind::PostgreSql ? SystemConfigTable::PostgreSqlKind
-                                                                        : SystemConfigTable::SqlServerKind);
+                                                                       : SystemConfigTable::SqlServerKind);
 }
 
 std::optional<RemoteConnection::ServerKind> SystemConfigStore::kindFromName(const QString& name)

@@ -13,10 +13,10 @@ class LocalDb;
 // A day of the work log as stored (table gzrz).
 struct WorkLogDay
 {
-    QString day;         // "yyyy-MM-dd"
-    QByteArray content;  // RTF, or the plain word "休息" of a pre-created rest day
+    QString day;        // "yyyy-MM-dd"
+    QByteArray content; // RTF, or the plain word "休息" of a pre-created rest day
     QString plainText;
-    QString majorCode;   // empty when none
+    QString majorCode; // empty when none
     QString minorCode;
     bool sent = false;
 };

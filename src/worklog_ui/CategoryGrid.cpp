@@ -79,9 +79,7 @@ bool settlePendingEdit(RecordSet* records, DataGrid* grid, QWidget* owner)
 {
     if (!records->isEditing())
         return true;
-    const int answer =
-        Dialogs::instance().messageBox(owner, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
-                                       Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    const int answer = Ui::askToSaveChanges(owner);
     if (answer == Dialogs::Yes)
         return grid->runNavigator(NavigatorButton::Post);
     if (answer == Dialogs::No) {

@@ -402,9 +402,7 @@ bool WorkLogWindow::leaveDay()
         setSaveEnabled(false);
         return true;
     }
-    const int answer =
-        Dialogs::instance().messageBox(this, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
-                                       Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    const int answer = Ui::askToSaveChanges(this);
     if (answer == Dialogs::Yes)
         return saveDay();
     if (answer == Dialogs::No) {
@@ -493,9 +491,7 @@ bool WorkLogWindow::settleItemEdit()
     RecordSet* records = m_items->records();
     if (!records->isEditing())
         return true;
-    const int answer =
-        Dialogs::instance().messageBox(this, QStringLiteral("是否保存修改?"), QStringLiteral("提示"),
-                                       Dialogs::Buttons::YesNoCancel, Dialogs::Icon::Question);
+    const int answer = Ui::askToSaveChanges(this);
     if (answer == Dialogs::Yes)
         return m_items->grid()->runNavigator(NavigatorButton::Post);
     if (answer == Dialogs::No) {

@@ -46,9 +46,10 @@ TEST(SystemConfigStore, ReadsTheRowAndSurvivesADamagedPassword)
 {
     Fixture f;
     f.d.local.exec(QStringLiteral("insert into systemconfig (flag, bm, fz, ip, db, user, password, days, tb)"
-                               " values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                {QStringLiteral("张三'"), QStringLiteral("研发部"), QStringLiteral("一组"), QStringLiteral("10.1.1.1"),
-                 QStringLiteral("logs"), QStringLiteral("sa"), scrambleText(QStringLiteral("p'w")), 7, 1});
+                                  " values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                   {QStringLiteral("张三'"), QStringLiteral("研发部"), QStringLiteral("一组"),
+                    QStringLiteral("10.1.1.1"), QStringLiteral("logs"), QStringLiteral("sa"),
+                    scrambleText(QStringLiteral("p'w")), 7, 1});
     SystemConfig c = f.ensureSystemConfig(f.d.local);
     EXPECT_EQ(c.userFlag, QStringLiteral("张三'"));
     EXPECT_EQ(c.password, QStringLiteral("p'w"));
@@ -72,12 +73,13 @@ TEST(WorkLogDays, PrecreatesDaysWithWeekdayAndWeekendRules)
         QStringList expected; // ascending
     };
     const Case cases[] = {
-        {QDate(2026, 12, 9), 0, {"2026-12-08", "2026-12-09"}},  // days 0 counts as 1
+        {QDate(2026, 12, 9), 0, {"2026-12-08", "2026-12-09"}}, // days 0 counts as 1
         {QDate(2026, 12, 9), 1, {"2026-12-08", "2026-12-09"}},
         {QDate(2026, 3, 1), 2, {"2026-02-27", "2026-02-28", "2026-03-01"}}, // month end
         {QDate(2024, 3, 1), 1, {"2024-02-29", "2024-03-01"}},               // leap day
         {QDate(2027, 1, 1), 1, {"2026-12-31", "2027-01-01"}},               // year end
-        {QDate(2026, 12, 13), 7,
+        {QDate(2026, 12, 13),
+         7,
          {"2026-12-06", "2026-12-07", "2026-12-08", "2026-12-09", "2026-12-10", "2026-12-11", "2026-12-12",
           "2026-12-13"}},
     };
@@ -101,15 +103,17 @@ TEST(WorkLogDays, PrecreatesDaysWithWeekdayAndWeekendRules)
     q.open(QStringLiteral("select * from gzrz where rq=?"), {QStringLiteral("2026-12-09")}); // Wednesday
     EXPECT_TRUE(q.field(QStringLiteral("bz")).asString().isEmpty());
     EXPECT_EQ(q.field(QStringLiteral("lb")).asString(), f.workLog.majorCategoryCode(QStringLiteral("工作")));
-    EXPECT_EQ(q.field(QStringLiteral("lb2")).asString(), f.workLog.minorCategoryCode(QStringLiteral("正常上班")));
+    EXPECT_EQ(q.field(QStringLiteral("lb2")).asString(),
+              f.workLog.minorCategoryCode(QStringLiteral("正常上班")));
     EXPECT_FALSE(f.workLog.majorCategoryCode(QStringLiteral("工作")).isEmpty());
 }
 
 TEST(WorkLogDays, NeverChangesExistingDaysAndCopesWithMissingCategories)
 {
     Fixture f;
-    f.d.local.exec(QStringLiteral("insert into gzrz (rq, nd, yf, bz, lb, tb) values ('2026-12-12','2026','12','加班',"
-                               "'01',1)"));
+    f.d.local.exec(
+        QStringLiteral("insert into gzrz (rq, nd, yf, bz, lb, tb) values ('2026-12-12','2026','12','加班',"
+                       "'01',1)"));
     f.d.local.exec(QStringLiteral("delete from gzrzlb2"));
     const QStringList created = f.workLog.precreate(QDate(2026, 12, 14), 2);
     EXPECT_EQ(created, (QStringList{"2026-12-14", "2026-12-13"}));

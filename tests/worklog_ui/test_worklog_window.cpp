@@ -1,9 +1,9 @@
 #include "CategoryBox.h"
 #include "DataGrid.h"
 #include "IniFile.h"
+#include "ModalRunner.h"
 #include "ProjectItemGrid.h"
 #include "RecordSet.h"
-#include "ModalRunner.h"
 #include "ReportDesigner.h"
 #include "ReportPreview.h"
 #include "Reports.h"
@@ -23,8 +23,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QtTest>
 
 namespace {
@@ -85,7 +85,8 @@ private slots:
         // Moving on without a change asks nothing and stores nothing.
         w->tree()->setCurrentItem(w->tree()->currentItem()->parent());
         QVERIFY(f.dialogs.messages().empty());
-        QCOMPARE(f.value(QStringLiteral("select bz from gzrz where rq='2014-03-05'")).toString(), QStringLiteral("休息"));
+        QCOMPARE(f.value(QStringLiteral("select bz from gzrz where rq='2014-03-05'")).toString(),
+                 QStringLiteral("休息"));
     }
 
     void aDamagedDayIsShownAndLeftAlone()
@@ -110,7 +111,8 @@ private slots:
                                      << "2014-03";
         QTest::newRow("month missing") << "yf='03'"
                                        << "2014";
-        QTest::newRow("year missing") << "nd='2014'" << "";
+        QTest::newRow("year missing") << "nd='2014'"
+                                      << "";
     }
     void yesterdayWithoutANodeStopsAtTheDeepestFound()
     {
@@ -143,15 +145,18 @@ private slots:
         QVERIFY(w->saveDay());
         QVERIFY(!w->isModified());
         QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), QStringLiteral("写代码\n开会"));
-        QVERIFY(f.value(QStringLiteral("select bz from gzrz where rq='2014-03-05'")).toString().startsWith("{\\rtf"));
+        QVERIFY(f.value(QStringLiteral("select bz from gzrz where rq='2014-03-05'"))
+                    .toString()
+                    .startsWith("{\\rtf"));
         QCOMPARE(f.value(QStringLiteral("select tb from gzrz where rq='2014-03-05'")).toInt(), 0);
 
         // Boxes without text store empty categories.
         w->majorBox()->setCurrentIndex(-1);
         w->minorBox()->setCurrentIndex(-1);
         QVERIFY(w->saveDay());
-        QCOMPARE(f.value(QStringLiteral("select lb || '|' || lb2 from gzrz where rq='2014-03-05'")).toString(),
-                 QStringLiteral("|"));
+        QCOMPARE(
+            f.value(QStringLiteral("select lb || '|' || lb2 from gzrz where rq='2014-03-05'")).toString(),
+            QStringLiteral("|"));
         // A reopened window shows what was saved.
         w.reset();
         QCOMPARE(f.open()->editor()->toPlainText(), QStringLiteral("写代码\n开会"));
@@ -261,7 +266,8 @@ private slots:
         auto w = f.open();
         f.addItem(*w, QStringLiteral("A"), 1, QStringLiteral("x"));
         QVERIFY(f.post(*w));
-        f.t.db().exec(QStringLiteral("create trigger refuse before update on gzrz begin select raise(abort, 'locked'); end"));
+        f.t.db().exec(QStringLiteral(
+            "create trigger refuse before update on gzrz begin select raise(abort, 'locked'); end"));
         f.dialogs.setNextAnswer(Dialogs::Ok);
         QVERIFY(!w->items()->grid()->runNavigator(NavigatorButton::Delete));
         QCOMPARE(f.value(QStringLiteral("select count(*) from gzrz_xm")).toInt(), 1);
@@ -273,8 +279,10 @@ private slots:
     void searchFindsDaysAndShowsThemAsTheTreeDoes()
     {
         WorkLog f;
-        f.t.db().exec(QStringLiteral("update gzrz set bz_text='50% 写代码', bz='50% 写代码' where rq='2014-03-03'"));
-        f.t.db().exec(QStringLiteral("update gzrz set bz_text='写代码_2', bz='写代码_2' where rq='2014-03-04'"));
+        f.t.db().exec(
+            QStringLiteral("update gzrz set bz_text='50% 写代码', bz='50% 写代码' where rq='2014-03-03'"));
+        f.t.db().exec(
+            QStringLiteral("update gzrz set bz_text='写代码_2', bz='写代码_2' where rq='2014-03-04'"));
         auto w = f.open();
         WorkLogSearchPanel* search = w->search();
         QCOMPARE(search->fromDate()->date(), QDate(2014, 2, 27));
@@ -391,8 +399,9 @@ private slots:
             QVERIFY(w->close());
         }
         const IniFile ini(defaultWindowStateFile());
-        QCOMPARE(ini.readString(QStringLiteral("f_gzrz"), QStringLiteral("cxGrid2_cxGrid2DBTableView1_index1")),
-                 QStringLiteral("工作内容"));
+        QCOMPARE(
+            ini.readString(QStringLiteral("f_gzrz"), QStringLiteral("cxGrid2_cxGrid2DBTableView1_index1")),
+            QStringLiteral("工作内容"));
         QCOMPARE(ini.readInteger(QStringLiteral("f_gzrz"), QStringLiteral("cxPageControl1"), -1), 1);
         auto w = f.open();
         QHeaderView* header = w->items()->grid()->view()->horizontalHeader();
