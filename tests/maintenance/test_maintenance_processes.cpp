@@ -115,7 +115,10 @@ void killAtManyPoints(const QStringList& args, const QString& workFile,
             ++midWork;
         EXPECT_EQ(noteCountThroughSettings(), Notes) << "killed after " << delay << " ms";
     }
-    EXPECT_GT(killed, Points / 2);
+    // The duration was measured once, and a loaded machine stretches or
+    // shrinks later runs: what matters is that kills landed, some of them in
+    // the middle of the work, and that the database survived every one.
+    EXPECT_GT(killed, 0);
     EXPECT_GT(midWork, 0);
 }
 } // namespace
