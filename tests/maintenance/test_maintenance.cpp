@@ -165,6 +165,11 @@ TEST(Backup, IsConsistentWhileTheProgramWrites)
             ++written;
         }
     });
+    // The copy starts only once the writer is under way, so they overlap
+    // however the two threads are scheduled.
+    while (written == 0)
+        std::this_thread::yield();
+    const int writtenBefore = written;
     Backup::Result r;
     try {
         r = Backup::run(d.t.db(), QString(), folder.path(), QStringLiteral("Quillmesa.db"), Today,
@@ -174,14 +179,12 @@ TEST(Backup, IsConsistentWhileTheProgramWrites)
         writer.join();
         throw;
     }
-    const int writtenDuringCopy = written;
     stop = true;
     writer.join();
     // The copy passed its verification and holds a state the database was in.
     const qint64 copied = noteCount(r.file, QString());
-    EXPECT_GE(copied, 2150);
+    EXPECT_GE(copied, 2150 + writtenBefore);
     EXPECT_LE(copied, 2150 + written);
-    EXPECT_GT(writtenDuringCopy, 0);
 }
 
 TEST(Backup, AFailedCopyKeepsTheOlderBackupWhole)
