@@ -1,8 +1,8 @@
 #include "WindowState.h"
 
 #include "IniFile.h"
-#include "Scramble.h"
 #include "ProgramHome.h"
+#include "Scramble.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -371,7 +371,7 @@ void restoreBounds(QWidget* form, const IniFile& ini, const QString& section)
     form->resize(bounds.size());
 }
 
-void fillWorkArea(QWidget* form)
+void fitToWorkArea(QWidget* form)
 {
     const QScreen* screen = screenOf(form);
     if (!screen)
@@ -406,7 +406,7 @@ void restoreForm(QWidget* form, const Options& opt)
         if (opt.restoreBounds)
             restoreBounds(form, ini, section);
         else if (opt.fillWorkArea)
-            fillWorkArea(form);
+            fitToWorkArea(form);
     }
     walk(form, [&](QObject* o) {
         if (isChildForm(o)) {
@@ -478,19 +478,27 @@ void restoreSizePanel(const IniFile& ini, const QString& section, QWidget* panel
     if (index < 0)
         return;
     const bool horizontal = splitter->orientation() == Qt::Horizontal;
-    const QString key = panel->objectName() + (horizontal ? QStringLiteral("_width") : QStringLiteral("_height"));
+    const QString key =
+        panel->objectName() + (horizontal ? QStringLiteral("_width") : QStringLiteral("_height"));
     if (!ini.hasKey(section, key))
         return;
     QList<int> sizes = splitter->sizes();
     const int total = std::max(std::accumulate(sizes.begin(), sizes.end(), 0),
                                horizontal ? splitter->width() : splitter->height());
     // A damaged value never hides the panel nor the rest of the window.
-    const int wanted = std::clamp(ini.readInteger(section, key, sizes.value(index)), 16, std::max(16, total - 16));
+    const int wanted =
+        std::clamp(ini.readInteger(section, key, sizes.value(index)), 16, std::max(16, total - 16));
     int rest = std::max(total - wanted, sizes.size() > 1 ? 16 : 0);
     const int others = int(sizes.size()) - 1;
     for (int i = 0; i < sizes.size(); ++i)
         sizes[i] = i == index ? wanted : (others > 0 ? rest / others : 0);
     splitter->setSizes(sizes);
+}
+
+void fillWorkArea(QWidget* window)
+{
+    if (window)
+        fitToWorkArea(window);
 }
 
 QString defaultWindowStateFile()
@@ -499,7 +507,7 @@ QString defaultWindowStateFile()
 }
 
 void restoreWindowState(QWidget* form, const QString& iniFile, bool restoreBounds, int skipTag,
-                      bool fillWorkArea)
+                        bool fillWorkArea)
 {
     if (!form)
         return;

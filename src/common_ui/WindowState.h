@@ -66,7 +66,7 @@ QString defaultWindowStateFile();
 // says. Else, with fillWorkArea, the window's client area is made to cover the
 // work area.
 void restoreWindowState(QWidget* form, const QString& iniFile, bool restoreBounds, int skipTag,
-                      bool fillWorkArea);
+                        bool fillWorkArea);
 // Writes the current bounds (unclamped) and values. The file is written when
 // the call ends, also when it fails.
 void saveWindowState(QWidget* form, const QString& iniFile, int skipTag);
@@ -80,3 +80,7 @@ void restoreSizePanel(const IniFile& ini, const QString& section, QWidget* panel
 // work-area height; left and top from the work area's left and top edges to
 // the last place where the window still starts on the work area.
 QRect keepOnWorkArea(int left, int top, int width, int height, const QRect& work);
+
+// Places a window on the whole work area of its screen, frame included, and
+// maximises it there (the window manager alone knows the frame and panels).
+void fillWorkArea(QWidget* window);

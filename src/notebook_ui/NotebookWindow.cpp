@@ -1,3 +1,4 @@
+#include "WindowState.h"
 #include "NotebookWindow.h"
 
 #include "DataModule.h"
@@ -234,16 +235,7 @@ void NotebookWindow::initialLoad()
 {
     loadTimer->stop();
     setTab(0);
-    if (const QScreen* s = screen()) {
-        const QRect area = s->availableGeometry();
-        move(area.topLeft());
-        // The frame stays on the work area too.
-        const QSize frame = frameGeometry().size() - size();
-        resize(area.size() - frame);
-    }
-    // The frame may not be known yet: the window manager fits a maximised
-    // window, frame included, into the work area.
-    setWindowState(windowState() | Qt::WindowMaximized);
+    fillWorkArea(this);
     QApplication::processEvents();
     offerRecovery(); // before the tree is read, so it shows the restored note's name
     guarded(this, [this] { m_tree->loadTopNodes(); });

@@ -1,3 +1,4 @@
+#include "WindowState.h"
 #include "RemoteWorkLogWindow.h"
 
 #include "DataGrid.h"
@@ -170,8 +171,7 @@ void RemoteWorkLogWindow::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!m_started) {
-        if (QScreen* screen = QGuiApplication::primaryScreen())
-            setGeometry(screen->availableGeometry());
+        fillWorkArea(this);
         start();
     }
 }

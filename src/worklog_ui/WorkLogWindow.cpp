@@ -217,11 +217,7 @@ void WorkLogWindow::buildTree()
 {
     m_buildTimer->stop();
     m_leftTabs->setCurrentIndex(0);
-    // The whole work area: a maximised window is placed by the window
-    // manager, which alone knows its frame and the panels.
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        setGeometry(screen->availableGeometry());
-    setWindowState(windowState() | Qt::WindowMaximized);
+    fillWorkArea(this);
     m_items->grid()->loadLayout(false, QString(), text(StateSection));
     {
         const IniFile ini(defaultWindowStateFile());
