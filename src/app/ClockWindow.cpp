@@ -33,8 +33,6 @@
 
 #include <cstdio>
 
-ClockWindow* f_main = nullptr;
-
 namespace {
 constexpr int ClientSize = 137;
 constexpr int DesignedAlpha = 128;
@@ -140,8 +138,6 @@ ClockWindow::~ClockWindow()
     // FormDestroy: the tray icon goes with the window.
     if (m_trayIcon)
         m_trayIcon->hide();
-    if (f_main == this)
-        f_main = nullptr;
 }
 
 bool ClockWindow::eventFilter(QObject* watched, QEvent* event)

@@ -53,7 +53,6 @@ public:
     // Lies transparent over the clock: holds the default picture until it is
     // handed to the clock, then only catches the mouse for the date hint.
     QLabel* pictureLabel() const { return m_pictureLabel; }
-    QTimer* startupTimer() const { return m_startupTimer; }
     AlarmChecker& alarms() const { return *m_alarms; }
     QTimer* alarmTimer() const;
     QTimer* syncTimer() const { return m_syncTimer; }
@@ -199,4 +198,3 @@ private:
     QPoint m_dragOffset;
 };
 
-extern ClockWindow* f_main;

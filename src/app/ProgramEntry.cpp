@@ -68,7 +68,6 @@ int run()
     }
 
     auto* window = new ClockWindow;
-    f_main = window;
 
     DataModule data;
     dm = &data;

@@ -22,16 +22,6 @@ QString dateText(const QDate& d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString timeText(const QTime& t)
-{
-    return t.toString(QStringLiteral("hh:mm:ss"));
-}
-
-QString dateTimeText(const QDateTime& dt)
-{
-    return dt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-}
-
 QDate parseDateText(const QString& text)
 {
     if (text.size() != 10)

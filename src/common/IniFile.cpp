@@ -60,13 +60,6 @@ bool IniFile::readBool(const QString& section, const QString& key, bool def) con
     return def;
 }
 
-double IniFile::readFloat(const QString& section, const QString& key, double def) const
-{
-    bool ok = false;
-    const double v = readString(section, key).trimmed().toDouble(&ok);
-    return ok ? v : def;
-}
-
 bool IniFile::hasKey(const QString& section, const QString& key) const
 {
     return d->ini.GetValue(u8(section).constData(), u8(key).constData(), nullptr) != nullptr;
@@ -97,17 +90,6 @@ void IniFile::writeInteger(const QString& section, const QString& key, int value
 void IniFile::writeBool(const QString& section, const QString& key, bool value)
 {
     writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
-}
-
-void IniFile::writeFloat(const QString& section, const QString& key, double value)
-{
-    writeString(section, key, QString::number(value, 'g', 17));
-}
-
-void IniFile::deleteKey(const QString& section, const QString& key)
-{
-    if (d->ini.Delete(u8(section).constData(), u8(key).constData()))
-        m_dirty = true;
 }
 
 bool IniFile::save()

@@ -26,15 +26,12 @@ public:
     int readInteger(const QString& section, const QString& key, int def) const;
     // "1"/"0" (also "true"/"false"); anything else gives def.
     bool readBool(const QString& section, const QString& key, bool def) const;
-    double readFloat(const QString& section, const QString& key, double def) const;
     bool hasKey(const QString& section, const QString& key) const;
     QStringList keys(const QString& section) const;
 
     void writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
-    void writeFloat(const QString& section, const QString& key, double value);
-    void deleteKey(const QString& section, const QString& key);
 
     // Writes pending changes now (the folder is created when missing); false when writing failed.
     bool save();

@@ -50,13 +50,6 @@ QString programName()
     return QStringLiteral("qvdesktop");
 }
 
-QString executablePath()
-{
-    QString path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                                : QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget();
-    return path.trimmed();
-}
-
 QString tempDir(bool create, const QString& subFolder)
 {
     QString dir = programHome() + QStringLiteral("temp_") + programName() + QLatin1Char('/');

@@ -16,8 +16,6 @@ void setProgramHome(const QString& dir);
 // The program's name, "qvdesktop": the stem of the per-program temporary
 // folder and of the window-state file, whichever executable is running.
 QString programName();
-// Full path of the running executable, trimmed.
-QString executablePath();
 // programHome() + "temp_" + program name + "/" [+ subFolder + "/"]; created when
 // asked (UserError "文件夹创建失败!\r\n" + path when that fails).
 QString tempDir(bool create, const QString& subFolder = QString());

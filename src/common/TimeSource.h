@@ -24,7 +24,6 @@ public:
     Fixed& operator=(const Fixed&) = delete;
     void set(const QDateTime& at) { m_at = at; }
     void advanceSeconds(qint64 s) { m_at = m_at.addSecs(s); }
-    void advanceMinute() { advanceSeconds(60); }
 
 private:
     QDateTime m_at;

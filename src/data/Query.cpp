@@ -153,19 +153,9 @@ void Query::prior()
         --m_pos;
 }
 
-void Query::moveTo(int row)
-{
-    m_pos = qBound(0, row, recordCount());
-}
-
 int Query::columnIndex(const QString& name) const
 {
     return m_index.value(name.toLower(), -1);
-}
-
-bool Query::hasField(const QString& name) const
-{
-    return columnIndex(name) >= 0;
 }
 
 Field Query::field(const QString& name) const

@@ -50,15 +50,11 @@ public:
     bool isEmpty() const { return m_rows.empty(); }
     int recordCount() const { return int(m_rows.size()); }
     bool eof() const { return m_pos >= recordCount(); }
-    bool bof() const { return m_pos <= 0; }
-    int recNo() const { return m_pos; }
     void first() { m_pos = 0; }
     void last() { m_pos = recordCount() > 0 ? recordCount() - 1 : 0; }
     void next();
     void prior();
-    void moveTo(int row);
     const QStringList& fieldNames() const { return m_names; }
-    bool hasField(const QString& name) const;
 
     // Field of the current row (or of the row being appended/edited).
     Field field(const QString& name) const;

@@ -77,15 +77,6 @@ bool tableExists(LocalDb& db, const QString& name)
                .toLongLong() > 0;
 }
 
-QStringList columns(LocalDb& db, const QString& table)
-{
-    QStringList out;
-    Statement st(db, QStringLiteral("pragma table_info(\"%1\")").arg(table));
-    while (st.step())
-        out << st.value(1).toString().toLower();
-    return out;
-}
-
 void setVersion(LocalDb& db, int v)
 {
     db.execScript(QStringLiteral("pragma user_version = %1").arg(v));
@@ -105,7 +96,7 @@ void createTablesAndIndexes(LocalDb& db)
 void migrateFrom0(LocalDb& db)
 {
     if (tableExists(db, QStringLiteral("gzrz_xm")) &&
-        !columns(db, QStringLiteral("gzrz_xm")).contains(QStringLiteral("autoid"))) {
+        !columnsOf(db, QStringLiteral("gzrz_xm")).contains(QStringLiteral("autoid"))) {
         db.execScript(QStringLiteral("alter table gzrz_xm rename to gzrz_xm_v0"));
         db.execScript(definitionOf(ProjectItemTable::Name));
         db.execScript(QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr)"
@@ -128,7 +119,7 @@ void migrateFrom1(LocalDb& db)
 {
     const QString table = QString::fromLatin1(SystemConfigTable::Name);
     if (tableExists(db, table)) {
-        const QStringList have = columns(db, table);
+        const QStringList have = columnsOf(db, table);
         if (!have.contains(QLatin1String(SystemConfigTable::ServerKind)))
             db.execScript(QStringLiteral("alter table systemconfig add column dblx text"));
         if (!have.contains(QLatin1String(SystemConfigTable::Port)))
@@ -187,6 +178,19 @@ void migrate(LocalDb& db)
         migrateFrom1(db);
     setVersion(db, CurrentVersion);
     t.commit();
+}
+
+QStringList columnsOf(LocalDb& db, const QString& table)
+{
+    // The pragma takes no bound parameter (and this engine has no table-valued
+    // form of it): the name goes in as a quoted identifier.
+    QString quoted = table;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    QStringList out;
+    Statement st(db, QStringLiteral("pragma table_info(\"%1\")").arg(quoted));
+    while (st.step())
+        out << st.value(1).toString().toLower();
+    return out;
 }
 
 } // namespace Schema

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 class LocalDb;
 
 // The layout of the local database. The file carries its version in the
@@ -19,5 +22,8 @@ void migrate(LocalDb& db);
 // Names of the tables, in a fixed order.
 const char* const* tableNames();
 int tableCount();
+// The column names of a table as the file has them, lower-cased, in order;
+// empty when there is no such table.
+QStringList columnsOf(LocalDb& db, const QString& table);
 
 } // namespace Schema

@@ -21,7 +21,6 @@ public:
     int attempts() const { return m_logic.attempts(); }
 
     QLineEdit* passwordEdit() const { return m_passwordEdit; }
-    QPushButton* loginButton() const { return m_loginButton; }
 
     // What the window does each time it is shown: title, greeting, focus.
     void prepareForShow();

@@ -9,16 +9,6 @@
 namespace DatabaseCheck {
 
 namespace {
-QStringList columnsOf(LocalDb& db, const QString& table)
-{
-    QStringList out;
-    // Names come from the engine's own catalogue, never from outside input.
-    Statement st(db, QStringLiteral("pragma table_info(\"%1\")").arg(table));
-    while (st.step())
-        out << st.value(1).toString().toLower();
-    return out;
-}
-
 QString quoted(const QString& name)
 {
     QString n = name;
@@ -74,13 +64,13 @@ QStringList shapeProblems(LocalDb& db)
     Schema::create(reference);
     for (int i = 0; i < Schema::tableCount(); ++i) {
         const QString table = QString::fromUtf8(Schema::tableNames()[i]);
-        const QStringList have = columnsOf(db, table);
+        const QStringList have = Schema::columnsOf(db, table);
         if (have.isEmpty()) {
             out << QStringLiteral("缺少数据表 %1").arg(table);
             continue;
         }
         const QSet<QString> present(have.begin(), have.end());
-        for (const QString& column : columnsOf(reference, table)) {
+        for (const QString& column : Schema::columnsOf(reference, table)) {
             // Columns a migration adds are not required of an older file.
             if (!present.contains(column) && version == Schema::CurrentVersion)
                 out << QStringLiteral("数据表 %1 缺少字段 %2").arg(table, column);

@@ -32,7 +32,6 @@ public:
     void majorChosen();
 
     QLineEdit* keywordEdit() const { return m_keyword; }
-    QCheckBox* majorCheck() const { return m_byMajor; }
     CategoryBox* majorBox() const { return m_major; }
     QCheckBox* minorCheck() const { return m_byMinor; }
     CategoryBox* minorBox() const { return m_minor; }

@@ -3,6 +3,7 @@
 #include "Files.h"
 #include "ImageFiles.h"
 #include "ProgramHome.h"
+#include "TestHome.h"
 #include "Texts.h"
 #include "UserError.h"
 #include "UserInput.h"
@@ -149,13 +150,11 @@ class TestProgramUtilities : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir m_tmp;
+    TestHome m_home;
 
-    QString tmp(const QString& name) const { return m_tmp.filePath(name); }
+    QString tmp(const QString& name) const { return m_home.path(name); }
 
 private slots:
-    void init() { setProgramHome(m_tmp.path()); }
-    void cleanup() { setProgramHome(QString()); }
 
     void fileNameOnly_data()
     {
@@ -379,7 +378,7 @@ private slots:
     void saveTextFileNeedsAFolder()
     {
         const QString before = QDir::currentPath();
-        QDir::setCurrent(m_tmp.path());
+        QDir::setCurrent(m_home.folder());
         const QString error = errorOf([] { ::saveTextFile("x", QStringLiteral("bare.txt")); });
         const bool written = QFile::exists(QStringLiteral("bare.txt"));
         QDir::setCurrent(before);
@@ -419,9 +418,9 @@ private slots:
         QTest::addColumn<QString>("initial");
         QTest::addColumn<bool>("newStyle");
         QTest::addColumn<QString>("openedAt");
-        QTest::newRow("existing folder") << m_tmp.path() << false << m_tmp.path();
+        QTest::newRow("existing folder") << m_home.folder() << false << m_home.folder();
         QTest::newRow("missing folder cleared") << tmp(QStringLiteral("gone")) << false << "";
-        QTest::newRow("new style from the root") << m_tmp.path() << true << "/";
+        QTest::newRow("new style from the root") << m_home.folder() << true << "/";
     }
     void browseForFolderStartsAt()
     {

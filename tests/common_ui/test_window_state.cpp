@@ -2,6 +2,7 @@
 #include "IniFile.h"
 #include "Scramble.h"
 #include "ProgramHome.h"
+#include "TestHome.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -243,16 +244,15 @@ private slots:
 
     void defaultFileIsTheProgramsIni()
     {
-        setProgramHome(m_tmp->path());
+        TestHome home;
         auto form = makeForm();
         fill(form.get());
         saveWindowState(form.get(), QString(), 1);
-        QCOMPARE(defaultWindowStateFile(), m_tmp->filePath(QStringLiteral("qvdesktop.ini")));
+        QCOMPARE(defaultWindowStateFile(), home.path(QStringLiteral("qvdesktop.ini")));
         QVERIFY(IniFile(defaultWindowStateFile()).hasKey(Section, QStringLiteral("left")));
         auto restored = makeForm();
         restoreWindowState(restored.get(), QString(), true, 1, false);
         QCOMPARE(find<QLineEdit>(restored.get(), "e_inner")->text(), QStringLiteral("子窗口"));
-        setProgramHome(QString());
     }
 
     void boundsKeptOnTheWorkArea_data()
