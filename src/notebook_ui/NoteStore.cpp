@@ -1,7 +1,9 @@
 #include "NoteStore.h"
 
+#include "CategoryPath.h"
 #include "LikePattern.h"
 #include "LocalDb.h"
+#include "Tables.h"
 #include "UserError.h"
 
 #include <QSet>
@@ -178,21 +180,8 @@ void NoteStore::moveNode(qint64 xh, qint64 newParent)
 
 QString NoteStore::categoryPath(qint64 lb)
 {
-    QString path;
-    QSet<qint64> seen;
-    qint64 id = lb;
-    Statement row(m_db, QStringLiteral("select nm, lb from [note] where xh=?"));
-    for (int step = 0; step < MaxDepth && !seen.contains(id); ++step) {
-        seen.insert(id);
-        row.reset();
-        row.bind(1, id);
-        if (!row.step())
-            break;
-        const QString nm = row.value(0).toString();
-        path = path.isEmpty() ? nm : nm + QLatin1Char('\\') + path;
-        id = row.value(1).toLongLong();
-    }
-    return path;
+    using namespace NoteTable;
+    return ::categoryPath(m_db, {Name, Id, Title, Parent}, lb, MaxDepth).join(QLatin1Char('\\'));
 }
 
 QString NoteStore::pathWithSelf(qint64 xh)

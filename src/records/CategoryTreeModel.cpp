@@ -1,9 +1,5 @@
 #include "CategoryTreeModel.h"
 
-#include <QApplication>
-#include <QSet>
-#include <QStyle>
-
 CategoryTreeModel::CategoryTreeModel(QObject* parent) : QAbstractItemModel(parent) {}
 
 namespace {
@@ -28,6 +24,11 @@ CategoryTreeModel::~CategoryTreeModel()
     releaseAll(m_root.children);
 }
 
+void CategoryTreeModel::setFolderIcon(const QIcon& icon)
+{
+    m_folderIcon = icon;
+}
+
 void CategoryTreeModel::build(const std::vector<CategoryRow>& rows)
 {
     beginResetModel();
@@ -38,10 +39,10 @@ void CategoryTreeModel::build(const std::vector<CategoryRow>& rows)
     QHash<qint64, std::vector<const CategoryRow*>> byParent;
     byParent.reserve(int(rows.size()));
     for (const CategoryRow& r : rows)
-        byParent[r.lb].push_back(&r);
+        byParent[r.parentId].push_back(&r);
 
     auto top = std::make_unique<Node>();
-    top->xh = TopNodeId;
+    top->id = TopNodeId;
     top->name = topNodeCaption();
     top->parent = &m_root;
     Node* topNode = top.get();
@@ -55,18 +56,18 @@ void CategoryTreeModel::build(const std::vector<CategoryRow>& rows)
     while (!pending.empty()) {
         Node* node = pending.back();
         pending.pop_back();
-        const auto it = byParent.constFind(node->xh);
+        const auto it = byParent.constFind(node->id);
         if (it == byParent.constEnd())
             continue;
         for (const CategoryRow* r : *it) {
-            if (m_byId.contains(r->xh))
+            if (m_byId.contains(r->id))
                 continue;
             auto child = std::make_unique<Node>();
-            child->xh = r->xh;
+            child->id = r->id;
             child->name = r->name;
             child->parent = node;
             child->row = int(node->children.size());
-            m_byId.insert(r->xh, child.get());
+            m_byId.insert(r->id, child.get());
             node->children.push_back(std::move(child));
         }
         for (auto c = node->children.rbegin(); c != node->children.rend(); ++c)
@@ -93,16 +94,16 @@ QModelIndex CategoryTreeModel::topIndex() const
     return isEmpty() ? QModelIndex() : indexOf(m_root.children.front().get());
 }
 
-QModelIndex CategoryTreeModel::indexOfId(qint64 xh) const
+QModelIndex CategoryTreeModel::indexOfId(qint64 id) const
 {
-    const Node* n = m_byId.value(xh, nullptr);
+    const Node* n = m_byId.value(id, nullptr);
     return n ? indexOf(n) : QModelIndex();
 }
 
 qint64 CategoryTreeModel::idOf(const QModelIndex& index) const
 {
     const Node* n = nodeOf(index);
-    return n ? n->xh : TopNodeId;
+    return n ? n->id : TopNodeId;
 }
 
 QString CategoryTreeModel::nameOf(const QModelIndex& index) const
@@ -130,7 +131,7 @@ QString CategoryTreeModel::pathOf(const QModelIndex& index) const
     return path;
 }
 
-QModelIndex CategoryTreeModel::addChild(const QModelIndex& parentIndex, qint64 xh, const QString& name)
+QModelIndex CategoryTreeModel::addChild(const QModelIndex& parentIndex, qint64 id, const QString& name)
 {
     Node* p = nodeOf(parentIndex);
     if (!p)
@@ -138,11 +139,11 @@ QModelIndex CategoryTreeModel::addChild(const QModelIndex& parentIndex, qint64 x
     const int row = int(p->children.size());
     beginInsertRows(parentIndex, row, row);
     auto child = std::make_unique<Node>();
-    child->xh = xh;
+    child->id = id;
     child->name = name;
     child->parent = p;
     child->row = row;
-    m_byId.insert(xh, child.get());
+    m_byId.insert(id, child.get());
     p->children.push_back(std::move(child));
     endInsertRows();
     return index(row, 0, parentIndex);
@@ -163,8 +164,8 @@ void CategoryTreeModel::forget(const Node* node)
     while (!pending.empty()) {
         const Node* n = pending.back();
         pending.pop_back();
-        if (m_byId.value(n->xh, nullptr) == n)
-            m_byId.remove(n->xh);
+        if (m_byId.value(n->id, nullptr) == n)
+            m_byId.remove(n->id);
         for (const auto& c : n->children)
             pending.push_back(c.get());
     }
@@ -242,11 +243,9 @@ QVariant CategoryTreeModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
         return n->name;
     case Qt::DecorationRole:
-        if (m_icon.isNull() && qobject_cast<QApplication*>(QCoreApplication::instance()))
-            m_icon = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
-        return m_icon;
+        return m_folderIcon.isNull() ? QVariant() : QVariant(m_folderIcon);
     case IdRole:
-        return n->xh;
+        return n->id;
     default:
         return {};
     }

@@ -21,6 +21,10 @@ public:
     explicit CategoryTreeModel(QObject* parent = nullptr);
     ~CategoryTreeModel() override;
 
+    // The picture every node shows beside its name (none until set: the
+    // window that shows the tree hands in its style's folder icon).
+    void setFolderIcon(const QIcon& icon);
+
     // Replaces the tree: "全部" and below it every category reachable from
     // the top level, children in the order of rows, each subtree complete
     // before its next sibling. A row that would appear a second time (a
@@ -31,7 +35,7 @@ public:
     bool isEmpty() const;
 
     QModelIndex topIndex() const;
-    QModelIndex indexOfId(qint64 xh) const;
+    QModelIndex indexOfId(qint64 id) const;
     qint64 idOf(const QModelIndex& index) const;
     QString nameOf(const QModelIndex& index) const;
     // 0 for "全部", 1 for its children, ...
@@ -40,7 +44,7 @@ public:
     QString pathOf(const QModelIndex& index) const;
 
     // Adds a node at the end of parent's children.
-    QModelIndex addChild(const QModelIndex& parent, qint64 xh, const QString& name);
+    QModelIndex addChild(const QModelIndex& parent, qint64 id, const QString& name);
     void rename(const QModelIndex& index, const QString& name);
     // Removes the node and its subtree.
     void remove(const QModelIndex& index);
@@ -55,7 +59,7 @@ public:
 private:
     struct Node
     {
-        qint64 xh = 0;
+        qint64 id = 0;
         QString name;
         Node* parent = nullptr;
         int row = 0;
@@ -67,5 +71,5 @@ private:
 
     Node m_root; // invisible; its one child is "全部"
     QHash<qint64, Node*> m_byId;
-    mutable QIcon m_icon;
+    QIcon m_folderIcon;
 };

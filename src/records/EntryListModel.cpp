@@ -22,23 +22,15 @@ void EntryListModel::open(const EntryFilter& filter)
     endResetModel();
 }
 
-void EntryListModel::close()
-{
-    beginResetModel();
-    m_ids.clear();
-    m_pages.clear();
-    endResetModel();
-}
-
-qint64 EntryListModel::xhAt(int row) const
+qint64 EntryListModel::idAt(int row) const
 {
     return row >= 0 && row < recordCount() ? m_ids[size_t(row)] : 0;
 }
 
-int EntryListModel::rowOfXh(qint64 xh) const
+int EntryListModel::rowOfId(qint64 id) const
 {
-    const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), xh);
-    return it != m_ids.end() && *it == xh ? int(it - m_ids.begin()) : -1;
+    const auto it = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+    return it != m_ids.end() && *it == id ? int(it - m_ids.begin()) : -1;
 }
 
 const EntryListRow* EntryListModel::rowAt(int row) const
@@ -65,10 +57,10 @@ const EntryListRow* EntryListModel::rowAt(int row) const
     return r == it->constEnd() ? nullptr : &*r;
 }
 
-qint64 EntryListModel::lbAt(int row) const
+qint64 EntryListModel::categoryIdAt(int row) const
 {
     const EntryListRow* r = rowAt(row);
-    return r ? r->lb : 0;
+    return r ? r->categoryId : 0;
 }
 
 QString EntryListModel::textAt(int row, const QString& field) const

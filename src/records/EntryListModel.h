@@ -23,17 +23,16 @@ public:
     void open(const EntryFilter& filter);
     // Reads the same filter again.
     void refresh() { open(m_filter); }
-    void close();
-    const EntryFilter& filter() const { return m_filter; }
 
     bool isEmpty() const { return m_ids.empty(); }
     int recordCount() const { return int(m_ids.size()); }
-    qint64 xhAt(int row) const;
+    // The entry id of a row (0 when out of range).
+    qint64 idAt(int row) const;
     // The row of an entry id, -1 when the list does not hold it.
-    int rowOfXh(qint64 xh) const;
+    int rowOfId(qint64 id) const;
     // The category id of a row (0 when out of range).
-    qint64 lbAt(int row) const;
-    // The text of a list column of a row, by field name.
+    qint64 categoryIdAt(int row) const;
+    // The text of a list column of a row, by the column's stored field name.
     QString textAt(int row, const QString& field) const;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

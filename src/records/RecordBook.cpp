@@ -1,15 +1,20 @@
 #include "RecordBook.h"
 
+#include "Tables.h"
+
 const BookInfo& bookInfoOf(Book book)
 {
     static const BookInfo bookmarks{
         Book::Bookmarks,
-        QStringLiteral("url"),
-        QStringLiteral("bt"),
+        BookmarkTable::Name,
+        BookmarkTable::Id,
+        BookmarkTable::Title,
+        BookmarkTable::Parent,
+        BookmarkTable::RecordKind,
         {},
-        {{QStringLiteral("bt"), QStringLiteral("标题"), 234},
-         {QStringLiteral("bz"), QStringLiteral("备注"), 192},
-         {QStringLiteral("url"), QStringLiteral("网址"), 227}},
+        {{storedName(BookmarkTable::Title), QStringLiteral("标题"), 234},
+         {storedName(BookmarkTable::Note), QStringLiteral("备注"), 192},
+         {storedName(BookmarkTable::Address), QStringLiteral("网址"), 227}},
         QStringLiteral("f_wzsz"),
         QStringLiteral("网址管理"),
         QSize(865, 461),
@@ -19,16 +24,21 @@ const BookInfo& bookInfoOf(Book book)
     };
     static const BookInfo phoneBook{
         Book::PhoneBook,
-        QStringLiteral("tel"),
-        QStringLiteral("nm"),
-        {QStringLiteral("nm"), QStringLiteral("qq"), QStringLiteral("tel"), QStringLiteral("email"),
-         QStringLiteral("bz"), QStringLiteral("url")},
-        {{QStringLiteral("nm"), QStringLiteral("姓名"), 57},
-         {QStringLiteral("qq"), QStringLiteral("qq号"), 78},
-         {QStringLiteral("email"), QStringLiteral("email"), 105}, // no title of its own: the field name shows
-         {QStringLiteral("tel"), QStringLiteral("电话"), 110},
-         {QStringLiteral("url"), QStringLiteral("个人主页"), 130},
-         {QStringLiteral("bz"), QStringLiteral("备注"), 169}},
+        PhoneBookTable::Name,
+        PhoneBookTable::Id,
+        PhoneBookTable::PersonName,
+        PhoneBookTable::Parent,
+        PhoneBookTable::RecordKind,
+        {storedName(PhoneBookTable::PersonName), storedName(PhoneBookTable::Qq),
+         storedName(PhoneBookTable::Phone), storedName(PhoneBookTable::Email),
+         storedName(PhoneBookTable::Note), storedName(PhoneBookTable::HomePage)},
+        {{storedName(PhoneBookTable::PersonName), QStringLiteral("姓名"), 57},
+         {storedName(PhoneBookTable::Qq), QStringLiteral("qq号"), 78},
+         // no title of its own: the field name shows
+         {storedName(PhoneBookTable::Email), QStringLiteral("email"), 105},
+         {storedName(PhoneBookTable::Phone), QStringLiteral("电话"), 110},
+         {storedName(PhoneBookTable::HomePage), QStringLiteral("个人主页"), 130},
+         {storedName(PhoneBookTable::Note), QStringLiteral("备注"), 169}},
         QStringLiteral("f_tel"),
         QStringLiteral("电话本管理"),
         QSize(865, 546),

@@ -5,11 +5,15 @@
 #include <QStringList>
 #include <vector>
 
-// The two record books keep categories and entries in one table each
-// (jllx 0 = category, 1 = entry; lb = parent category, 0 = top level). This
-// describes what differs between them; every table and field name used in
-// SQL comes from here, never from what the user typed.
+// The two record books keep categories and entries in one table each (the
+// kind column tells them apart; the parent column holds the category, 0 = top
+// level). This describes what differs between them; every table and field
+// name used in SQL comes from here (the stored names of data/Tables.h), never
+// from what the user typed.
 enum class Book { Bookmarks, PhoneBook };
+
+// Stored values of the kind column.
+constexpr int CategoryKind = 0, EntryKind = 1;
 
 struct ListColumn
 {
@@ -21,8 +25,11 @@ struct ListColumn
 struct BookInfo
 {
     Book book;
-    QString table;                   // "url" / "tel"
-    QString nameField;               // category name and entry title: "bt" / "nm"
+    const char* table; // stored names of the table and its columns
+    const char* idField;
+    const char* nameField;           // category name and entry title
+    const char* parentField;         // the category a row is filed in
+    const char* kindField;           // CategoryKind or EntryKind
     QStringList searchFields;        // fields the search looks into (phone book only)
     std::vector<ListColumn> columns; // the entry list, in order
     QString managerName;             // object name: "f_wzsz" / "f_tel"
@@ -51,7 +58,7 @@ struct EntryFilter
     QString text;
 
     static EntryFilter all() { return {}; }
-    static EntryFilter inCategory(qint64 xh) { return {Kind::Category, xh, {}}; }
+    static EntryFilter inCategory(qint64 categoryId) { return {Kind::Category, categoryId, {}}; }
     static EntryFilter search(const QString& text) { return {Kind::Search, 0, text}; }
     bool operator==(const EntryFilter&) const = default;
 };

@@ -2,16 +2,16 @@
 
 #include "RecordStore.h"
 
-// A person of the phone book: a row of tel with jllx 1.
+// A person of the phone book: an entry row of the phone-book table.
 struct Person
 {
-    QString nm; // name
+    QString name;
     QString qq; // messenger number
     QString email;
-    QString tel; // telephone numbers, free text
-    QString url; // home page
-    QString bz;  // remark, may hold line breaks
-    qint64 lb = 0;
+    QString phone; // telephone numbers, free text
+    QString homePage;
+    QString note; // may hold line breaks
+    qint64 categoryId = 0;
     bool operator==(const Person&) const = default;
 };
 
@@ -22,6 +22,6 @@ public:
 
     qint64 insertEntry(const Person& p);
     // A category row is never changed. False when no person has that id.
-    bool updateEntry(qint64 xh, const Person& p);
-    bool entry(qint64 xh, Person* out);
+    bool updateEntry(qint64 id, const Person& p);
+    bool entry(qint64 id, Person* out);
 };

@@ -2,13 +2,13 @@
 
 #include "RecordStore.h"
 
-// A bookmark: a row of url with jllx 1.
+// A bookmark: an entry row of the bookmark table.
 struct Bookmark
 {
-    QString bt;  // title
-    QString bz;  // remark
-    QString url; // web address
-    qint64 lb = 0;
+    QString title;
+    QString note;
+    QString address; // web address
+    qint64 categoryId = 0;
     bool operator==(const Bookmark&) const = default;
 };
 
@@ -19,8 +19,8 @@ public:
 
     // Takes a new id and inserts; returns the id.
     qint64 insertEntry(const Bookmark& b);
-    // Updates the entry xh; a category row is never changed. False when no entry has that id.
-    bool updateEntry(qint64 xh, const Bookmark& b);
-    // The entry xh; false when there is none.
-    bool entry(qint64 xh, Bookmark* out);
+    // Updates the entry id; a category row is never changed. False when no entry has that id.
+    bool updateEntry(qint64 id, const Bookmark& b);
+    // The entry id; false when there is none.
+    bool entry(qint64 id, Bookmark* out);
 };

@@ -2,10 +2,10 @@
 // commands, the stored-row path walk, the search and values with quotes and
 // LIKE wildcards.
 #include "LikePattern.h"
-#include "UserError.h"
 #include "RecordsHome.h"
 #include "TelStore.h"
 #include "UrlStore.h"
+#include "UserError.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +23,13 @@ class BothBooks : public ::testing::TestWithParam<Book>
 protected:
     RecordsHome home;
     std::unique_ptr<RecordStore> store = storeOf(GetParam(), home.db());
-    QString table() const { return store->info().table; }
-    void entry(qint64 xh, const QString& name, qint64 lb)
+    QString table() const { return QString::fromLatin1(store->info().table); }
+    void entry(qint64 id, const QString& name, qint64 categoryId)
     {
         if (GetParam() == Book::Bookmarks)
-            home.bookmark(xh, name, lb);
+            home.bookmark(id, name, categoryId);
         else
-            home.person(xh, name, lb);
+            home.person(id, name, categoryId);
     }
 };
 
@@ -41,8 +41,8 @@ TEST_P(BothBooks, FirstCategoryOfAnEmptyTableGetsOneOnTheTopLevel)
     EXPECT_EQ(store->insertCategory(QStringLiteral("工作"), 0), 1);
     const auto rows = store->categories();
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].xh, 1);
-    EXPECT_EQ(rows[0].lb, 0);
+    EXPECT_EQ(rows[0].id, 1);
+    EXPECT_EQ(rows[0].parentId, 0);
     EXPECT_EQ(rows[0].name, QStringLiteral("工作"));
 }
 
@@ -94,7 +94,7 @@ TEST_P(BothBooks, NamesWithQuotesAndWildcardsAreStoredAsTyped)
     store->renameCategory(a, odd + QStringLiteral("' or '1'='1"));
     EXPECT_EQ(store->categories()[0].name, odd + QStringLiteral("' or '1'='1"));
     EXPECT_EQ(store->categories()[1].name, QStringLiteral("别的"));
-    EXPECT_EQ(store->categories()[1].xh, b);
+    EXPECT_EQ(store->categories()[1].id, b);
 }
 
 TEST_P(BothBooks, EntriesNeverIncludeCategoriesAndFollowTheirCategory)
@@ -112,7 +112,7 @@ TEST_P(BothBooks, EntriesNeverIncludeCategoriesAndFollowTheirCategory)
 
     const auto rows = store->entryRows({3, 4, 1});
     EXPECT_EQ(rows.size(), 2); // the category row 1 is not an entry
-    EXPECT_EQ(rows.value(4).lb, 2);
+    EXPECT_EQ(rows.value(4).categoryId, 2);
     EXPECT_EQ(rows.value(4).texts.value(0), QStringLiteral("b"));
     EXPECT_EQ(rows.value(4).texts.size(), qsizetype(store->info().columns.size()));
 
@@ -141,7 +141,7 @@ TEST(categoryPathOfRow, WalksUpAndEndsOnCyclesAndSelfParents)
 
     const struct
     {
-        qint64 lb;
+        qint64 categoryId;
         const char* path;
     } cases[] = {
         {0, "全部"},         {2, "全部\\工作\\常用"}, {1, "全部\\工作"}, {3, "全部\\自己"},
@@ -149,7 +149,7 @@ TEST(categoryPathOfRow, WalksUpAndEndsOnCyclesAndSelfParents)
         {7, "全部"},         {8, "全部\\斜"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(store.categoryPathOfRow(c.lb), QString::fromUtf8(c.path)) << c.lb;
+        EXPECT_EQ(store.categoryPathOfRow(c.categoryId), QString::fromUtf8(c.path)) << c.categoryId;
 }
 
 // ---- LIKE patterns -----------------------------------------------------------
@@ -225,23 +225,23 @@ TEST(TelStore, PersonsRoundTripAndCategoriesAreNeverEditedAsPersons)
                    QStringLiteral("http://x.cn/?q='1'"),
                    QStringLiteral("第一行\n第二行\r\n第三行"),
                    cat};
-    const qint64 xh = store.insertEntry(p);
-    EXPECT_EQ(xh, 2);
+    const qint64 id = store.insertEntry(p);
+    EXPECT_EQ(id, 2);
     Person back;
-    ASSERT_TRUE(store.entry(xh, &back));
+    ASSERT_TRUE(store.entry(id, &back));
     EXPECT_EQ(back, p);
 
     Person changed = p;
-    changed.nm = QStringLiteral("新名");
-    changed.lb = 0;
-    EXPECT_TRUE(store.updateEntry(xh, changed));
-    ASSERT_TRUE(store.entry(xh, &back));
+    changed.name = QStringLiteral("新名");
+    changed.categoryId = 0;
+    EXPECT_TRUE(store.updateEntry(id, changed));
+    ASSERT_TRUE(store.entry(id, &back));
     EXPECT_EQ(back, changed);
 
     EXPECT_FALSE(store.updateEntry(cat, changed)); // the category stays a category
     EXPECT_FALSE(store.entry(cat, &back));
     EXPECT_EQ(store.categories().at(0).name, QStringLiteral("朋友"));
-    EXPECT_EQ(store.categories().at(0).lb, 0);
+    EXPECT_EQ(store.categories().at(0).parentId, 0);
 }
 
 TEST(UrlStore, BookmarksRoundTrip)
@@ -249,10 +249,10 @@ TEST(UrlStore, BookmarksRoundTrip)
     RecordsHome home;
     UrlStore store(home.db());
     const Bookmark b{QStringLiteral("it's 100%"), QString(), QStringLiteral("http://"), 0};
-    const qint64 xh = store.insertEntry(b);
-    EXPECT_EQ(xh, 1);
+    const qint64 id = store.insertEntry(b);
+    EXPECT_EQ(id, 1);
     Bookmark back;
-    ASSERT_TRUE(store.entry(xh, &back));
+    ASSERT_TRUE(store.entry(id, &back));
     EXPECT_EQ(back, b);
     EXPECT_FALSE(store.entry(2, &back));
     EXPECT_FALSE(store.updateEntry(2, b));

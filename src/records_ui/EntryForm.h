@@ -24,18 +24,19 @@ public:
     QGroupBox* m_fieldsBox = nullptr;
     QLineEdit* m_categoryBox = nullptr;
     QPushButton* m_chooseCategoryButton = nullptr; // "..."
-    QCheckBox* m_keepEnteringBox = nullptr; // "存盘后继续录入"
-    QPushButton* m_saveButton = nullptr; // "存盘"
-    QPushButton* m_leaveButton = nullptr; // "退出"
+    QCheckBox* m_keepEnteringBox = nullptr;        // "存盘后继续录入"
+    QPushButton* m_saveButton = nullptr;           // "存盘"
+    QPushButton* m_leaveButton = nullptr;          // "退出"
 
     // The category the entry is filed in, shown by its path.
-    void setCategory(qint64 xh, const QString& path);
-    qint64 categoryId() const { return m_lb; }
+    void setCategory(qint64 id, const QString& path);
+    qint64 categoryId() const { return m_categoryId; }
 
-    // Switches to modify mode for the entry xh.
-    void setModify(qint64 xh);
-    bool isNewMode() const { return m_modifyXh < 0; }
-    qint64 modifyXh() const { return m_modifyXh; }
+    // Switches to modify mode for the entry entryId.
+    void setModify(qint64 entryId);
+    bool isNewMode() const { return m_modifiedId < 0; }
+    // The entry modify mode saves to.
+    qint64 modifiedId() const { return m_modifiedId; }
     // Entries inserted by this showing.
     int savedCount() const { return m_saved; }
 
@@ -71,8 +72,8 @@ private:
     QWidget* m_firstField = nullptr; // where typing starts
 
     QFormLayout* m_form = nullptr;
-    qint64 m_lb = 0;
-    qint64 m_modifyXh = -1;
+    qint64 m_categoryId = 0;
+    qint64 m_modifiedId = -1;
     int m_saved = 0;
     QStringList m_unchanged;
 };

@@ -1,8 +1,8 @@
 #include "BookmarkForm.h"
 
 #include "Dialogs.h"
-#include "UserError.h"
 #include "UrlStore.h"
+#include "UserError.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -23,11 +23,11 @@ BookmarkForm::BookmarkForm(UrlStore& store, CategoryChooser* chooser, QWidget* p
 void BookmarkForm::save()
 {
     Bookmark b;
-    b.bt = trimBox(m_titleBox);
-    b.bz = trimBox(m_remarkBox);
-    b.url = trimBox(m_addressBox);
-    b.lb = categoryId();
-    if (b.url.isEmpty()) {
+    b.title = trimBox(m_titleBox);
+    b.note = trimBox(m_remarkBox);
+    b.address = trimBox(m_addressBox);
+    b.categoryId = categoryId();
+    if (b.address.isEmpty()) {
         Ui::info(QStringLiteral("网址不能为空!"), this);
         return;
     }
@@ -40,7 +40,7 @@ void BookmarkForm::save()
             m_addressBox->clear();
             afterInsert();
         } else {
-            m_store.updateEntry(modifyXh(), b);
+            m_store.updateEntry(modifiedId(), b);
             accept();
         }
     } catch (const UserError& e) {

@@ -1,10 +1,10 @@
 #include "PhoneBookManager.h"
 
+#include "DataModule.h"
 #include "Dialogs.h"
 #include "EnterKey.h"
 #include "ModalRunner.h"
 #include "PersonForm.h"
-#include "DataModule.h"
 #include "TelStore.h"
 #include "UserError.h"
 
@@ -28,7 +28,8 @@ LocalDb& programDb()
 
 PhoneBookManager::PhoneBookManager(QWidget* parent) : PhoneBookManager(programDb(), parent) {}
 
-PhoneBookManager::PhoneBookManager(LocalDb& db, QWidget* parent) : RecordManager(std::make_unique<TelStore>(db), parent)
+PhoneBookManager::PhoneBookManager(LocalDb& db, QWidget* parent)
+    : RecordManager(std::make_unique<TelStore>(db), parent)
 {
     m_searchPanel = new QWidget(this);
     m_searchPanel->setObjectName(QStringLiteral("Panel1"));
@@ -91,22 +92,22 @@ void PhoneBookManager::newEntry()
 void PhoneBookManager::modifyEntry()
 {
     Ui::guarded(this, [this] {
-        const qint64 xh = currentXh();
+        const qint64 id = currentId();
         Person p;
-        if (xh <= 0 || !telStore().entry(xh, &p))
+        if (id <= 0 || !telStore().entry(id, &p))
             return;
         PersonForm form(telStore(), chooser(), this);
-        form.setModify(xh);
-        form.setCategory(p.lb, telStore().categoryPathOfRow(p.lb));
-        form.m_nameBox->setText(p.nm);
-        form.m_remarkBox->setPlainText(p.bz);
-        form.m_homePageBox->setText(p.url);
+        form.setModify(id);
+        form.setCategory(p.categoryId, telStore().categoryPathOfRow(p.categoryId));
+        form.m_nameBox->setText(p.name);
+        form.m_remarkBox->setPlainText(p.note);
+        form.m_homePageBox->setText(p.homePage);
         form.m_qqBox->setText(p.qq);
         form.m_emailBox->setText(p.email);
-        form.m_phoneBox->setText(p.tel);
+        form.m_phoneBox->setText(p.phone);
         ModalRunner::run(form);
         showSelectedCategory();
-        setCurrentRow(std::max(0, list().rowOfXh(xh)));
+        setCurrentRow(std::max(0, list().rowOfId(id)));
     });
 }
 

@@ -23,7 +23,6 @@ public:
     explicit CategoryTree(RecordStore& store, QObject* parent = nullptr);
 
     CategoryTreeModel* model() const { return m_model; }
-    RecordStore& store() const { return m_store; }
 
     // "全部" with every category below it, read in one query.
     void buildTree();

@@ -1,9 +1,10 @@
 #include "BookmarkManager.h"
 
-#include "Dialogs.h"
-#include "ModalRunner.h"
 #include "BookmarkForm.h"
 #include "DataModule.h"
+#include "Dialogs.h"
+#include "ModalRunner.h"
+#include "Tables.h"
 #include "UrlOpener.h"
 #include "UrlStore.h"
 #include "UserError.h"
@@ -24,7 +25,8 @@ LocalDb& programDb()
 
 BookmarkManager::BookmarkManager(QWidget* parent) : BookmarkManager(programDb(), parent) {}
 
-BookmarkManager::BookmarkManager(LocalDb& db, QWidget* parent) : RecordManager(std::make_unique<UrlStore>(db), parent)
+BookmarkManager::BookmarkManager(LocalDb& db, QWidget* parent)
+    : RecordManager(std::make_unique<UrlStore>(db), parent)
 {
     m_newEntryAction = m_listMenu->addAction(QStringLiteral("新建网址"));
     m_modifyEntryAction = m_listMenu->addAction(QStringLiteral("修改网址"));
@@ -77,19 +79,19 @@ void BookmarkManager::newEntry()
 void BookmarkManager::modifyEntry()
 {
     Ui::guarded(this, [this] {
-        const qint64 xh = currentXh();
+        const qint64 id = currentId();
         Bookmark b;
-        if (xh <= 0 || !urlStore().entry(xh, &b))
+        if (id <= 0 || !urlStore().entry(id, &b))
             return;
         BookmarkForm form(urlStore(), chooser(), this);
-        form.setModify(xh);
-        form.setCategory(b.lb, urlStore().categoryPathOfRow(b.lb));
-        form.m_titleBox->setText(b.bt);
-        form.m_remarkBox->setText(b.bz);
-        form.m_addressBox->setText(b.url);
+        form.setModify(id);
+        form.setCategory(b.categoryId, urlStore().categoryPathOfRow(b.categoryId));
+        form.m_titleBox->setText(b.title);
+        form.m_remarkBox->setText(b.note);
+        form.m_addressBox->setText(b.address);
         ModalRunner::run(form);
         showSelectedCategory();
-        setCurrentRow(std::max(0, list().rowOfXh(xh)));
+        setCurrentRow(std::max(0, list().rowOfId(id)));
     });
 }
 
@@ -98,7 +100,7 @@ void BookmarkManager::openSite()
     const int row = currentRow();
     if (row < 0)
         return;
-    UrlOpener::open(list().textAt(row, QStringLiteral("url")));
+    UrlOpener::open(list().textAt(row, storedName(BookmarkTable::Address)));
 }
 
 void BookmarkManager::entryDoubleClicked()

@@ -1,13 +1,13 @@
 // The phone book's windows on a real database: the search over six fields,
 // the person form with its multi-line remark, modify and delete.
-#include "ScriptedDialogs.h"
 #include "CategoryChooser.h"
 #include "Dialogs.h"
 #include "ModalRunner.h"
-#include "RecordsHome.h"
 #include "PersonForm.h"
-#include "TelStore.h"
 #include "PhoneBookManager.h"
+#include "RecordsHome.h"
+#include "ScriptedDialogs.h"
+#include "TelStore.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -41,7 +41,7 @@ class TestPhoneBook : public QObject
     {
         std::vector<qint64> out;
         for (int r = 0; r < w.list().recordCount(); ++r)
-            out.push_back(w.list().xhAt(r));
+            out.push_back(w.list().idAt(r));
         return out;
     }
     QString stored(const QString& field, qint64 xh)
@@ -253,7 +253,7 @@ private slots:
             w.newEntry();
         }
         QCOMPARE(path, QStringLiteral("全部\\同事"));
-        QCOMPARE(w.currentXh(), 10);
+        QCOMPARE(w.currentId(), 10);
         QCOMPARE(w.currentRow(), 3);
 
         // Modify (by double-click): the form shows the stored row, lines included.
@@ -277,7 +277,7 @@ private slots:
         QCOMPARE(path, QStringLiteral("全部\\同事"));
         QCOMPARE(stored(QStringLiteral("tel"), 10), QStringLiteral("13800001111"));
         QCOMPARE(stored(QStringLiteral("bz"), 10), QStringLiteral("一\n二"));
-        QCOMPARE(w.currentXh(), 10);
+        QCOMPARE(w.currentId(), 10);
 
         // Delete: cancel keeps, OK removes that person only.
         ScriptedDialogs d;
@@ -295,7 +295,8 @@ private slots:
         w.selectNode(w.categories().model()->topIndex());
         search(w, QStringLiteral("没有这个人"));
         w.updateListMenu();
-        QVERIFY(w.m_newEntryAction->isEnabled() && !w.m_modifyEntryAction->isEnabled() && !w.m_deleteEntryAction->isEnabled());
+        QVERIFY(w.m_newEntryAction->isEnabled() && !w.m_modifyEntryAction->isEnabled() &&
+                !w.m_deleteEntryAction->isEnabled());
         int shown = 0;
         ModalRunner::Scoped run([&](QDialog&) { return ++shown, int(QDialog::Rejected); });
         w.entryDoubleClicked();

@@ -17,11 +17,11 @@ public:
     explicit BookmarkManager(QWidget* parent = nullptr);
     explicit BookmarkManager(LocalDb& db, QWidget* parent = nullptr);
 
-    QAction* m_newEntryAction = nullptr;  // "新建网址"
-    QAction* m_modifyEntryAction = nullptr;  // "修改网址"
-    QAction* m_deleteEntryAction = nullptr;  // "删除网址"
+    QAction* m_newEntryAction = nullptr;    // "新建网址"
+    QAction* m_modifyEntryAction = nullptr; // "修改网址"
+    QAction* m_deleteEntryAction = nullptr; // "删除网址"
     QAction* m_listMenuSeparator = nullptr; // separator
-    QAction* m_openSiteAction = nullptr;  // "打开网址"
+    QAction* m_openSiteAction = nullptr;    // "打开网址"
 
     UrlStore& urlStore() const;
 

@@ -35,8 +35,8 @@ public:
     QAction* m_renameCategoryAction = nullptr; // "类别重命名"
     QAction* m_deleteCategoryAction = nullptr; // "删除类别"
     QAction* m_treeMenuSeparator = nullptr;
-    QAction* m_treeNewEntryAction = nullptr;   // the book's new-entry command
-    QMenu* m_listMenu = nullptr;               // filled by the book's window
+    QAction* m_treeNewEntryAction = nullptr; // the book's new-entry command
+    QMenu* m_listMenu = nullptr;             // filled by the book's window
 
     CategoryTree& categories() { return *m_tree; }
     EntryListModel& list() { return *m_list; }
@@ -61,7 +61,8 @@ public:
     // The list's current row, -1 when the list is empty.
     int currentRow() const;
     void setCurrentRow(int row);
-    qint64 currentXh() const;
+    // The entry id of the current row, 0 when the list is empty.
+    qint64 currentId() const;
     // The selected tree node (invalid when none).
     QModelIndex selectedNode() const;
     void selectNode(const QModelIndex& node);

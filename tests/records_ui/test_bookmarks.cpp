@@ -1,13 +1,13 @@
 // The bookmark book's windows on a real database: manager, entry form and
 // chooser, with dialogs answered by ScriptedDialogs and modal windows run by
 // ModalRunner.
-#include "ScriptedDialogs.h"
+#include "BookmarkForm.h"
+#include "BookmarkManager.h"
+#include "CategoryChooser.h"
 #include "Dialogs.h"
 #include "ModalRunner.h"
 #include "RecordsHome.h"
-#include "BookmarkForm.h"
-#include "CategoryChooser.h"
-#include "BookmarkManager.h"
+#include "ScriptedDialogs.h"
 #include "UrlOpener.h"
 #include "UrlStore.h"
 
@@ -15,10 +15,10 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QTableView>
-#include <QTreeView>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QTableView>
+#include <QTreeView>
 #include <QtTest>
 
 namespace {
@@ -169,7 +169,7 @@ private slots:
         QCOMPARE(stored(QStringLiteral("lb"), 10), QStringLiteral("3"));
         QCOMPARE(w.list().recordCount(), 4);
         QCOMPARE(w.currentRow(), 3);
-        QCOMPARE(w.currentXh(), 10);
+        QCOMPARE(w.currentId(), 10);
 
         // The tree menu's last item runs the same command; with no node
         // selected the entry goes to the top level.
@@ -290,7 +290,7 @@ private slots:
         w.loadOnFirstShow();
         click(w, 3);
         w.setCurrentRow(1);
-        QCOMPARE(w.currentXh(), 6);
+        QCOMPARE(w.currentId(), 6);
         QString path, title;
         bool hidden = false;
         ModalRunner::Scoped run([&](QDialog& d) -> int {
@@ -310,7 +310,7 @@ private slots:
         QVERIFY(hidden);
         QCOMPARE(stored(QStringLiteral("bt"), 6), QStringLiteral("搜狐's"));
         QCOMPARE(home->count(QStringLiteral("url")), 9);
-        QCOMPARE(w.currentXh(), 6);
+        QCOMPARE(w.currentId(), 6);
     }
 
     void modifyMovingTheEntryAwayLeavesTheListOnItsFirstRow()
@@ -351,7 +351,7 @@ private slots:
         QCOMPARE(home->count(QStringLiteral("url"), QStringLiteral("xh=6")), 0);
         QCOMPARE(home->count(QStringLiteral("url")), 8);
         QCOMPARE(w.list().recordCount(), 2);
-        QCOMPARE(w.currentXh(), 7);
+        QCOMPARE(w.currentId(), 7);
     }
 
     void opensTheStoredAddressAndDoubleClickNeedsARow()
@@ -361,7 +361,8 @@ private slots:
         w.loadOnFirstShow();
         click(w, 3);
         w.updateListMenu();
-        QVERIFY(w.m_modifyEntryAction->isEnabled() && w.m_deleteEntryAction->isEnabled() && w.m_openSiteAction->isEnabled());
+        QVERIFY(w.m_modifyEntryAction->isEnabled() && w.m_deleteEntryAction->isEnabled() &&
+                w.m_openSiteAction->isEnabled());
         w.openSite();
         QCOMPARE(opened, QStringList{QStringLiteral("www.sina.com.cn")}); // unchanged
         w.setCurrentRow(2);
@@ -370,7 +371,8 @@ private slots:
 
         click(w, 1);
         w.updateListMenu();
-        QVERIFY(!w.m_modifyEntryAction->isEnabled() && !w.m_deleteEntryAction->isEnabled() && !w.m_openSiteAction->isEnabled());
+        QVERIFY(!w.m_modifyEntryAction->isEnabled() && !w.m_deleteEntryAction->isEnabled() &&
+                !w.m_openSiteAction->isEnabled());
         QVERIFY(w.m_newEntryAction->isEnabled());
         w.entryDoubleClicked();
         w.openSite();

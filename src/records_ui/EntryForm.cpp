@@ -95,15 +95,15 @@ QPlainTextEdit* EntryForm::addMemo(const QString& label, const char* name, int m
     return edit;
 }
 
-void EntryForm::setCategory(qint64 xh, const QString& path)
+void EntryForm::setCategory(qint64 id, const QString& path)
 {
-    m_lb = xh;
+    m_categoryId = id;
     m_categoryBox->setText(path);
 }
 
-void EntryForm::setModify(qint64 xh)
+void EntryForm::setModify(qint64 entryId)
 {
-    m_modifyXh = xh;
+    m_modifiedId = entryId;
     m_keepEnteringBox->hide();
 }
 
@@ -122,7 +122,7 @@ void EntryForm::leave()
 
 QStringList EntryForm::contents() const
 {
-    QStringList out{QString::number(m_lb)};
+    QStringList out{QString::number(m_categoryId)};
     for (const QLineEdit* box : m_fieldsBox->findChildren<QLineEdit*>())
         out << box->text();
     for (const QPlainTextEdit* box : m_fieldsBox->findChildren<QPlainTextEdit*>())
@@ -166,9 +166,9 @@ void EntryForm::chooseCategory()
     ModalRunner::run(*m_chooser);
     if (m_chooser && !m_chooser->chosenPath.isEmpty()) {
         bool ok = false;
-        const qint64 xh = m_chooser->chosenId.toLongLong(&ok);
+        const qint64 id = m_chooser->chosenId.toLongLong(&ok);
         if (ok)
-            setCategory(xh, m_chooser->chosenPath);
+            setCategory(id, m_chooser->chosenPath);
     }
 }
 

@@ -16,10 +16,10 @@ public:
     static constexpr int RemarkLength = 255;
 
     QLineEdit* m_nameBox = nullptr;        // name, 20
-    QLineEdit* m_qqBox = nullptr;        // 40
-    QLineEdit* m_emailBox = nullptr;     // 80
+    QLineEdit* m_qqBox = nullptr;          // 40
+    QLineEdit* m_emailBox = nullptr;       // 80
     QLineEdit* m_phoneBox = nullptr;       // 50
-    QLineEdit* m_homePageBox = nullptr;       // 100; "http://" when the form opens
+    QLineEdit* m_homePageBox = nullptr;    // 100; "http://" when the form opens
     QPlainTextEdit* m_remarkBox = nullptr; // 255, line breaks kept
 
     // Saves; an empty name is refused with "姓名不能为空!" and the form stays.

@@ -3,9 +3,15 @@
 #include "Dialogs.h"
 #include "RecordStore.h"
 
+#include <QApplication>
+#include <QStyle>
+
 CategoryTree::CategoryTree(RecordStore& store, QObject* parent)
     : QObject(parent), m_store(store), m_model(new CategoryTreeModel(this))
-{}
+{
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        m_model->setFolderIcon(QApplication::style()->standardIcon(QStyle::SP_DirIcon));
+}
 
 void CategoryTree::buildTree()
 {

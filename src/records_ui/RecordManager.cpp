@@ -3,6 +3,7 @@
 #include "CategoryChooser.h"
 #include "Dialogs.h"
 #include "RecordStore.h"
+#include "Tables.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -143,9 +144,9 @@ void RecordManager::setCurrentRow(int row)
     m_entryView->scrollTo(index);
 }
 
-qint64 RecordManager::currentXh() const
+qint64 RecordManager::currentId() const
 {
-    return m_list->xhAt(currentRow());
+    return m_list->idAt(currentRow());
 }
 
 void RecordManager::showSelectedCategory()
@@ -198,9 +199,11 @@ void RecordManager::deleteCurrentEntry()
         const int row = currentRow();
         if (row < 0)
             return;
-        if (!Ui::confirm(QStringLiteral("确实要删除?\r\n") + list().textAt(row, store().info().nameField), this))
+        if (!Ui::confirm(QStringLiteral("确实要删除?\r\n") +
+                             list().textAt(row, storedName(store().info().nameField)),
+                         this))
             return;
-        store().deleteEntry(list().xhAt(row));
+        store().deleteEntry(list().idAt(row));
         list().refresh();
         setCurrentRow(row);
     });

@@ -1,7 +1,7 @@
 #include "CategoryChooser.h"
 
-#include "UserError.h"
 #include "RecordStore.h"
+#include "UserError.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>

@@ -1,8 +1,8 @@
 #include "PersonForm.h"
 
 #include "Dialogs.h"
-#include "UserError.h"
 #include "TelStore.h"
+#include "UserError.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -27,14 +27,14 @@ PersonForm::PersonForm(TelStore& store, CategoryChooser* chooser, QWidget* paren
 void PersonForm::save()
 {
     Person p;
-    p.nm = trimBox(m_nameBox);
-    p.bz = trimBox(m_remarkBox);
-    p.url = trimBox(m_homePageBox);
+    p.name = trimBox(m_nameBox);
+    p.note = trimBox(m_remarkBox);
+    p.homePage = trimBox(m_homePageBox);
     p.qq = trimBox(m_qqBox);
     p.email = trimBox(m_emailBox);
-    p.tel = trimBox(m_phoneBox);
-    p.lb = categoryId();
-    if (p.nm.isEmpty()) {
+    p.phone = trimBox(m_phoneBox);
+    p.categoryId = categoryId();
+    if (p.name.isEmpty()) {
         Ui::info(QStringLiteral("姓名不能为空!"), this);
         return;
     }
@@ -46,7 +46,7 @@ void PersonForm::save()
             m_remarkBox->clear();
             afterInsert();
         } else {
-            m_store.updateEntry(modifyXh(), p);
+            m_store.updateEntry(modifiedId(), p);
             accept();
         }
     } catch (const UserError& e) {

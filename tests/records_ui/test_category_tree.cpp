@@ -1,10 +1,10 @@
 // The category tree written once for both books, and the entry list model,
 // driven without windows; item models checked by QAbstractItemModelTester.
-#include "ScriptedDialogs.h"
 #include "CategoryTree.h"
 #include "Dialogs.h"
 #include "EntryListModel.h"
 #include "RecordsHome.h"
+#include "ScriptedDialogs.h"
 #include "TelStore.h"
 #include "UrlStore.h"
 
@@ -262,9 +262,9 @@ private slots:
         QCOMPARE(list.headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
         QCOMPARE(list.data(list.index(398, 0)).toString(), QStringLiteral("人400"));
         QCOMPARE(list.textAt(300, QStringLiteral("qq")), QStringLiteral("q302"));
-        QCOMPARE(list.lbAt(1), 1);
-        QCOMPARE(list.rowOfXh(302), 300);
-        QCOMPARE(list.rowOfXh(1), -1);
+        QCOMPARE(list.categoryIdAt(1), 1);
+        QCOMPARE(list.rowOfId(302), 300);
+        QCOMPARE(list.rowOfId(1), -1);
         // A row removed behind the list's back shows empty cells, not stale ones.
         home->db().exec(QStringLiteral("delete from tel where xh=5"));
         QCOMPARE(list.data(list.index(3, 0)).toString(), QStringLiteral("人5")); // its page was read already
@@ -272,7 +272,7 @@ private slots:
         QCOMPARE(list.rowCount(), 398);
         list.open(EntryFilter::inCategory(1));
         QCOMPARE(list.rowCount(), 198); // odd ids 3..399 without 5
-        QCOMPARE(list.xhAt(0), 3);
+        QCOMPARE(list.idAt(0), 3);
     }
 };
 

@@ -20,10 +20,10 @@ public:
 
     QWidget* m_searchPanel = nullptr;
     QLineEdit* m_searchBox = nullptr;
-    QPushButton* m_searchButton = nullptr; // "开始查询"
-    QAction* m_newEntryAction = nullptr;          // "新建人员"
-    QAction* m_modifyEntryAction = nullptr;          // "修改人员"
-    QAction* m_deleteEntryAction = nullptr;          // "删除人员"
+    QPushButton* m_searchButton = nullptr;  // "开始查询"
+    QAction* m_newEntryAction = nullptr;    // "新建人员"
+    QAction* m_modifyEntryAction = nullptr; // "修改人员"
+    QAction* m_deleteEntryAction = nullptr; // "删除人员"
 
     TelStore& telStore() const;
 
