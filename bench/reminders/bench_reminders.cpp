@@ -1,12 +1,12 @@
 // The alarm check over a table of 1,000 alarms (run every 20 s on the user
 // interface thread) and saving an editor of 1,000 rows.
 #include "Alarms.h"
-#include "Query.h"
-#include "ReminderLists.h"
 #include "DataModule.h"
-#include "TimeSource.h"
-#include "StringGridModel.h"
 #include "ProgramHome.h"
+#include "Query.h"
+#include "ReminderListGrid.h"
+#include "StringGridModel.h"
+#include "TimeSource.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -104,15 +104,17 @@ BENCHMARK(BM_AlarmCheck_1000_Fires)->Unit(benchmark::kMicrosecond)->Iterations(5
 static void fillGrid(StringGridModel& g, bool alarms)
 {
     g.setSum(false);
-    g.setGridColumnCount(alarms ? ReminderLists::AlarmCol::Count : ReminderLists::ReminderCol::Count);
+    g.setGridColumnCount(alarms ? ReminderListGrid::AlarmCol::Count : ReminderListGrid::ReminderCol::Count);
     g.setGridRowCount(Rows + 1);
     for (int r = 1; r <= Rows; ++r) {
         const QStringList cells =
             alarms ? QStringList{QTime(0, 0).addSecs(60 * r).toString(QStringLiteral("HH:mm:ss")),
-                                 QStringLiteral("消息 it's %1").arg(r), QStringLiteral("/home/u/ring%1.wav").arg(r),
-                                 QStringLiteral("每天"), QStringLiteral("启用")}
+                                 QStringLiteral("消息 it's %1").arg(r),
+                                 QStringLiteral("/home/u/ring%1.wav").arg(r), QStringLiteral("每天"),
+                                 QStringLiteral("启用")}
                    : QStringList{QDate(2026, 1, 1).addDays(r).toString(QStringLiteral("yyyy-MM-dd")),
-                                 QStringLiteral("消息 it's %1").arg(r), QStringLiteral("每月"), QStringLiteral("启用")};
+                                 QStringLiteral("消息 it's %1").arg(r), QStringLiteral("每月"),
+                                 QStringLiteral("启用")};
         for (int c = 0; c < cells.size(); ++c)
             g.setCell(c + 1, r, cells[c]);
     }
@@ -124,7 +126,7 @@ static void BM_SaveAlarmEditor_1000(benchmark::State& state)
     StringGridModel g;
     fillGrid(g, true);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReminderLists::saveAlarms(h.d.local, g));
+        benchmark::DoNotOptimize(ReminderListGrid::saveAlarms(h.d.local, g));
 }
 BENCHMARK(BM_SaveAlarmEditor_1000)->Unit(benchmark::kMillisecond);
 
@@ -134,7 +136,7 @@ static void BM_SaveReminderEditor_1000(benchmark::State& state)
     StringGridModel g;
     fillGrid(g, false);
     for (auto _ : state)
-        benchmark::DoNotOptimize(ReminderLists::saveReminders(h.d.local, g));
+        benchmark::DoNotOptimize(ReminderListGrid::saveReminders(h.d.local, g));
 }
 BENCHMARK(BM_SaveReminderEditor_1000)->Unit(benchmark::kMillisecond);
 
@@ -144,9 +146,9 @@ static void BM_LoadAlarmEditor_1000(benchmark::State& state)
     fillAlarms(h.d.local);
     for (auto _ : state) {
         StringGridModel g;
-        g.setGridColumnCount(ReminderLists::AlarmCol::Count);
+        g.setGridColumnCount(ReminderListGrid::AlarmCol::Count);
         g.setGridRowCount(13);
-        ReminderLists::loadAlarms(h.d.local, g);
+        ReminderListGrid::loadAlarms(h.d.local, g);
         benchmark::DoNotOptimize(g.gridRowCount());
     }
 }

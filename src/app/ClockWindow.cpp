@@ -1,5 +1,6 @@
 #include "ClockWindow.h"
 
+#include "AlarmActions.h"
 #include "AlarmChecker.h"
 #include "DefaultPicture.h"
 #include "DesktopSession.h"
@@ -8,7 +9,7 @@
 #include "AnalogClock.h"
 #include "UserError.h"
 #include "Skin.h"
-#include "StartupReminderCheck.h"
+#include "ReminderCommands.h"
 #include "SystemConfigStore.h"
 #include "NoticeWindow.h"
 #include "RemoteWorker.h"
@@ -81,7 +82,7 @@ ClockWindow::ClockWindow(QWidget* parent)
     // Without a data module there is nothing to check; a closed database is
     // reported by the check itself.
     m_alarms = new AlarmChecker([]() -> LocalDb* { return dm ? &dm->local : nullptr; },
-                                Alarms::desktopActions(this), this, this);
+                                Alarms::desktopActions(this), this);
     m_syncTimer = new QTimer(this);
     m_syncTimer->setObjectName(QStringLiteral("Timer3"));
     m_syncTimer->setInterval(60000);
@@ -106,7 +107,7 @@ ClockWindow::ClockWindow(QWidget* parent)
     showStartupReminders = [this] {
         // Without a database the connection failure has been reported already.
         if (dm && dm->isConnected())
-            StartupReminderCheck::run(programDatabase(), this);
+            ReminderCommands::showStartupReminders(programDatabase(), this);
     };
 
     // The first paint of the clock is followed by the start-up reminders (and

@@ -32,9 +32,7 @@ double snap(double value)
 
 } // namespace
 
-ClockGeometry::ClockGeometry(int width) : m_width(width)
-{
-}
+ClockGeometry::ClockGeometry(int width) : m_width(width) {}
 
 QPoint ClockGeometry::centrePoint() const
 {
@@ -87,11 +85,6 @@ double ClockGeometry::minuteHandAngle(int minute, int second)
 double ClockGeometry::secondHandAngle(int second)
 {
     return 90.0 - second * 6.0;
-}
-
-HandAngles ClockGeometry::handAngles(int hour, int minute, int second)
-{
-    return {hourHandAngle(hour, minute, second), minuteHandAngle(minute, second), secondHandAngle(second)};
 }
 
 double ClockGeometry::hourHandLength() const

@@ -14,13 +14,6 @@
 // Nearest integer, an exact half going to the even neighbour (2.5 -> 2, 3.5 -> 4).
 int roundHalfEven(double value);
 
-struct HandAngles
-{
-    double hour = 0;
-    double minute = 0;
-    double second = 0;
-};
-
 class ClockGeometry
 {
 public:
@@ -47,7 +40,6 @@ public:
     static double hourHandAngle(int hour, int minute, int second);
     static double minuteHandAngle(int minute, int second);
     static double secondHandAngle(int second);
-    static HandAngles handAngles(int hour, int minute, int second);
 
     // Hand lengths; never negative (a clock of 104 px or less has no room for
     // the hour hand, and a negative length would point it backwards).

@@ -1,18 +1,13 @@
 #include "AlarmChecker.h"
 
-#include "Dialogs.h"
 #include "LocalDb.h"
 #include "Query.h"
 #include "UserError.h"
 
 #include <QTimer>
 
-AlarmChecker::AlarmChecker(std::function<LocalDb*()> database, Alarms::Actions actions, QWidget* owner,
-                           QObject* parent)
-    : QObject(parent),
-      m_database(std::move(database)),
-      m_actions(std::move(actions)),
-      m_owner(owner),
+AlarmChecker::AlarmChecker(std::function<LocalDb*()> database, Alarms::Actions actions, QObject* parent)
+    : QObject(parent), m_database(std::move(database)), m_actions(std::move(actions)),
       m_timer(new QTimer(this))
 {
     m_timer->setObjectName(QStringLiteral("Timer2"));
@@ -55,7 +50,8 @@ QStringList AlarmChecker::checkNow()
         // Every 20 seconds the same failure would stack up warnings.
         if (e.message() != m_reportedFailure) {
             m_reportedFailure = e.message();
-            Ui::warning(e.message(), m_owner);
+            if (m_actions.showFailure)
+                m_actions.showFailure(e.message());
         }
     }
     if (m_checking)

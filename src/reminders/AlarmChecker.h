@@ -9,7 +9,6 @@
 
 class LocalDb;
 class QTimer;
-class QWidget;
 class Query;
 
 // The program's alarm checks: a check every 20 seconds on its timer, on one
@@ -26,9 +25,8 @@ public:
 
     // database: the database of the checks, asked at every tick; nullptr when
     // there is none, and the tick then does nothing (the timer runs on).
-    // actions: what firing does; owner: parent of the failure messages.
-    AlarmChecker(std::function<LocalDb*()> database, Alarms::Actions actions, QWidget* owner,
-                 QObject* parent = nullptr);
+    // actions: what firing does and how a failure is shown.
+    AlarmChecker(std::function<LocalDb*()> database, Alarms::Actions actions, QObject* parent = nullptr);
     ~AlarmChecker() override;
 
     // Checking on, and the timer (re)started for a full interval.
@@ -38,7 +36,7 @@ public:
     // One tick: the timer stops, the check runs when checking is on, and the
     // timer starts again for a full interval when checking is still on
     // afterwards (read again, because the message window runs its own event
-    // loop). A database failure is shown as a warning once, until a check
+    // loop). A database failure is shown (Actions::showFailure) once, until a check
     // succeeds or another failure comes; the query is closed so the next
     // check reads the table afresh, and checking goes on. Returns the keys of
     // the alarms that fired.
@@ -60,7 +58,6 @@ public:
 private:
     std::function<LocalDb*()> m_database;
     Alarms::Actions m_actions;
-    QWidget* m_owner;
     QTimer* m_timer;
     std::unique_ptr<Query> m_query;
     QStringList m_firedKeys;

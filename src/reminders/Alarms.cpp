@@ -1,16 +1,10 @@
 #include "Alarms.h"
 
-#include "Dialogs.h"
-#include "ModalRunner.h"
 #include "Query.h"
 #include "Tables.h"
 #include "TimeSource.h"
-#include "AlarmMessageDialog.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
-#include <QPlainTextEdit>
-#include <QUrl>
 
 #include <vector>
 
@@ -18,34 +12,20 @@ namespace Alarms {
 namespace {
 QString field(const Query& q, const char* name)
 {
-    return q.field(QLatin1String(name)).asString();
+    return q.field(storedName(name)).asString();
 }
 } // namespace
 
-Actions desktopActions(QWidget* owner)
-{
-    Actions a;
-    a.openFile = [](const QString& file) {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
-    };
-    a.showMessage = [owner](const QString& message) {
-        AlarmMessageDialog f(owner);
-        f.m_message->setPlainText(message);
-        ModalRunner::run(f);
-    };
-    return a;
-}
-
 QString firedKey(const QDateTime& now, const QString& time, const QString& message, const QString& file)
 {
-    return now.toString(QStringLiteral("yyyyMMdd")) + time + QLatin1Char('\x1f') + message + QLatin1Char('\x1f') +
-           file;
+    return now.toString(QStringLiteral("yyyyMMdd")) + time + QLatin1Char('\x1f') + message +
+           QLatin1Char('\x1f') + file;
 }
 
 namespace {
 struct DueAlarm
 {
-    qint64 seq = 0;
+    qint64 number = 0;
     QString time;
     QString message;
     QString file;
@@ -57,7 +37,7 @@ void openEnabled(Query& alarms)
 {
     using namespace AlarmTable;
     if (!alarms.isOpen())
-        alarms.openTable(QLatin1String(Name), QLatin1String(Enabled) + QStringLiteral("=1"));
+        alarms.openTable(storedName(Name), storedName(Enabled) + QStringLiteral("=1"));
 }
 
 // Switches a once-only alarm off, found again in the query: the row it was
@@ -67,11 +47,11 @@ void switchOff(Query& alarms, const DueAlarm& due)
     using namespace AlarmTable;
     openEnabled(alarms);
     for (alarms.first(); !alarms.eof(); alarms.next()) {
-        if (alarms.field(QLatin1String(Seq)).asInt() == due.seq && field(alarms, Time) == due.time &&
+        if (alarms.field(storedName(Seq)).asInt() == due.number && field(alarms, Time) == due.time &&
             field(alarms, Message) == due.message && field(alarms, File) == due.file &&
             field(alarms, Enabled) == QLatin1String("1")) {
             alarms.edit();
-            alarms.setValue(QLatin1String(Enabled), 0);
+            alarms.setValue(storedName(Enabled), 0);
             alarms.post();
             return;
         }
@@ -101,7 +81,7 @@ QStringList check(Query& alarms, QStringList& firedKeys, const Actions& actions)
         // Two identical rows fire once.
         if (firedKeys.contains(a.key) || dueKeys.contains(a.key))
             continue;
-        a.seq = alarms.field(QLatin1String(Seq)).asInt();
+        a.number = alarms.field(storedName(Seq)).asInt();
         a.once = field(alarms, Kind) == QLatin1String("0");
         dueKeys << a.key;
         due.push_back(std::move(a));

@@ -5,22 +5,21 @@
 #include <QStringList>
 #include <functional>
 
-class QWidget;
 class Query;
 
 // The rules of one alarm check; AlarmChecker runs them every 20 seconds.
 namespace Alarms {
 
-// What firing an alarm does. The program opens the file with the desktop's
-// opener and shows the message in AlarmMessageDialog; tests record the calls instead.
+// What firing an alarm does, and how a failed check is told. The program
+// opens the file with the desktop's opener, shows the message in its alarm
+// message window and a failure as a warning (Alarms::desktopActions of
+// reminders_ui); tests record the calls instead.
 struct Actions
 {
     std::function<void(const QString& file)> openFile;
     std::function<void(const QString& message)> showMessage;
+    std::function<void(const QString& failure)> showFailure;
 };
-// The real actions: the file through the desktop's default opener, the
-// message in a modal AlarmMessageDialog owned by owner.
-Actions desktopActions(QWidget* owner);
 
 // The key under which an alarm is remembered as fired: date "yyyyMMdd", its
 // five-character time, its message and its file. Two different alarms at the

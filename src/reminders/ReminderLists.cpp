@@ -2,120 +2,79 @@
 
 #include "LocalDb.h"
 #include "Query.h"
-#include "StringGridModel.h"
+#include "Tables.h"
+
+#include <QStringList>
+#include <initializer_list>
 
 namespace ReminderLists {
 namespace {
-constexpr int FirstDataRow = StringGridModel::FixedRows;
-const QString Enabled = QStringLiteral("启用");
-
-// Rows k = 1, 2, ... of the query go to grid rows 1, 2, ...; the grid grows to hold them.
-template<typename Fill>
-void load(LocalDb& db, StringGridModel& grid, const QString& sql, Fill fill)
+QString text(const Query& q, const char* column)
 {
-    Query q(db);
-    q.open(sql);
-    if (q.recordCount() + FirstDataRow > grid.gridRowCount())
-        grid.setGridRowCount(q.recordCount() + FirstDataRow);
-    int k = FirstDataRow;
-    for (q.first(); !q.eof(); q.next(), ++k) {
-        grid.setCell(0, k, QString::number(k));
-        fill(q, k);
-    }
-    numberRows(grid);
+    return q.field(storedName(column)).asString();
 }
 
-QString cell(const StringGridModel& grid, int col, int row)
+bool isOne(const Query& q, const char* column)
 {
-    return grid.cell(col, row).trimmed();
+    return text(q, column) == QLatin1String("1");
+}
+
+// "select * from <table> order by <number>"
+QString selectInOrder(const char* table, const char* number)
+{
+    return QStringLiteral("select * from %1 order by %2").arg(storedName(table), storedName(number));
+}
+
+// "insert into <table>(<c1>,<c2>,...) values(?,?,...)"
+QString insertInto(const char* table, std::initializer_list<const char*> columns)
+{
+    QStringList names;
+    for (const char* c : columns)
+        names << storedName(c);
+    QStringList marks;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("insert into %1(%2) values(%3)")
+        .arg(storedName(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 } // namespace
 
-void addRow(StringGridModel& grid)
+QList<Alarm> readAlarms(LocalDb& db)
 {
-    grid.setGridRowCount(grid.gridRowCount() + 1);
+    using namespace AlarmTable;
+    QList<Alarm> out;
+    Query q(db);
+    q.open(selectInOrder(Name, Seq));
+    for (; !q.eof(); q.next())
+        out.append({text(q, Time), text(q, Message), text(q, File), text(q, Kind) != QLatin1String("0"),
+                    isOne(q, Enabled)});
+    return out;
 }
 
-void deleteRow(StringGridModel& grid)
+QList<StartupReminder> readReminders(LocalDb& db)
 {
-    const int row = grid.currentRow();
-    if (row < FirstDataRow || row >= grid.gridRowCount())
-        return;
-    const int last = grid.gridRowCount() - 1;
-    for (int r = row; r < last; ++r)
-        for (int c = 1; c < grid.gridColumnCount(); ++c)
-            grid.setCell(c, r, grid.cell(c, r + 1));
-    for (int c = 1; c < grid.gridColumnCount(); ++c)
-        grid.setCell(c, last, QString());
-    if (grid.gridRowCount() > FirstDataRow + 1)
-        grid.setGridRowCount(grid.gridRowCount() - 1);
+    using namespace StartupReminderTable;
+    QList<StartupReminder> out;
+    Query q(db);
+    q.open(selectInOrder(Name, Seq));
+    for (; !q.eof(); q.next())
+        out.append({text(q, Date), text(q, Message), text(q, Kind) != QLatin1String("0"), isOne(q, Enabled)});
+    return out;
 }
 
-void clearList(StringGridModel& grid)
+int writeAlarms(LocalDb& db, const QList<Alarm>& alarms)
 {
-    for (int r = FirstDataRow; r < grid.gridRowCount(); ++r)
-        for (int c = 1; c < grid.gridColumnCount(); ++c)
-            grid.setCell(c, r, QString());
-}
-
-void setAll(StringGridModel& grid, int column, const QString& text)
-{
-    for (int r = FirstDataRow; r < grid.gridRowCount(); ++r)
-        grid.setCell(column, r, text);
-}
-
-void numberRows(StringGridModel& grid)
-{
-    for (int r = FirstDataRow; r < grid.gridRowCount(); ++r)
-        grid.setCell(0, r, QString::number(r - FirstDataRow + 1));
-}
-
-void loadAlarms(LocalDb& db, StringGridModel& grid)
-{
-    using namespace AlarmCol;
-    load(db, grid, QStringLiteral("select * from nzsz order by xh"), [&grid](const Query& q, int k) {
-        grid.setCell(Time, k, q.field(QStringLiteral("sj")).asString());
-        grid.setCell(Message, k, q.field(QStringLiteral("xx")).asString());
-        grid.setCell(File, k, q.field(QStringLiteral("fn")).asString());
-        grid.setCell(Kind, k,
-                      q.field(QStringLiteral("xxlx")).asString() == QLatin1String("0") ? QStringLiteral("就1次")
-                                                                                      : QStringLiteral("每天"));
-        if (q.field(QStringLiteral("sybj")).asString() == QLatin1String("1"))
-            grid.setCell(State, k, Enabled);
-    });
-}
-
-void loadReminders(LocalDb& db, StringGridModel& grid)
-{
-    using namespace ReminderCol;
-    load(db, grid, QStringLiteral("select * from bwsz order by xh"), [&grid](const Query& q, int k) {
-        grid.setCell(Date, k, q.field(QStringLiteral("rq")).asString());
-        grid.setCell(Message, k, q.field(QStringLiteral("xx")).asString());
-        grid.setCell(Kind, k,
-                      q.field(QStringLiteral("xxlx")).asString() == QLatin1String("0") ? QStringLiteral("当天")
-                                                                                      : QStringLiteral("每月"));
-        if (q.field(QStringLiteral("sybj")).asString() == QLatin1String("1"))
-            grid.setCell(State, k, Enabled);
-    });
-}
-
-int saveAlarms(LocalDb& db, const StringGridModel& grid)
-{
-    using namespace AlarmCol;
+    using namespace AlarmTable;
     Transaction t(db);
-    db.exec(QStringLiteral("delete  from nzsz"));
-    Statement insert(db, QStringLiteral("insert into nzsz(xh,sj,xx,fn,sybj,xxlx) values(?,?,?,?,?,?)"));
+    db.exec(QStringLiteral("delete from ") + storedName(Name));
+    Statement insert(db, insertInto(Name, {Seq, Time, Message, File, Enabled, Kind}));
     int n = 0;
-    for (int r = FirstDataRow; r < grid.gridRowCount(); ++r) {
-        const QString time = cell(grid, Time, r);
-        const QString message = cell(grid, Message, r);
-        const QString file = cell(grid, File, r);
+    for (const Alarm& a : alarms) {
+        const QString time = a.time.trimmed(), message = a.message.trimmed(), file = a.file.trimmed();
         if ((message.isEmpty() && file.isEmpty()) || time.isEmpty())
             continue;
         ++n;
-        // The editor shows "hh:nn:ss"; the table keeps "hh:nn".
-        insert.bindAll({n, time.left(5), message, file, cell(grid, State, r) == Enabled ? 1 : 0,
-                        cell(grid, Kind, r) == QStringLiteral("每天") ? 1 : 0});
+        insert.bindAll({n, time.left(5), message, file, a.enabled ? 1 : 0, a.daily ? 1 : 0});
         insert.step();
         insert.reset();
     }
@@ -123,21 +82,19 @@ int saveAlarms(LocalDb& db, const StringGridModel& grid)
     return n;
 }
 
-int saveReminders(LocalDb& db, const StringGridModel& grid)
+int writeReminders(LocalDb& db, const QList<StartupReminder>& reminders)
 {
-    using namespace ReminderCol;
+    using namespace StartupReminderTable;
     Transaction t(db);
-    db.exec(QStringLiteral("delete  from bwsz"));
-    Statement insert(db, QStringLiteral("insert into bwsz(xh,rq,xx,xxlx,sybj) values(?,?,?,?,?)"));
+    db.exec(QStringLiteral("delete from ") + storedName(Name));
+    Statement insert(db, insertInto(Name, {Seq, Date, Message, Kind, Enabled}));
     int n = 0;
-    for (int r = FirstDataRow; r < grid.gridRowCount(); ++r) {
-        const QString date = cell(grid, Date, r);
-        const QString message = cell(grid, Message, r);
+    for (const StartupReminder& r : reminders) {
+        const QString date = r.date.trimmed(), message = r.message.trimmed();
         if (message.isEmpty() || date.isEmpty())
             continue;
         ++n;
-        insert.bindAll({n, date, message, cell(grid, Kind, r) == QStringLiteral("每月") ? 1 : 0,
-                        cell(grid, State, r) == Enabled ? 1 : 0});
+        insert.bindAll({n, date, message, r.monthly ? 1 : 0, r.enabled ? 1 : 0});
         insert.step();
         insert.reset();
     }

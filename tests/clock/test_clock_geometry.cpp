@@ -14,8 +14,7 @@ struct RoundCase
 };
 
 class RoundHalfEvenTest : public ::testing::TestWithParam<RoundCase>
-{
-};
+{};
 
 TEST_P(RoundHalfEvenTest, RoundsToNearestWithTiesToEven)
 {
@@ -48,16 +47,14 @@ struct HandCase
 };
 
 class HandTest : public ::testing::TestWithParam<HandCase>
-{
-};
+{};
 
 TEST_P(HandTest, AnglesAndEndPoints)
 {
     const HandCase& c = GetParam();
-    const HandAngles a = ClockGeometry::handAngles(c.hour, c.minute, c.second);
-    EXPECT_DOUBLE_EQ(a.hour, c.hourAngle);
-    EXPECT_DOUBLE_EQ(a.minute, c.minuteAngle);
-    EXPECT_DOUBLE_EQ(a.second, c.secondAngle);
+    EXPECT_DOUBLE_EQ(ClockGeometry::hourHandAngle(c.hour, c.minute, c.second), c.hourAngle);
+    EXPECT_DOUBLE_EQ(ClockGeometry::minuteHandAngle(c.minute, c.second), c.minuteAngle);
+    EXPECT_DOUBLE_EQ(ClockGeometry::secondHandAngle(c.second), c.secondAngle);
     const ClockGeometry g(137);
     EXPECT_EQ(g.hourHandEnd(c.hour, c.minute, c.second), c.hourEnd);
     EXPECT_EQ(g.minuteHandEnd(c.minute, c.second), c.minuteEnd);
@@ -65,27 +62,28 @@ TEST_P(HandTest, AnglesAndEndPoints)
 }
 
 // Up from (68.5, 68.5): the x of 68.5 is a tie and goes to 68.
-INSTANTIATE_TEST_SUITE_P(
-    Times, HandTest,
-    ::testing::Values(
-        // 3:00:00 hour hand right, the others up
-        HandCase{3, 0, 0, 0, 90, 90, {85, 68}, {68, 40}, {68, 28}},
-        // 6:30:00 hour hand halfway between 6 and 7, minute down, second up
-        HandCase{6, 30, 0, -105, -90, 90, {64, 84}, {68, 97}, {68, 28}},
-        // 12:00:00 and 0:00:00 all up
-        HandCase{12, 0, 0, -270, 90, 90, {68, 52}, {68, 40}, {68, 28}},
-        HandCase{0, 0, 0, 90, 90, 90, {68, 52}, {68, 40}, {68, 28}},
-        // 9:45:30: 35130 s / 120, 2730 x 0.1, 30 x 6
-        HandCase{9, 45, 30, -202.75, -183, -90, {53, 62}, {40, 67}, {68, 109}}));
+INSTANTIATE_TEST_SUITE_P(Times, HandTest,
+                         ::testing::Values(
+                             // 3:00:00 hour hand right, the others up
+                             HandCase{3, 0, 0, 0, 90, 90, {85, 68}, {68, 40}, {68, 28}},
+                             // 6:30:00 hour hand halfway between 6 and 7, minute down, second up
+                             HandCase{6, 30, 0, -105, -90, 90, {64, 84}, {68, 97}, {68, 28}},
+                             // 12:00:00 and 0:00:00 all up
+                             HandCase{12, 0, 0, -270, 90, 90, {68, 52}, {68, 40}, {68, 28}},
+                             HandCase{0, 0, 0, 90, 90, 90, {68, 52}, {68, 40}, {68, 28}},
+                             // 9:45:30: 35130 s / 120, 2730 x 0.1, 30 x 6
+                             HandCase{9, 45, 30, -202.75, -183, -90, {53, 62}, {40, 67}, {68, 109}}));
 
 TEST(ClockGeometry, MarkCornersAtTheQuarters)
 {
     const ClockGeometry g(137);
     using Corners = std::array<QPoint, 4>;
     // Ties: 68.5 +- 2 lands on 66 and 70.
-    EXPECT_EQ(g.markCorners(3), (Corners{QPoint(121, 70), QPoint(121, 66), QPoint(133, 66), QPoint(133, 70)}));
+    EXPECT_EQ(g.markCorners(3),
+              (Corners{QPoint(121, 70), QPoint(121, 66), QPoint(133, 66), QPoint(133, 70)}));
     EXPECT_EQ(g.markCorners(12), (Corners{QPoint(70, 16), QPoint(66, 16), QPoint(66, 4), QPoint(70, 4)}));
-    EXPECT_EQ(g.markCorners(6), (Corners{QPoint(66, 121), QPoint(70, 121), QPoint(70, 133), QPoint(66, 133)}));
+    EXPECT_EQ(g.markCorners(6),
+              (Corners{QPoint(66, 121), QPoint(70, 121), QPoint(70, 133), QPoint(66, 133)}));
     EXPECT_EQ(g.markCorners(9), (Corners{QPoint(16, 66), QPoint(16, 70), QPoint(4, 70), QPoint(4, 66)}));
 }
 
@@ -116,8 +114,8 @@ TEST(ClockGeometry, NumeralsCentredOnRadiusRMinus24)
 {
     const ClockGeometry g(137);
     // Text 8 x 14: centre points (109, 68.5), (68.5, 109), (28, 68.5), (68.5, 28).
-    EXPECT_EQ(g.numeralTopLeft(3, 8, 14), QPoint(105, 62));  // y 61.5 -> 62
-    EXPECT_EQ(g.numeralTopLeft(6, 8, 14), QPoint(64, 102));  // x 64.5 -> 64
+    EXPECT_EQ(g.numeralTopLeft(3, 8, 14), QPoint(105, 62)); // y 61.5 -> 62
+    EXPECT_EQ(g.numeralTopLeft(6, 8, 14), QPoint(64, 102)); // x 64.5 -> 64
     EXPECT_EQ(g.numeralTopLeft(9, 8, 14), QPoint(24, 62));
     EXPECT_EQ(g.numeralTopLeft(12, 15, 14), QPoint(61, 21)); // x 61
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "LocalDb.h"
-#include "Query.h"
 #include "PrintTo.h"
+#include "Query.h"
 #include "TestDatabase.h"
 
 #include <QStringList>
@@ -11,16 +11,20 @@
 struct ReminderDb : TestDatabase
 {
 
-    void addAlarm(int xh, const QString& sj, const QString& xx, const QString& fn, int sybj, int xxlx)
+    // kind: 0 once, 1 every day; enabled: 1 on, 0 off (as stored).
+    void addAlarm(int number, const QString& time, const QString& message, const QString& file, int enabled,
+                  int kind)
     {
         db().exec(QStringLiteral("insert into nzsz(xh,sj,xx,fn,sybj,xxlx) values(?,?,?,?,?,?)"),
-                  {xh, sj, xx, fn, sybj, xxlx});
+                  {number, time, message, file, enabled, kind});
     }
-    void addReminder(int xh, const QString& rq, const QString& xx, int xxlx, int sybj)
+    // kind: 0 on the date, 1 every month; enabled: 1 on, 0 off (as stored).
+    void addReminder(int number, const QString& date, const QString& message, int kind, int enabled)
     {
-        db().exec(QStringLiteral("insert into bwsz(xh,rq,xx,xxlx,sybj) values(?,?,?,?,?)"), {xh, rq, xx, xxlx, sybj});
+        db().exec(QStringLiteral("insert into bwsz(xh,rq,xx,xxlx,sybj) values(?,?,?,?,?)"),
+                  {number, date, message, kind, enabled});
     }
-    // Every row of a table as "f1|f2|...", in xh order.
+    // Every row of a table as "f1|f2|...", in number order.
     QStringList rows(const QString& table)
     {
         Query q(db());
@@ -34,11 +38,11 @@ struct ReminderDb : TestDatabase
         }
         return out;
     }
-    // Makes every insert into table fail whose message is xx.
-    void failInsertOf(const QString& table, const QString& xx)
+    // Makes every insert into table fail whose message is message.
+    void failInsertOf(const QString& table, const QString& message)
     {
         db().exec(QStringLiteral("create trigger fail_%1 before insert on %1 when new.xx = '%2'"
                                  " begin select raise(abort, 'disk full'); end")
-                      .arg(table, xx));
+                      .arg(table, message));
     }
 };

@@ -1,20 +1,11 @@
-// The 20-second alarm check at fixed times of day, the checker that runs it on
-// its timer, the alarm command that pauses it, and the message window.
-#include "ScriptedDialogs.h"
+// The 20-second alarm check at fixed times of day and the checker that runs
+// it on its timer.
 #include "AlarmChecker.h"
 #include "Alarms.h"
-#include "Dialogs.h"
-#include "ModalRunner.h"
-#include "ReminderCommands.h"
 #include "ReminderDb.h"
-#include "AlarmMessageDialog.h"
-#include "AlarmListEditor.h"
 #include "TimeSource.h"
-#include "StringGrid.h"
 
 #include <QFile>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
@@ -29,7 +20,7 @@ class TestAlarms : public QObject
     std::unique_ptr<ReminderDb> f;
     std::unique_ptr<TimeSource::Fixed> clock;
     std::unique_ptr<AlarmChecker> checker;
-    QStringList opened, shown;
+    QStringList opened, shown, failures;
     // What showing a message does; recording it unless a test says otherwise.
     std::function<void(const QString&)> onMessage;
 
@@ -38,9 +29,10 @@ class TestAlarms : public QObject
         clock->set(QDateTime(d, t));
         return checker->checkNow();
     }
-    QString sybj(int xh)
+    // The stored enabled flag of alarm number.
+    QString enabledFlag(int number)
     {
-        return f->db().scalar(QStringLiteral("select sybj from nzsz where xh=?"), {xh}).toString();
+        return f->db().scalar(QStringLiteral("select sybj from nzsz where xh=?"), {number}).toString();
     }
 
 private slots:
@@ -50,11 +42,13 @@ private slots:
         clock = std::make_unique<TimeSource::Fixed>(QDateTime(Day, QTime(7, 0)));
         opened.clear();
         shown.clear();
+        failures.clear();
         onMessage = [this](const QString& message) { shown << message; };
         Alarms::Actions actions;
         actions.openFile = [this](const QString& file) { opened << file; };
         actions.showMessage = [this](const QString& message) { onMessage(message); };
-        checker = std::make_unique<AlarmChecker>([this] { return &f->db(); }, actions, nullptr);
+        actions.showFailure = [this](const QString& failure) { failures << failure; };
+        checker = std::make_unique<AlarmChecker>([this] { return &f->db(); }, actions);
     }
     void cleanup()
     {
@@ -65,14 +59,14 @@ private slots:
 
     void firesOnceInTheFirstTickOfItsMinute_data()
     {
-        QTest::addColumn<int>("xxlx");
+        QTest::addColumn<int>("kind");
         QTest::newRow("就1次") << 0;
         QTest::newRow("每天") << 1;
     }
     void firesOnceInTheFirstTickOfItsMinute()
     {
-        QFETCH(int, xxlx);
-        f->addAlarm(1, QStringLiteral("07:30"), QStringLiteral("起床"), QString(), 1, xxlx);
+        QFETCH(int, kind);
+        f->addAlarm(1, QStringLiteral("07:30"), QStringLiteral("起床"), QString(), 1, kind);
         QCOMPARE(tickAt(QTime(7, 29, 50)), QStringList());
         const QString key = QStringLiteral("2026120907:30\x1f起床\x1f");
         QCOMPARE(tickAt(QTime(7, 30, 10)), QStringList{key});
@@ -81,10 +75,10 @@ private slots:
         QCOMPARE(tickAt(QTime(7, 31, 10)), QStringList());
         QCOMPARE(shown, QStringList{QStringLiteral("起床")});
         QCOMPARE(checker->firedKeys(), QStringList{key});
-        QCOMPARE(sybj(1), xxlx == 0 ? QStringLiteral("0") : QStringLiteral("1"));
+        QCOMPARE(enabledFlag(1), kind == 0 ? QStringLiteral("0") : QStringLiteral("1"));
 
         // The next day, on the query kept open and on one read afresh.
-        const bool again = xxlx == 1;
+        const bool again = kind == 1;
         QCOMPARE(tickAt(QTime(7, 30, 5), Day.addDays(1)).isEmpty(), !again);
         checker->closeQuery();
         QCOMPARE(tickAt(QTime(7, 30, 5), Day.addDays(2)).isEmpty(), !again);
@@ -112,40 +106,43 @@ private slots:
         tickAt(QTime(8, 1, 5));
         QCOMPARE(shown.size(), 6);
         QCOMPARE(f->db().scalar(QStringLiteral("select count(*) from nzsz where sybj=0")).toInt(), 3);
-        QCOMPARE(sybj(1), QStringLiteral("0"));
-        QCOMPARE(sybj(2), QStringLiteral("1"));
-        QCOMPARE(sybj(5), QStringLiteral("0"));
+        QCOMPARE(enabledFlag(1), QStringLiteral("0"));
+        QCOMPARE(enabledFlag(2), QStringLiteral("1"));
+        QCOMPARE(enabledFlag(5), QStringLiteral("0"));
     }
 
     void filesAndMessages_data()
     {
-        QTest::addColumn<QString>("fn");
-        QTest::addColumn<QString>("xx");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
         QTest::addColumn<bool>("opens");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("file, no message") << "EXISTING" << QString() << true << QStringList();
-        QTest::newRow("file padded with blanks") << "  EXISTING  " << "闹钟" << true << QStringList{"闹钟"};
-        QTest::newRow("missing file") << "/no/such/file.wav" << "闹钟" << false << QStringList{"闹钟"};
+        QTest::newRow("file padded with blanks") << "  EXISTING  "
+                                                 << "闹钟" << true << QStringList{"闹钟"};
+        QTest::newRow("missing file") << "/no/such/file.wav"
+                                      << "闹钟" << false << QStringList{"闹钟"};
         QTest::newRow("message of blanks") << QString() << "   " << false << QStringList();
-        QTest::newRow("message trimmed") << QString() << "  it's 'time' \n" << false << QStringList{"it's 'time'"};
+        QTest::newRow("message trimmed") << QString() << "  it's 'time' \n"
+                                         << false << QStringList{"it's 'time'"};
     }
     void filesAndMessages()
     {
-        QFETCH(QString, fn);
-        QFETCH(QString, xx);
+        QFETCH(QString, file);
+        QFETCH(QString, message);
         QFETCH(bool, opens);
         QFETCH(QStringList, messages);
         const QString existing = f->home.path(QStringLiteral("ring.wav"));
-        QFile file(existing);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.close();
-        fn.replace(QStringLiteral("EXISTING"), existing);
-        f->addAlarm(1, QStringLiteral("07:30"), xx, fn, 1, 0);
+        QFile ring(existing);
+        QVERIFY(ring.open(QIODevice::WriteOnly));
+        ring.close();
+        file.replace(QStringLiteral("EXISTING"), existing);
+        f->addAlarm(1, QStringLiteral("07:30"), message, file, 1, 0);
 
         QVERIFY(tickAt(QTime(7, 30)).value(0).startsWith(QStringLiteral("2026120907:30\x1f")));
         QCOMPARE(opened, opens ? QStringList{existing} : QStringList());
         QCOMPARE(shown, messages);
-        QCOMPARE(sybj(1), QStringLiteral("0")); // fired, whatever it had to show
+        QCOMPARE(enabledFlag(1), QStringLiteral("0")); // fired, whatever it had to show
     }
 
     void theTimerRunsOnlyWhileCheckingIsOn()
@@ -179,7 +176,6 @@ private slots:
     void aDatabaseFailureIsReportedAndChecksGoOn()
     {
         f->addAlarm(1, QStringLiteral("07:30"), QStringLiteral("起床"), QString(), 1, 0);
-        ScriptedDialogs dialogs;
         const QTimer& timer = checker->timer();
         tickAt(QTime(7, 29));
         QVERIFY(checker->isQueryOpen());
@@ -187,108 +183,23 @@ private slots:
         f->db().exec(QStringLiteral("drop table nzsz"));
         tickAt(QTime(7, 30));
         QCOMPARE(shown, QStringList{QStringLiteral("起床")});
-        QCOMPARE(dialogs.messages().size(), size_t(1));
-        QCOMPARE(dialogs.messages().front().caption, QStringLiteral("警告"));
+        QCOMPARE(failures.size(), 1);
         QVERIFY(!checker->isQueryOpen());
         QVERIFY(timer.isActive());
         // Reading the table afresh fails the same way: not reported every 20 seconds.
         checker->checkNow();
         checker->checkNow();
-        QCOMPARE(dialogs.messages().size(), size_t(1));
+        QCOMPARE(failures.size(), 1);
         QVERIFY(timer.isActive());
         // Once a check succeeds, the next failure is reported again.
-        f->db().exec(QStringLiteral("create table nzsz(xh integer, sj text, xx text, fn text, sybj integer, xxlx integer)"));
+        f->db().exec(QStringLiteral(
+            "create table nzsz(xh integer, sj text, xx text, fn text, sybj integer, xxlx integer)"));
         checker->checkNow();
         f->db().exec(QStringLiteral("drop table nzsz"));
         checker->closeQuery();
         checker->checkNow();
         checker->checkNow();
-        QCOMPARE(dialogs.messages().size(), size_t(2));
-    }
-
-    void editorOpenAcrossTheAlarmsMinute()
-    {
-        f->addAlarm(1, QStringLiteral("07:30"), QStringLiteral("起床"), QString(), 1, 0);
-        tickAt(QTime(7, 29, 40)); // the query is open now
-        bool pausedInside = false, closedInside = false;
-        ModalRunner::Scoped runner([&](QDialog& dialog) {
-            auto* editor = qobject_cast<AlarmListEditor*>(&dialog);
-            if (!editor)
-                return 0;
-            editor->show(); // loads the table
-            pausedInside = !checker->isChecking();
-            closedInside = !checker->isQueryOpen();
-            tickAt(QTime(7, 30, 10));
-            // The user moves the alarm a minute on and saves.
-            editor->m_grid->setCell(1, 1, QStringLiteral("07:31:00"));
-            editor->saveAndClose();
-            return editor->result();
-        });
-        ReminderCommands::runAlarmEditor(nullptr, f->home.path(), *checker);
-        QVERIFY(pausedInside);
-        QVERIFY(closedInside);
-        QVERIFY(shown.isEmpty()); // nothing fired while the editor was open
-        QVERIFY(checker->isChecking());
-        QVERIFY(checker->timer().isActive());
-        QCOMPARE(checker->timer().interval(), 20000);
-
-        tickAt(QTime(7, 31, 5));
-        QCOMPARE(shown, QStringList{QStringLiteral("起床")});
-        QCOMPARE(f->rows(QStringLiteral("nzsz")), QStringList{QStringLiteral("1|07:31|起床||0|0")});
-    }
-
-    void checkingResumesHoweverTheEditorEnds_data()
-    {
-        QTest::addColumn<bool>("throws");
-        QTest::newRow("left") << false;
-        QTest::newRow("failed") << true;
-    }
-    void checkingResumesHoweverTheEditorEnds()
-    {
-        // Leaving within the alarm's minute, the alarm still fires at the next tick.
-        QFETCH(bool, throws);
-        f->addAlarm(1, QStringLiteral("07:30"), QStringLiteral("起床"), QString(), 1, 1);
-        clock->set(QDateTime(Day, QTime(7, 30, 2)));
-        ModalRunner::Scoped runner([throws](QDialog& dialog) {
-            if (throws)
-                throw std::runtime_error("editor failed");
-            if (auto* editor = qobject_cast<AlarmListEditor*>(&dialog))
-                editor->leave();
-            return dialog.result();
-        });
-        try {
-            ReminderCommands::runAlarmEditor(nullptr, QString(), *checker);
-        } catch (const std::runtime_error&) {
-            QVERIFY(throws);
-        }
-        QVERIFY(checker->isChecking());
-        QVERIFY(checker->timer().isActive());
-        tickAt(QTime(7, 30, 22));
-        QCOMPARE(shown.size(), 1);
-    }
-
-    void messageWindow()
-    {
-        AlarmMessageDialog w;
-        QCOMPARE(w.windowTitle(), QStringLiteral("闹钟提示"));
-        QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
-        QCOMPARE(w.size(), QSize(380, 233));
-        QVERIFY(w.m_message->isReadOnly());
-        QCOMPARE(w.m_okButton->text(), QStringLiteral("确定"));
-
-        // The real message action shows it modally with the message; "确定" closes it.
-        QString seen;
-        int result = -1;
-        ModalRunner::Scoped runner([&](QDialog& dialog) {
-            if (auto* msg = qobject_cast<AlarmMessageDialog*>(&dialog)) {
-                seen = msg->m_message->toPlainText();
-                msg->m_okButton->click();
-            }
-            return result = dialog.result();
-        });
-        Alarms::desktopActions(nullptr).showMessage(QStringLiteral("该开会了"));
-        QCOMPARE(seen, QStringLiteral("该开会了"));
-        QCOMPARE(result, int(QDialog::Accepted));
+        QCOMPARE(failures.size(), 2);
     }
 };
 

@@ -32,7 +32,7 @@ public:
 protected:
     void loadRows() override;
     void saveRows() override;
-    void dispCtrlEnter(QWidget* control) override;
+    void controlLaidOver(QWidget* control) override;
 
 private:
     QString m_fileDialogDir;

@@ -20,8 +20,8 @@ class ReminderListEditor : public QDialog
 
 public:
     StringGrid* m_grid = nullptr;
-    QFrame* m_topPanel = nullptr;             // the row buttons
-    QFrame* m_bottomPanel = nullptr;          // state, save and leave
+    QFrame* m_topPanel = nullptr;              // the row buttons
+    QFrame* m_bottomPanel = nullptr;           // state, save and leave
     QPushButton* m_addRowButton = nullptr;     // "新增一行"
     QPushButton* m_deleteRowButton = nullptr;  // "删除当前行"
     QPushButton* m_clearButton = nullptr;      // "清空列表"
@@ -63,12 +63,12 @@ public:
 protected:
     // kinds: the two texts of the kind list, the first being the default.
     ReminderListEditor(QWidget* parent, const QString& caption, const QSize& size, int stateColumn,
-                    const QStringList& kinds);
+                       const QStringList& kinds);
 
     virtual void loadRows() = 0;
     virtual void saveRows() = 0;
     // A display control of the subclass was laid over the current cell.
-    virtual void dispCtrlEnter(QWidget* control) = 0;
+    virtual void controlLaidOver(QWidget* control) = 0;
 
     // The local database of the data module; UserError when there is none.
     static LocalDb& db();
@@ -78,7 +78,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void onDispCtrlEnter(QWidget* control);
+    void onControlLaidOver(QWidget* control);
 
     QStringList cells() const;
 

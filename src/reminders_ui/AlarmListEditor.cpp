@@ -1,18 +1,18 @@
 #include "AlarmListEditor.h"
 
 #include "Dialogs.h"
-#include "UserError.h"
-#include "ReminderLists.h"
 #include "LocalDb.h"
-#include "TimeSource.h"
+#include "ReminderListGrid.h"
 #include "StringGrid.h"
+#include "TimeSource.h"
+#include "UserError.h"
 
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 
-using namespace ReminderLists::AlarmCol;
+using namespace ReminderListGrid::AlarmCol;
 
 namespace {
 // A time as the grid holds it: "hh:nn:ss" while edited, "hh:nn" as loaded.
@@ -30,7 +30,7 @@ QTime parseTime(const QString& text)
 
 AlarmListEditor::AlarmListEditor(QWidget* parent)
     : ReminderListEditor(parent, QStringLiteral("闹钟设置"), QSize(661, 467), State,
-                      {QStringLiteral("就1次"), QStringLiteral("每天")})
+                         {QStringLiteral("就1次"), QStringLiteral("每天")})
 {
     setObjectName(QStringLiteral("f_nzsz"));
     m_timePicker = new QTimeEdit(this);
@@ -60,15 +60,15 @@ void AlarmListEditor::loadRows()
 {
     const QSignalBlocker quiet(m_timePicker);
     m_timePicker->setTime(TimeSource::now().time());
-    ReminderLists::loadAlarms(db(), m_grid->gridModel());
+    ReminderListGrid::loadAlarms(db(), m_grid->gridModel());
 }
 
 void AlarmListEditor::saveRows()
 {
-    ReminderLists::saveAlarms(db(), m_grid->gridModel());
+    ReminderListGrid::saveAlarms(db(), m_grid->gridModel());
 }
 
-void AlarmListEditor::dispCtrlEnter(QWidget* control)
+void AlarmListEditor::controlLaidOver(QWidget* control)
 {
     if (control == m_timePicker)
         placeTimePicker();

@@ -21,5 +21,5 @@ public:
 protected:
     void loadRows() override;
     void saveRows() override;
-    void dispCtrlEnter(QWidget* control) override;
+    void controlLaidOver(QWidget* control) override;
 };

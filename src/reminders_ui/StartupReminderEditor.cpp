@@ -1,21 +1,21 @@
 #include "StartupReminderEditor.h"
 
-#include "Dialogs.h"
-#include "ReminderLists.h"
-#include "LocalDb.h"
-#include "TimeSource.h"
-#include "StringGrid.h"
 #include "DateTexts.h"
+#include "Dialogs.h"
+#include "LocalDb.h"
+#include "ReminderListGrid.h"
+#include "StringGrid.h"
+#include "TimeSource.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QSignalBlocker>
 
-using namespace ReminderLists::ReminderCol;
+using namespace ReminderListGrid::ReminderCol;
 
 StartupReminderEditor::StartupReminderEditor(QWidget* parent)
     : ReminderListEditor(parent, QStringLiteral("开机提醒设置"), QSize(738, 507), State,
-                      {QStringLiteral("当天"), QStringLiteral("每月")})
+                         {QStringLiteral("当天"), QStringLiteral("每月")})
 {
     setObjectName(QStringLiteral("f_bwtssz"));
     m_datePicker = new QDateEdit(this);
@@ -42,15 +42,15 @@ void StartupReminderEditor::loadRows()
 {
     const QSignalBlocker quiet(m_datePicker);
     m_datePicker->setDate(TimeSource::today());
-    ReminderLists::loadReminders(db(), m_grid->gridModel());
+    ReminderListGrid::loadReminders(db(), m_grid->gridModel());
 }
 
 void StartupReminderEditor::saveRows()
 {
-    ReminderLists::saveReminders(db(), m_grid->gridModel());
+    ReminderListGrid::saveReminders(db(), m_grid->gridModel());
 }
 
-void StartupReminderEditor::dispCtrlEnter(QWidget* control)
+void StartupReminderEditor::controlLaidOver(QWidget* control)
 {
     if (control == m_datePicker)
         placeDatePicker();

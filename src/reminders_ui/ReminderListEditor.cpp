@@ -1,10 +1,10 @@
 #include "ReminderListEditor.h"
 
-#include "Dialogs.h"
-#include "UserError.h"
-#include "ReminderLists.h"
 #include "DataModule.h"
+#include "Dialogs.h"
+#include "ReminderListGrid.h"
 #include "StringGrid.h"
+#include "UserError.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -39,9 +39,10 @@ void selectItem(QComboBox* c, const QString& text, const QString& fallback)
 }
 } // namespace
 
-ReminderListEditor::ReminderListEditor(QWidget* parent, const QString& caption, const QSize& size, int stateColumn, const QStringList& kinds)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
-                          Qt::WindowCloseButtonHint),
+ReminderListEditor::ReminderListEditor(QWidget* parent, const QString& caption, const QSize& size,
+                                       int stateColumn, const QStringList& kinds)
+    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
       m_stateColumn(stateColumn)
 {
     setWindowTitle(caption);
@@ -98,8 +99,7 @@ ReminderListEditor::ReminderListEditor(QWidget* parent, const QString& caption, 
     connect(m_clearButton, &QPushButton::clicked, this, &ReminderListEditor::clearList);
     connect(m_kindList, &QComboBox::activated, this, &ReminderListEditor::kindChosen);
     connect(m_stateList, &QComboBox::activated, this, &ReminderListEditor::stateChosen);
-    connect(m_grid, &StringGrid::dispCtrlEnter, this, &ReminderListEditor::onDispCtrlEnter);
-
+    connect(m_grid, &StringGrid::dispCtrlEnter, this, &ReminderListEditor::onControlLaidOver);
 }
 
 void ReminderListEditor::showEvent(QShowEvent* event)
@@ -157,14 +157,14 @@ void ReminderListEditor::setCurrentCell(const QString& text)
     m_grid->setCell(m_grid->currentCol(), m_grid->currentRow(), text);
 }
 
-void ReminderListEditor::onDispCtrlEnter(QWidget* control)
+void ReminderListEditor::onControlLaidOver(QWidget* control)
 {
     if (control == m_kindList)
         placeKindList();
     else if (control == m_stateList)
         placeStateList();
     else
-        dispCtrlEnter(control);
+        controlLaidOver(control);
 }
 
 void ReminderListEditor::saveAndClose()
@@ -203,27 +203,27 @@ void ReminderListEditor::reject()
 
 void ReminderListEditor::enableAll()
 {
-    ReminderLists::setAll(m_grid->gridModel(), m_stateColumn, QStringLiteral("启用"));
+    ReminderListGrid::setAll(m_grid->gridModel(), m_stateColumn, QStringLiteral("启用"));
 }
 
 void ReminderListEditor::disableAll()
 {
-    ReminderLists::setAll(m_grid->gridModel(), m_stateColumn, QStringLiteral("禁用"));
+    ReminderListGrid::setAll(m_grid->gridModel(), m_stateColumn, QStringLiteral("禁用"));
 }
 
 void ReminderListEditor::addRow()
 {
-    ReminderLists::addRow(m_grid->gridModel());
+    ReminderListGrid::addRow(m_grid->gridModel());
 }
 
 void ReminderListEditor::deleteRow()
 {
-    ReminderLists::deleteRow(m_grid->gridModel());
+    ReminderListGrid::deleteRow(m_grid->gridModel());
 }
 
 void ReminderListEditor::clearList()
 {
-    ReminderLists::clearList(m_grid->gridModel());
+    ReminderListGrid::clearList(m_grid->gridModel());
 }
 
 void ReminderListEditor::placeKindList()

@@ -3,10 +3,17 @@
 #include <QString>
 
 class AlarmChecker;
+class LocalDb;
 class QWidget;
 
-// The two menu commands of the reminders, as the main window runs them.
+// What the main window runs of the reminders: the start-up reminder pass and
+// the two menu commands.
 namespace ReminderCommands {
+
+// The start-up reminder pass: one box "开机提示" per reminder due today
+// (StartupReminderCheck::dueMessages), shown one after the other, owned by
+// owner. Returns how many were shown. Raises UserError on a database failure.
+int showStartupReminders(LocalDb& db, QWidget* owner);
 
 // "闹钟设置": the alarm editor, modal, with the checks paused while it is
 // open (AlarmChecker::pauseWhile): the first check after it, a full interval

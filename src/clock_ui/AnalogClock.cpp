@@ -4,10 +4,10 @@
 #include "TimeSource.h"
 
 #include <QFontMetricsF>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPolygon>
 #include <QTime>
-#include <QPaintEvent>
 #include <QTimer>
 #include <algorithm>
 #include <cstring>
@@ -25,13 +25,8 @@ QColor opaque(QColor color)
 } // namespace
 
 AnalogClock::AnalogClock(QWidget* parent)
-    : QWidget(parent),
-      m_fontColor(Qt::red),
-      m_hourColor(Qt::red),
-      m_minuteColor(QColor(0, 128, 0)),
-      m_secondColor(Qt::black),
-      m_pen(QColor(0, 128, 0), 1),
-      m_brush(Qt::yellow, Qt::SolidPattern),
+    : QWidget(parent), m_fontColor(Qt::red), m_hourColor(Qt::red), m_minuteColor(QColor(0, 128, 0)),
+      m_secondColor(Qt::black), m_pen(QColor(0, 128, 0), 1), m_brush(Qt::yellow, Qt::SolidPattern),
       m_handTimer(new QTimer(this))
 {
     m_handTimer->setObjectName(QStringLiteral("HandTimer"));
@@ -80,9 +75,9 @@ void AnalogClock::stopTicking()
 
 void AnalogClock::setupPainter(QPainter& painter) const
 {
-    painter.setRenderHint(QPainter::Antialiasing, m_useGdi);
-    painter.setRenderHint(QPainter::TextAntialiasing, m_useGdi);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_useGdi);
+    painter.setRenderHint(QPainter::Antialiasing, m_antialiased);
+    painter.setRenderHint(QPainter::TextAntialiasing, m_antialiased);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, m_antialiased);
 }
 
 void AnalogClock::prepareBackground()
@@ -94,7 +89,7 @@ void AnalogClock::prepareBackground()
         m_backgroundBitmap = QImage();
         return;
     }
-    const Qt::TransformationMode mode = m_useGdi ? Qt::SmoothTransformation : Qt::FastTransformation;
+    const Qt::TransformationMode mode = m_antialiased ? Qt::SmoothTransformation : Qt::FastTransformation;
     m_backgroundBitmap =
         m_picture.scaled(size, Qt::IgnoreAspectRatio, mode).convertToFormat(QImage::Format_RGB32);
 }
@@ -158,7 +153,7 @@ void AnalogClock::drawTick(int hour)
 
     const auto corners = geometry.markCorners(hour);
     const QPolygon mark(QList<QPoint>(corners.begin(), corners.end()));
-    if (m_useGdi) {
+    if (m_antialiased) {
         // Pixel centres lie on whole coordinates, so a 1 px outline on a
         // whole coordinate covers one row of pixels instead of two halves.
         painter.translate(0.5, 0.5);
@@ -184,7 +179,7 @@ void AnalogClock::drawTick(int hour)
         return;
     const QString text = QString::number(hour);
     QFont numeralFont = font();
-    if (m_useGdi) {
+    if (m_antialiased) {
         // The family and size of the widget's font, in regular style.
         QFont regular(numeralFont.family());
         if (numeralFont.pixelSize() > 0)
@@ -232,7 +227,8 @@ void AnalogClock::drawHands()
     // Each second only the old and the new hands' area is restored from the
     // face and shown again; the whole picture only after the face changed.
     QRect changed = m_faceBitmap.rect();
-    if (m_showWork && m_workBitmap.size() == m_faceBitmap.size() && m_workBitmap.format() == m_faceBitmap.format()) {
+    if (m_showWork && m_workBitmap.size() == m_faceBitmap.size() &&
+        m_workBitmap.format() == m_faceBitmap.format()) {
         changed = handsArea | m_lastHandsArea;
         const int bytesPerPixel = m_faceBitmap.depth() / 8;
         for (int y = changed.top(); y <= changed.bottom(); ++y)
@@ -248,12 +244,12 @@ void AnalogClock::drawHands()
 
     QPainter painter(&m_workBitmap);
     setupPainter(painter);
-    if (m_useGdi)
+    if (m_antialiased)
         painter.translate(0.5, 0.5); // pixel centres on whole coordinates, as the marks
     const auto drawHand = [&](const QColor& color, qreal penWidth, double length, const QPoint& end) {
         if (length <= 0)
             return;
-        const QPen pen(opaque(color), penWidth, Qt::SolidLine, m_useGdi ? Qt::FlatCap : Qt::RoundCap,
+        const QPen pen(opaque(color), penWidth, Qt::SolidLine, m_antialiased ? Qt::FlatCap : Qt::RoundCap,
                        Qt::MiterJoin);
         painter.setPen(pen);
         painter.drawLine(centre, end);

@@ -14,8 +14,8 @@ class QTimer;
 // second.
 //
 // Everything is drawn off-screen. The face (background, marks, numerals) is
-// built into FaceBitmap only while the clock is stopped, or when its size
-// changed; each tick copies the face into WorkBitmap, draws the hands there
+// built into the face bitmap only while the clock is stopped, or when its size
+// changed; each tick copies the face into the work bitmap, draws the hands there
 // and shows that picture, so the screen never sees a half-drawn clock.
 //
 // Without a picture the face is transparent, so whatever the parent paints
@@ -23,8 +23,8 @@ class QTimer;
 // the desktop behind it.
 //
 // Colours of the pen (mark outline), brush (mark fill) and numeral font are
-// taken into the face when it is built: change them between StopTicking and
-// StartTicking. Hand colours show at the next tick.
+// taken into the face when it is built: change them between stopTicking() and
+// startTicking(). Hand colours show at the next tick.
 class AnalogClock : public QWidget
 {
     Q_OBJECT
@@ -42,10 +42,10 @@ public:
     explicit AnalogClock(QWidget* parent = nullptr);
     ~AnalogClock() override;
 
-    // Whether HandTimer is running.
+    // Whether the hand timer ("HandTimer") is running.
     bool isTicking() const;
 
-    // The numerals use the widget's font(); their colour is FontColor (red).
+    // The numerals use the widget's font(); their colour is fontColor() (red).
     QColor fontColor() const { return m_fontColor; }
     void setFontColor(const QColor& color) { m_fontColor = color; }
     QColor hourColor() const { return m_hourColor; }
@@ -55,15 +55,15 @@ public:
     QColor secondColor() const { return m_secondColor; }
     void setSecondColor(const QColor& color) { m_secondColor = color; }
 
-    // The background picture. Assigning copies it, sets PictureAssigned and
-    // scales it to the clock's size at once (PrepareBackground).
+    // The background picture. Assigning copies it, sets pictureAssigned() and
+    // scales it to the clock's size at once.
     const QImage& picture() const { return m_picture; }
     void setPicture(const QImage& picture);
     bool pictureAssigned() const { return m_pictureAssigned; }
 
     // Anti-aliased drawing and smooth picture scaling; off: plain drawing.
-    bool antialiased() const { return m_useGdi; }
-    void setAntialiased(bool on) { m_useGdi = on; }
+    bool antialiased() const { return m_antialiased; }
+    void setAntialiased(bool on) { m_antialiased = on; }
 
     // Outline of the hour marks (green, 1 px) and their fill (solid yellow;
     // Qt::NoBrush leaves the marks as outlines only).
@@ -85,13 +85,9 @@ public:
     // Stops the tick, rebuilds the face and shows it (without hands).
     void stopTicking();
 
-    // One tick: the face copied into WorkBitmap, the three hands drawn at
+    // One tick: the face copied into the work bitmap, the three hands drawn at
     // TimeSource::now(), the result shown.
     void drawHands();
-    // Draws hour mark h (1..12) and, for 3, 6, 9 and 12, its numeral on the face.
-    void drawTick(int hour);
-    // Scales Picture to the clock's size into BackgroundBitmap; nothing without a picture.
-    void prepareBackground();
     // The paint operation without the copy to the screen: keeps the clock
     // square (the smaller side grows to the larger), sizes the pictures and
     // rebuilds the face while stopped. paintEvent runs it, then copies.
@@ -102,6 +98,10 @@ protected:
 
 private:
     void buildFace();
+    // Draws hour mark h (1..12) and, for 3, 6, 9 and 12, its numeral on the face.
+    void drawTick(int hour);
+    // Scales the picture to the clock's size into the background bitmap; nothing without a picture.
+    void prepareBackground();
     void setupPainter(QPainter& painter) const;
 
     QColor m_fontColor;
@@ -110,7 +110,7 @@ private:
     QColor m_secondColor;
     QImage m_picture;
     bool m_pictureAssigned = false;
-    bool m_useGdi = false;
+    bool m_antialiased = false;
     QPen m_pen;
     QBrush m_brush;
 
