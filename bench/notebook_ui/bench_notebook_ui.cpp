@@ -156,7 +156,7 @@ struct OneMegabyteNote
     void click(const QModelIndex& node)
     {
         w->tree->selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
-        w->re->viewport()->repaint();
+        w->editor->viewport()->repaint();
     }
     // Lets that idle-time layout finish.
     static void settle()

@@ -32,7 +32,7 @@ bool save(const Copy& copy)
     if (!out.open(QIODevice::WriteOnly))
         return false;
     out.write(Header);
-    out.write(QByteArray::number(copy.xh) + '\n');
+    out.write(QByteArray::number(copy.noteId) + '\n');
     out.write(stored);
     return out.commit();
 }
@@ -51,7 +51,7 @@ std::optional<Copy> load()
         return std::nullopt;
     bool ok = false;
     Copy copy;
-    copy.xh = data.mid(idStart, idEnd - idStart).toLongLong(&ok);
+    copy.noteId = data.mid(idStart, idEnd - idStart).toLongLong(&ok);
     if (!ok)
         return std::nullopt;
     try {

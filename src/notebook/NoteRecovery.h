@@ -13,7 +13,7 @@ constexpr char FileName[] = "qvnote_recovery.dat"; // stored spelling
 
 struct Copy
 {
-    qint64 xh = 0;
+    qint64 noteId = 0;
     QByteArray rtf;
 };
 

@@ -98,9 +98,9 @@ void NoteParentChooser::choose()
     const QModelIndex node = tree->currentIndex();
     if (!node.isValid())
         return;
-    const qint64 xh = m_tree->nodeId(node);
+    const qint64 id = m_tree->nodeId(node);
     try {
-        if (movingId != 0 && m_tree->store().isInSubtree(xh, movingId)) {
+        if (movingId != 0 && m_tree->store().isInSubtree(id, movingId)) {
             Ui::warning(NoteStore::moveRefusedText(), this);
             return;
         }
@@ -109,6 +109,6 @@ void NoteParentChooser::choose()
         return;
     }
     chosenPath = m_tree->pathWithSelf(node);
-    chosenId = QString::number(xh);
+    chosenId = QString::number(id);
     accept();
 }

@@ -8,10 +8,10 @@ NoteTree::NoteTree(NoteStore& store, QObject* parent)
     : QObject(parent), m_store(store), m_model(new QStandardItemModel(this))
 {}
 
-QStandardItem* NoteTree::makeItem(qint64 xh, const QString& name, bool childrenLoaded) const
+QStandardItem* NoteTree::makeItem(qint64 id, const QString& name, bool childrenLoaded) const
 {
     auto* item = new QStandardItem(name);
-    item->setData(xh, IdRole);
+    item->setData(id, IdRole);
     item->setData(childrenLoaded, ChildrenLoadedRole);
     item->setEditable(false);
     if (!m_icon.isNull())
@@ -27,7 +27,7 @@ void NoteTree::loadTopNodes()
     QList<QStandardItem*> items;
     items.reserve(qsizetype(top.size()));
     for (const NoteRow& r : top)
-        items << makeItem(r.xh, r.nm, false);
+        items << makeItem(r.id, r.name, false);
     // One insertion for the whole level keeps a large top level cheap.
     m_model->invisibleRootItem()->insertRows(0, items);
 }
@@ -72,26 +72,19 @@ bool NoteTree::loadChildren(const QModelIndex& node)
     QList<QStandardItem*> items;
     items.reserve(qsizetype(children.size()));
     for (const NoteRow& r : children)
-        items << makeItem(r.xh, r.nm, false);
+        items << makeItem(r.id, r.name, false);
     if (!items.isEmpty())
         item->insertRows(item->rowCount(), items);
     item->setData(true, ChildrenLoadedRole);
     return true;
 }
 
-QModelIndex NoteTree::addNode(const QModelIndex& parent, qint64 xh, const QString& name)
+QModelIndex NoteTree::addNode(const QModelIndex& parent, qint64 id, const QString& name)
 {
     QStandardItem* owner = parent.isValid() ? m_model->itemFromIndex(parent) : m_model->invisibleRootItem();
-    QStandardItem* item = makeItem(xh, name, true);
+    QStandardItem* item = makeItem(id, name, true);
     owner->appendRow(item);
     return item->index();
-}
-
-QModelIndex NoteTree::findNode(qint64 xh) const
-{
-    const QModelIndexList found =
-        m_model->match(m_model->index(0, 0), IdRole, xh, 1, Qt::MatchExactly | Qt::MatchRecursive);
-    return found.isEmpty() ? QModelIndex() : found.first();
 }
 
 QString NoteTree::pathWithSelf(const QModelIndex& node) const
@@ -186,7 +179,7 @@ bool NoteTree::newMonthDays(const QModelIndex& selected, QWidget* owner)
     QStandardItem* parentItem = m_model->itemFromIndex(selected);
     QList<QStandardItem*> items;
     for (const NoteRow& r : days)
-        items << makeItem(r.xh, r.nm, true);
+        items << makeItem(r.id, r.name, true);
     parentItem->insertRows(parentItem->rowCount(), items);
     return true;
 }

@@ -43,9 +43,7 @@ public:
     bool loadChildren(const QModelIndex& node);
     // Appends a node (its children counted as loaded) under parent, or at the
     // top level for an invalid parent.
-    QModelIndex addNode(const QModelIndex& parent, qint64 xh, const QString& name);
-    // The loaded node with this id; invalid when it is not in the tree.
-    QModelIndex findNode(qint64 xh) const;
+    QModelIndex addNode(const QModelIndex& parent, qint64 id, const QString& name);
     // The node's caption with the captions of its ancestors in front, each
     // followed by "\" ("工作\2024").
     QString pathWithSelf(const QModelIndex& node) const;
@@ -78,7 +76,7 @@ public:
     bool newMonthDays(const QModelIndex& selected, QWidget* owner);
 
 private:
-    QStandardItem* makeItem(qint64 xh, const QString& name, bool childrenLoaded) const;
+    QStandardItem* makeItem(qint64 id, const QString& name, bool childrenLoaded) const;
 
     NoteStore& m_store;
     QStandardItemModel* m_model;

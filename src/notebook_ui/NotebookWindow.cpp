@@ -1,15 +1,15 @@
-#include "WindowState.h"
 #include "NotebookWindow.h"
+#include "WindowState.h"
 
 #include "DataModule.h"
 #include "DeriveTitle.h"
 #include "Dialogs.h"
+#include "DocumentLoader.h"
 #include "EnterKey.h"
 #include "ModalRunner.h"
-#include "DocumentLoader.h"
 #include "NoteCompression.h"
-#include "NoteRecovery.h"
 #include "NoteParentChooser.h"
+#include "NoteRecovery.h"
 #include "NoteSearchModel.h"
 #include "NoteTree.h"
 #include "RichEdit.h"
@@ -19,19 +19,19 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
-#include <QTextDocument>
 #include <QSplitter>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -180,8 +180,7 @@ NotebookWindow::NotebookWindow(QWidget* parent, LocalDb* db)
     host.replaceButton = replaceButton;
     host.selectedCaption = [this] { return m_tree->caption(selectedNode()); };
     m_commands = new RichTextCommands(host);
-    re = m_commands->re;
-    re_tmp = m_commands->re_tmp;
+    editor = m_commands->editor;
     parentChooser = new NoteParentChooser(m_store, this);
 
     loadTimer = new QTimer(this);
@@ -205,7 +204,7 @@ NotebookWindow::NotebookWindow(QWidget* parent, LocalDb* db)
     connect(saveButton, &QToolButton::clicked, this, &NotebookWindow::save);
     categoryLabel->installEventFilter(this);
     categoryEdit->installEventFilter(this);
-    re->installEventFilter(this); // after the commands' filter, so it sees keys first
+    editor->installEventFilter(this); // after the commands' filter, so it sees keys first
 #ifndef QT_NO_SESSIONMANAGER
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { keepUnsavedText(); });
 #endif
@@ -385,26 +384,26 @@ void NotebookWindow::showSelectedNode(bool unfold)
         node = m_tree->model()->index(0, 0);
         selectNode(node);
     }
-    const qint64 xh = m_tree->nodeId(node);
+    const qint64 id = m_tree->nodeId(node);
     guarded(this, [&] {
         if (!m_tree->loadChildren(node))
             return;
         if (unfold)
             tree->expand(node);
         else
-            m_unfoldOnClick.insert(xh);
+            m_unfoldOnClick.insert(id);
     });
     m_shown.kind = Shown::TreeNode;
     m_shown.node = node;
-    m_shown.xh = xh;
-    showContent(xh);
+    m_shown.id = id;
+    showContent(id);
     updateEditable();
 }
 
-void NotebookWindow::loadStored(qint64 xh)
+void NotebookWindow::loadStored(qint64 id)
 {
     m_damaged = false;
-    const QByteArray stored = m_store.storedContent(xh);
+    const QByteArray stored = m_store.storedContent(id);
     if (stored.isEmpty())
         return;
     try {
@@ -426,28 +425,29 @@ void NotebookWindow::loadStored(qint64 xh)
 void NotebookWindow::updateEditable()
 {
     const bool none = m_shown.kind == Shown::None;
-    re->setReadOnly(none || m_damaged);
-    re->setPlaceholderText(none ? QString::fromUtf8(NoNoteHint) : QString());
+    editor->setReadOnly(none || m_damaged);
+    editor->setPlaceholderText(none ? QString::fromUtf8(NoNoteHint) : QString());
 }
 
 bool NotebookWindow::allowEditingDamaged()
 {
-    if (!Ui::confirm(QStringLiteral("此记事内容已损坏, 是否改为可以编辑?\r存盘时将以编辑后的内容覆盖原内容。"), this))
+    if (!Ui::confirm(
+            QStringLiteral("此记事内容已损坏, 是否改为可以编辑?\r存盘时将以编辑后的内容覆盖原内容。"), this))
         return false;
     m_damaged = false;
     updateEditable();
     return true;
 }
 
-void NotebookWindow::showContent(qint64 xh)
+void NotebookWindow::showContent(qint64 id)
 {
     guarded(this, [&] {
-        const std::optional<NoteRow> row = m_store.nodeRow(xh);
+        const std::optional<NoteRow> row = m_store.nodeRow(id);
         if (!row)
             return;
-        loadStored(xh);
+        loadStored(id);
         setSaveEnabled(false);
-        categoryEdit->setText(m_store.categoryPath(row->lb));
+        categoryEdit->setText(m_store.categoryPath(row->parentId));
     });
     setSaveEnabled(false);
 }
@@ -473,7 +473,7 @@ void NotebookWindow::showNewNode(const QModelIndex& node)
     m_shown = Shown();
     m_shown.kind = Shown::TreeNode;
     m_shown.node = node;
-    m_shown.xh = m_tree->nodeId(node);
+    m_shown.id = m_tree->nodeId(node);
     m_damaged = false;
     updateEditable();
     const QModelIndex parent = node.parent();
@@ -572,11 +572,11 @@ void NotebookWindow::showSearchRow()
     const NoteRow& r = m_search->noteAt(row);
     m_shown.kind = Shown::SearchRow;
     m_shown.row = row;
-    m_shown.xh = r.xh;
+    m_shown.id = r.id;
     guarded(this, [&] {
-        loadStored(r.xh);
+        loadStored(r.id);
         setSaveEnabled(false);
-        categoryEdit->setText(m_store.categoryPath(r.lb));
+        categoryEdit->setText(m_store.categoryPath(r.parentId));
     });
     setSaveEnabled(false);
     updateEditable();
@@ -601,7 +601,7 @@ void NotebookWindow::tabChanged(int index)
 
 QString NotebookWindow::deriveTitle() const
 {
-    return ::deriveTitle(re->document());
+    return ::deriveTitle(editor->document());
 }
 
 bool NotebookWindow::saveShown()
@@ -610,7 +610,7 @@ bool NotebookWindow::saveShown()
         return true;
     return guarded(this, [this] {
         const QByteArray stored = NoteCompression::compress(m_commands->contentRtf());
-        const QString name = m_store.saveContent(m_shown.xh, stored, [this] { return deriveTitle(); });
+        const QString name = m_store.saveContent(m_shown.id, stored, [this] { return deriveTitle(); });
         if (m_shown.kind == Shown::TreeNode && m_shown.node.isValid())
             m_tree->setCaption(m_shown.node, name);
         else if (m_shown.kind == Shown::SearchRow)
@@ -630,7 +630,7 @@ void NotebookWindow::keepUnsavedText()
 {
     if (m_shown.kind == Shown::None || !saveButton->isEnabled())
         return;
-    NoteRecovery::save({m_shown.xh, m_commands->contentRtf()});
+    NoteRecovery::save({m_shown.id, m_commands->contentRtf()});
 }
 
 void NotebookWindow::offerRecovery()
@@ -639,20 +639,22 @@ void NotebookWindow::offerRecovery()
     if (!copy)
         return;
     guarded(this, [&] {
-        const std::optional<NoteRow> row = m_store.nodeRow(copy->xh);
-        const QString which = row ? QStringLiteral("\u201c") + row->nm + QStringLiteral("\u201d")
+        const std::optional<NoteRow> row = m_store.nodeRow(copy->noteId);
+        const QString which = row ? QStringLiteral("\u201c") + row->name + QStringLiteral("\u201d")
                                   : QStringLiteral("(已删除的记事)");
         const int answer = Dialogs::instance().messageBox(
-            this, QStringLiteral("上次会话结束时, 记事") + which + QStringLiteral("有未存盘的内容。\r是否恢复并存盘?"),
+            this,
+            QStringLiteral("上次会话结束时, 记事") + which +
+                QStringLiteral("有未存盘的内容。\r是否恢复并存盘?"),
             QStringLiteral("提示"), Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
         if (answer != Dialogs::Yes) {
             NoteRecovery::discard();
             return;
         }
-        const qint64 xh = row ? copy->xh : m_store.insertNode(newNodeName(), 0);
+        const qint64 id = row ? copy->noteId : m_store.insertNode(newNodeName(), 0);
         QTextDocument text;
         DocumentLoader::load(copy->rtf, &text);
-        m_store.saveContent(xh, NoteCompression::compress(copy->rtf), [&] { return ::deriveTitle(&text); });
+        m_store.saveContent(id, NoteCompression::compress(copy->rtf), [&] { return ::deriveTitle(&text); });
         NoteRecovery::discard();
     });
 }
@@ -661,7 +663,7 @@ void NotebookWindow::offerRecovery()
 
 bool NotebookWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == re && event->type() == QEvent::KeyPress && m_damaged) {
+    if (watched == editor && event->type() == QEvent::KeyPress && m_damaged) {
         // Typing into a damaged note: text keys and the keys that delete or paste.
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool edits = (!key->text().isEmpty() && key->text().at(0).isPrint()) ||
@@ -682,28 +684,28 @@ bool NotebookWindow::eventFilter(QObject* watched, QEvent* event)
 
 void NotebookWindow::moveToOtherParent()
 {
-    qint64 xh = 0;
+    qint64 id = 0;
     int row = -1;
     const bool list = tabs->currentIndex() == 0;
     if (list) {
         const QModelIndex node = selectedNode();
         if (!node.isValid())
             return;
-        xh = m_tree->nodeId(node);
+        id = m_tree->nodeId(node);
     } else {
         row = searchGrid->selectionModel()->currentIndex().row();
         if (!m_search->isOpen() || !m_search->hasRow(row))
             return;
-        xh = m_search->noteAt(row).xh;
+        id = m_search->noteAt(row).id;
     }
     parentChooser->clearCategoryTree();
     parentChooser->chosenId.clear();
-    parentChooser->movingId = xh;
+    parentChooser->movingId = id;
     ModalRunner::run(*parentChooser);
     if (parentChooser->chosenId.isEmpty())
         return;
     const qint64 parent = parentChooser->chosenId.toLongLong();
-    if (!guarded(this, [&] { m_store.moveNode(xh, parent); }))
+    if (!guarded(this, [&] { m_store.moveNode(id, parent); }))
         return;
     categoryEdit->setText(parentChooser->chosenPath);
     if (!list)

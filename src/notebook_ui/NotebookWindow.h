@@ -71,8 +71,7 @@ public:
     QTimer* loadTimer;
 
     RichTextCommands* commands() const { return m_commands; }
-    RichEdit* re;
-    RichEdit* re_tmp;
+    RichEdit* editor;
     NoteParentChooser* parentChooser;
 
     NoteStore& store() { return m_store; }
@@ -82,7 +81,7 @@ public:
     // The title a saved note gets when it has no name of its own.
     QString deriveTitle() const;
     // The id of the note shown in the editor; 0 when none.
-    qint64 shownId() const { return m_shown.xh; }
+    qint64 shownId() const { return m_shown.id; }
 
 public slots:
     // The first show starts the initial load once the window is on screen.
@@ -126,7 +125,7 @@ private:
         enum Kind { None, TreeNode, SearchRow } kind = None;
         QPersistentModelIndex node;
         int row = -1;
-        qint64 xh = 0;
+        qint64 id = 0;
     };
 
     QModelIndex selectedNode() const;
@@ -141,8 +140,8 @@ private:
     void showSelectedNode(bool unfold = false);
     // Puts a stored note into the editor; a note that cannot be read leaves
     // the editor empty and says why.
-    void showContent(qint64 xh);
-    void loadStored(qint64 xh);
+    void showContent(qint64 id);
+    void loadStored(qint64 id);
     // Read-only with the hint while no note is shown or the shown note is damaged.
     void updateEditable();
     // Asked when the user types into a damaged note; true when it may be edited.
@@ -163,6 +162,6 @@ private:
     int m_tab = 0;
     bool m_damaged = false;
     QSet<qint64> m_unfoldOnClick; // nodes whose children were loaded but not yet unfolded
-    bool m_quiet = false; // selection changes made by the window itself
+    bool m_quiet = false;         // selection changes made by the window itself
     bool m_started = false;
 };

@@ -44,21 +44,13 @@ void RichEdit::clearContent()
     clear();
 }
 
-QString RichEdit::fileObjectAt(const QPoint& viewportPos) const
-{
-    if (const std::optional<QTextImageFormat> object = embeddedFileAt(this, viewportPos))
-        return object->stringProperty(RichTextObject::FileNameProperty);
-    // Notes written before files were embedded link to the file instead.
-    const QUrl url(anchorAt(viewportPos));
-    return url.isLocalFile() ? url.toLocalFile() : QString();
-}
-
 bool RichEdit::openFileObjectAt(const QPoint& viewportPos)
 {
     if (const std::optional<QTextImageFormat> object = embeddedFileAt(this, viewportPos)) {
         Ui::guarded(this, [&] { ObjectOpener::open(writeTemporaryCopy(*object)); });
         return true;
     }
+    // Notes written before files were embedded link to the file instead.
     const QUrl url(anchorAt(viewportPos));
     if (!url.isLocalFile())
         return false;

@@ -28,12 +28,9 @@ public:
     QByteArray contentRtf() const;
     void clearContent();
 
-    // The name of the file embedded at this point of the viewport (its icon
-    // or its name), or the path an older note's file link there points to;
-    // empty when there is none.
-    QString fileObjectAt(const QPoint& viewportPos) const;
-    // Opens what fileObjectAt() finds: a temporary copy of an embedded file,
-    // or the linked file, with the desktop's opener. False when there is none.
+    // Opens the file embedded at this point of the viewport (its icon or its
+    // name) as a temporary copy, or the file an older note's link there points
+    // to, with the desktop's opener. False when there is none.
     bool openFileObjectAt(const QPoint& viewportPos);
 
 protected:

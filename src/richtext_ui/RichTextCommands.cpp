@@ -33,21 +33,21 @@
 RichTextCommands::RichTextCommands(const RichTextHost& host)
     : QObject(host.window), fontDialogFont(QStringLiteral("MS Sans Serif"), 8), m_host(host)
 {
-    re_tmp = new RichEdit(host.window);
-    re_tmp->setObjectName(QStringLiteral("re_tmp"));
-    re_tmp->setVisible(false);
+    scratchEditor = new RichEdit(host.window);
+    scratchEditor->setObjectName(QStringLiteral("re_tmp"));
+    scratchEditor->setVisible(false);
 
-    re = new RichEdit(host.container);
-    re->setObjectName(QStringLiteral("re"));
+    editor = new RichEdit(host.container);
+    editor->setObjectName(QStringLiteral("re"));
     QLayout* layout = host.container->layout();
     if (!layout) {
         layout = new QVBoxLayout(host.container);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    layout->addWidget(re);
-    connect(re, &QTextEdit::textChanged, this, &RichTextCommands::markChanged);
-    re->installEventFilter(this);
-    m_viewport = re->viewport();
+    layout->addWidget(editor);
+    connect(editor, &QTextEdit::textChanged, this, &RichTextCommands::markChanged);
+    editor->installEventFilter(this);
+    m_viewport = editor->viewport();
     m_viewport->installEventFilter(this);
 
     if (m_host.saveButton)
@@ -129,24 +129,24 @@ QString RichTextCommands::tempGifFile()
 
 void RichTextCommands::loadContent(const QByteArray& data)
 {
-    re->loadContent(data);
+    editor->loadContent(data);
 }
 
 QByteArray RichTextCommands::contentRtf() const
 {
-    return re->contentRtf();
+    return editor->contentRtf();
 }
 
 void RichTextCommands::clearContent()
 {
-    re->clearContent();
+    editor->clearContent();
 }
 
 // ---- editor events ---------------------------------------------------------------
 
 bool RichTextCommands::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == re && event->type() == QEvent::KeyPress)
+    if (watched == editor && event->type() == QEvent::KeyPress)
         return handleKeyPress(static_cast<QKeyEvent*>(event));
     // The viewport is kept apart: while the editor is being destroyed its
     // children still send events, and it can no longer be asked for them.
@@ -168,7 +168,7 @@ bool RichTextCommands::handleKeyPress(QKeyEvent* event)
     // The editor's own paste never sees Ctrl+V: it goes through "粘贴", which
     // embeds a bitmap as a picture.
     event->accept();
-    if (re->canPaste())
+    if (editor->canPaste())
         paste(); // nothing when the editor is read-only
     return true;
 }
@@ -178,23 +178,23 @@ void RichTextCommands::handleMouseRelease(QMouseEvent* event)
     if (event->button() != Qt::RightButton)
         return;
     updateContextMenu();
-    m_contextMenu->popup(re->viewport()->mapToGlobal(event->position().toPoint()) + QPoint(2, 2));
+    m_contextMenu->popup(editor->viewport()->mapToGlobal(event->position().toPoint()) + QPoint(2, 2));
 }
 
 void RichTextCommands::updateContextMenu()
 {
-    const bool selection = re->textCursor().hasSelection();
+    const bool selection = editor->textCursor().hasSelection();
     // A read-only editor (nothing to store the text in) offers what only reads.
-    const bool editable = !re->isReadOnly();
+    const bool editable = !editor->isReadOnly();
     m_loadDocumentAction->setEnabled(editable);
     m_cutAction->setEnabled(selection && editable);
     m_copyAction->setEnabled(selection);
-    m_pasteAction->setEnabled(editable && re->canPaste());
-    m_undoAction->setEnabled(editable && re->document()->isUndoAvailable());
+    m_pasteAction->setEnabled(editable && editor->canPaste());
+    m_undoAction->setEnabled(editable && editor->document()->isUndoAvailable());
     m_fontAction->setEnabled(editable);
     m_insertPictureMenu->setEnabled(editable);
     m_insertObjectAction->setEnabled(editable);
-    const bool object = selectedObject(re).has_value();
+    const bool object = selectedObject(editor).has_value();
     m_objectPropertiesAction->setEnabled(object && editable);
     m_saveObjectAsPictureAction->setEnabled(object);
 }
@@ -204,24 +204,24 @@ void RichTextCommands::updateContextMenu()
 void RichTextCommands::openFindDialog()
 {
     if (!m_find)
-        m_find = new FindDialog(re, m_host.window);
-    m_find->start(re->textCursor().selectedText());
+        m_find = new FindDialog(editor, m_host.window);
+    m_find->start(editor->textCursor().selectedText());
 }
 
 void RichTextCommands::openReplaceDialog()
 {
-    if (re->isReadOnly())
+    if (editor->isReadOnly())
         return;
     if (!m_replace)
-        m_replace = new ReplaceDialog(re, m_host.window);
-    m_replace->start(re->textCursor().selectedText(), QString());
+        m_replace = new ReplaceDialog(editor, m_host.window);
+    m_replace->start(editor->textCursor().selectedText(), QString());
 }
 
 // ---- documents -------------------------------------------------------------------
 
 void RichTextCommands::loadDocument()
 {
-    if (re->isReadOnly())
+    if (editor->isReadOnly())
         return;
     Ui::guarded(m_host.window, [this] {
         const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("从文件调入"),
@@ -236,7 +236,7 @@ void RichTextCommands::loadDocument()
         if (in.error() != QFileDevice::NoError)
             throw UserError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
                             in.errorString());
-        re->loadContent(data);
+        editor->loadContent(data);
         markChanged();
     });
 }
@@ -256,7 +256,7 @@ void RichTextCommands::saveDocument()
                                            QStringLiteral("警告"), Dialogs::Buttons::OkCancel,
                                            Dialogs::Icon::Warning) != Dialogs::Ok)
             return;
-        writeFileBytes(file, re->contentRtf());
+        writeFileBytes(file, editor->contentRtf());
     });
 }
 
@@ -264,39 +264,39 @@ void RichTextCommands::saveDocument()
 
 void RichTextCommands::cut()
 {
-    if (re->isReadOnly())
+    if (editor->isReadOnly())
         return;
-    re->cut();
+    editor->cut();
 }
 
 void RichTextCommands::copy()
 {
-    re->copy();
+    editor->copy();
 }
 
 void RichTextCommands::paste()
 {
-    if (re->isReadOnly())
+    if (editor->isReadOnly())
         return;
     // RTF, a bitmap or text, as the editor takes them (RichTextClipboard).
-    Ui::guarded(m_host.window, [this] { re->paste(); });
+    Ui::guarded(m_host.window, [this] { editor->paste(); });
 }
 
 void RichTextCommands::undo()
 {
-    if (re->isReadOnly())
+    if (editor->isReadOnly())
         return;
-    re->undo();
+    editor->undo();
 }
 
 void RichTextCommands::selectAll()
 {
-    re->selectAll();
+    editor->selectAll();
 }
 
 void RichTextCommands::chooseFont()
 {
-    if (re->isReadOnly())
+    if (editor->isReadOnly())
         return;
     const std::optional<Dialogs::TextFont> chosen =
         Dialogs::instance().textFont(m_host.window, {fontDialogFont, fontDialogColor});
@@ -309,14 +309,14 @@ void RichTextCommands::chooseFont()
         fontDialogColor = chosen->color;
         f.setForeground(chosen->color);
     }
-    re->mergeCurrentCharFormat(f);
+    editor->mergeCurrentCharFormat(f);
 }
 
 // ---- pictures and objects ----------------------------------------------------------
 
 void RichTextCommands::insertAsGif()
 {
-    if (re->isReadOnly())
+    if (editor->isReadOnly())
         return;
     Ui::guarded(m_host.window, [this] {
         const QString file =
@@ -343,13 +343,13 @@ void RichTextCommands::insertAsGif()
             writeFileBytes(tmp, bitmapToGifPicture(bitmap));
             insert = tmp;
         }
-        insertGifObject(re, insert);
+        insertGifObject(editor, insert);
     });
 }
 
 void RichTextCommands::insertAsBitmap()
 {
-    if (re->isReadOnly())
+    if (editor->isReadOnly())
         return;
     Ui::guarded(m_host.window, [this] {
         const QString file =
@@ -360,13 +360,13 @@ void RichTextCommands::insertAsBitmap()
             return;
         QImage bitmap;
         loadImageFrame(file, bitmap, 0);
-        insertBitmapObject(re, bitmap);
+        insertBitmapObject(editor, bitmap);
     });
 }
 
 void RichTextCommands::insertObject()
 {
-    if (re->isReadOnly())
+    if (editor->isReadOnly())
         return;
     Ui::guarded(m_host.window, [this] {
         const QString file = Dialogs::instance().openFileName(m_host.window, QStringLiteral("插入对象"),
@@ -374,17 +374,17 @@ void RichTextCommands::insertObject()
         if (file.isEmpty())
             return;
         if (isPictureFile(file))
-            insertPictureFile(re, file);
+            insertPictureFile(editor, file);
         else
-            insertFileObject(re, file);
+            insertFileObject(editor, file);
     });
 }
 
 void RichTextCommands::editObjectProperties()
 {
-    if (re->isReadOnly())
+    if (editor->isReadOnly())
         return;
-    const std::optional<QTextImageFormat> object = selectedObject(re);
+    const std::optional<QTextImageFormat> object = selectedObject(editor);
     if (!object)
         return;
     QString kind = QStringLiteral("图片");
@@ -393,12 +393,12 @@ void RichTextCommands::editObjectProperties()
         kind = QStringLiteral("文件 ") + file;
     else if (isMetafileObject(*object))
         kind = QStringLiteral("图元文件");
-    const QSize shown = objectDisplaySize(re->document(), *object);
-    ObjectPropertiesDialog dialog(kind, objectNaturalSize(re->document(), *object), shown, m_host.window);
+    const QSize shown = objectDisplaySize(editor->document(), *object);
+    ObjectPropertiesDialog dialog(kind, objectNaturalSize(editor->document(), *object), shown, m_host.window);
     if (ModalRunner::run(dialog) != QDialog::Accepted)
         return;
     if (dialog.chosenSize() != shown)
-        resizeSelectedObject(re, dialog.chosenSize());
+        resizeSelectedObject(editor, dialog.chosenSize());
 }
 
 void RichTextCommands::saveObjectAsPicture()
@@ -413,17 +413,17 @@ void RichTextCommands::saveObjectAsPicture()
             file += QStringLiteral(".bmp"); // the dialog's default extension
             extension = QStringLiteral(".bmp");
         }
-        const std::optional<QTextImageFormat> object = selectedObject(re);
-        if (!hasObjects(re->document()) || !object)
+        const std::optional<QTextImageFormat> object = selectedObject(editor);
+        if (!hasObjects(editor->document()) || !object)
             return;
-        const QImage bitmap = objectBitmap(re->document(), *object);
+        const QImage bitmap = objectBitmap(editor->document(), *object);
         if (!bitmap.isNull()) {
             saveBitmapFile(bitmap, file, extension);
             Ui::info(QStringLiteral("保存成功!"), m_host.window);
             return;
         }
         if (isMetafileObject(*object)) {
-            const QSize extent = objectExtent(re->document(), *object);
+            const QSize extent = objectExtent(editor->document(), *object);
             renderObjectToFile(file, extentToPixels(extent.width()), extension,
                                extentToPixels(extent.height()));
             Ui::info(QStringLiteral("保存成功!"), m_host.window);
@@ -436,22 +436,22 @@ void RichTextCommands::saveObjectAsPicture()
 void RichTextCommands::renderObjectToFile(const QString& file, int width, const QString& extension,
                                           int height)
 {
-    // re_tmp holds a copy of the object only while it is drawn.
+    // scratchEditor holds a copy of the object only while it is drawn.
     struct ClearAfter
     {
         RichEdit* editor;
         ~ClearAfter() { editor->clearContent(); }
-    } clearAfter{re_tmp};
-    re_tmp->clearContent();
+    } clearAfter{scratchEditor};
+    scratchEditor->clearContent();
     // The copy travels as a document fragment together with its picture, not
     // through the clipboard: the clipboard would carry the picture's name
     // only, and the user's clipboard stays as it was.
-    const QTextCursor selection = re->textCursor();
-    QTextDocument* target = re_tmp->document();
-    if (const std::optional<QTextImageFormat> object = selectedObject(re)) {
+    const QTextCursor selection = editor->textCursor();
+    QTextDocument* target = scratchEditor->document();
+    if (const std::optional<QTextImageFormat> object = selectedObject(editor)) {
         const QUrl name(object->name());
         target->addResource(QTextDocument::ImageResource, name,
-                            re->document()->resource(QTextDocument::ImageResource, name));
+                            editor->document()->resource(QTextDocument::ImageResource, name));
     }
     target->setDocumentMargin(0);
     QTextCursor(target).insertFragment(selection.selection());

@@ -18,8 +18,8 @@ class RichEdit;
 // What a window offers to host the rich-text commands.
 struct RichTextHost
 {
-    QWidget* window = nullptr;                // owner of the dialogs and of re_tmp
-    QWidget* container = nullptr;             // re fills it
+    QWidget* window = nullptr;                // owner of the dialogs and of the scratch editor
+    QWidget* container = nullptr;             // the editor fills it
     QAbstractButton* saveButton = nullptr;    // enabled by every change
     QAbstractButton* findButton = nullptr;    // opens the find dialog
     QAbstractButton* replaceButton = nullptr; // opens the replace dialog
@@ -29,15 +29,15 @@ struct RichTextHost
 };
 
 // The rich-text editing commands shared by the notebook and the work-log day
-// editor: the editors re and re_tmp, change tracking, Ctrl+V, the pop-up menu
-// with its items and their enabled rules, find and replace, load
+// editor: the editor and its hidden scratch editor, change tracking, Ctrl+V,
+// the pop-up menu with its items and their enabled rules, find and replace, load
 // and save of documents, font, pictures (as GIF or bitmap), objects and the
 // export of an object as a picture. The host decides when and in which form
 // the content is stored; these commands only enable its save button.
 //
 // Failures of a command are shown as a warning with the error's text; the
 // editor keeps its content.
-// While re is read-only the commands that would change its content do
+// While the editor is read-only the commands that would change its content do
 // nothing, and their menu items are disabled.
 class RichTextCommands final : public QObject
 {
@@ -47,25 +47,17 @@ public:
     explicit RichTextCommands(const RichTextHost& host);
     ~RichTextCommands() override;
 
-    RichEdit* re;
-    RichEdit* re_tmp;
+    RichEdit* editor;        // objectName "re"
+    RichEdit* scratchEditor; // objectName "re_tmp", hidden: draws an object for "对象另存为图片"
 
     // The pop-up menu and its items.
     QMenu* contextMenu() const { return m_contextMenu; }
     QAction* loadDocumentAction() const { return m_loadDocumentAction; }
-    QAction* saveDocumentAction() const { return m_saveDocumentAction; }
-    QAction* cutAction() const { return m_cutAction; }
-    QAction* copyAction() const { return m_copyAction; }
     QAction* pasteAction() const { return m_pasteAction; }
-    QAction* undoAction() const { return m_undoAction; }
-    QAction* selectAllAction() const { return m_selectAllAction; }
-    QAction* fontAction() const { return m_fontAction; }
     QMenu* insertPictureMenu() const { return m_insertPictureMenu; }
     QAction* insertAsGifAction() const { return m_insertAsGifAction; }
     QAction* insertAsBitmapAction() const { return m_insertAsBitmapAction; }
     QAction* insertObjectAction() const { return m_insertObjectAction; }
-    QAction* objectPropertiesAction() const { return m_objectPropertiesAction; }
-    QAction* saveObjectAsPictureAction() const { return m_saveObjectAsPictureAction; }
 
     // The font and colour the font dialog opens with: those it returned last.
     QFont fontDialogFont;
@@ -86,8 +78,8 @@ public:
     QByteArray contentRtf() const;
     void clearContent();
 
-    // Renders the object selected in re at width x height pixels through
-    // re_tmp and saves it with saveBitmapFile().
+    // Renders the object selected in editor at width x height pixels through
+    // scratchEditor and saves it with saveBitmapFile().
     void renderObjectToFile(const QString& file, int width, const QString& extension, int height);
 
 public slots:

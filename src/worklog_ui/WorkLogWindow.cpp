@@ -170,7 +170,7 @@ void WorkLogWindow::buildLayout()
 
 RichEdit* WorkLogWindow::editor() const
 {
-    return m_commands->re;
+    return m_commands->editor;
 }
 
 void WorkLogWindow::setSaveEnabled(bool enabled)

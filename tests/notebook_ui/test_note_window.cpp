@@ -15,8 +15,8 @@
 #include "ScriptedDialogs.h"
 #include "TimeSource.h"
 
-#include <QBuffer>
 #include <QAction>
+#include <QBuffer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -52,11 +52,11 @@ struct Book
     ScriptedDialogs dialogs;
     std::unique_ptr<NotebookWindow> w;
 
-    void note(qint64 xh, const QString& nm, qint64 lb, const QString& text = QString())
+    void note(qint64 id, const QString& name, qint64 parentId, const QString& text = QString())
     {
-        h.row(xh, nm, lb);
+        h.row(id, name, parentId);
         if (!text.isEmpty())
-            store.setStoredContent(xh, NoteCompression::compress(rtfOf(text)));
+            store.setStoredContent(id, NoteCompression::compress(rtfOf(text)));
     }
     bool open()
     {
@@ -76,18 +76,18 @@ struct Book
     {
         w->tree->selectionModel()->setCurrentIndex(node, QItemSelectionModel::ClearAndSelect);
     }
-    QString text() const { return w->re->toPlainText(); }
+    QString text() const { return w->editor->toPlainText(); }
     // Typed at the end of the note.
     void type(const QString& s) const
     {
-        QTextCursor c = w->re->textCursor();
+        QTextCursor c = w->editor->textCursor();
         c.movePosition(QTextCursor::End);
         c.insertText(s);
-        w->re->setTextCursor(c);
+        w->editor->setTextCursor(c);
     }
-    QString stored(qint64 xh)
+    QString stored(qint64 id)
     {
-        const QByteArray bytes = store.storedContent(xh);
+        const QByteArray bytes = store.storedContent(id);
         if (bytes.isEmpty())
             return QString();
         QTextDocument doc;
@@ -250,13 +250,13 @@ void TestNoteWindow::aNoteWithADamagedLengthShowsWhatDecodes()
     QCOMPARE(b.dialogs.messages().size(), size_t(1));
     QCOMPARE(b.dialogs.messages().front().caption, QStringLiteral("警告"));
     QVERIFY(b.dialogs.messageTexts().first().startsWith(QStringLiteral("记事内容已损坏")));
-    QVERIFY(b.w->re->isReadOnly());
+    QVERIFY(b.w->editor->isReadOnly());
     QVERIFY(!b.w->saveButton->isEnabled());
     // Typing asks first; Cancel keeps the note read-only and unchanged.
-    b.w->re->setFocus();
+    b.w->editor->setFocus();
     b.dialogs.clearMessages();
     b.dialogs.setNextAnswer(Dialogs::Cancel);
-    QTest::keyClicks(b.w->re, QStringLiteral("x"));
+    QTest::keyClicks(b.w->editor, QStringLiteral("x"));
     QCOMPARE(b.dialogs.messages().size(), size_t(1));
     QCOMPARE(b.text(), QStringLiteral("长长的记事"));
     // Leaving and closing write nothing over the stored bytes.
@@ -267,10 +267,10 @@ void TestNoteWindow::aNoteWithADamagedLengthShowsWhatDecodes()
     QVERIFY(b.open());
     b.click(b.node({0, 0}));
     b.dialogs.setNextAnswer(Dialogs::Ok);
-    b.w->re->setFocus();
-    b.w->re->moveCursor(QTextCursor::End);
-    QTest::keyClicks(b.w->re, QStringLiteral("!"));
-    QVERIFY(!b.w->re->isReadOnly());
+    b.w->editor->setFocus();
+    b.w->editor->moveCursor(QTextCursor::End);
+    QTest::keyClicks(b.w->editor, QStringLiteral("!"));
+    QVERIFY(!b.w->editor->isReadOnly());
     QCOMPARE(b.text(), QStringLiteral("长长的记事!"));
     b.w->save();
     QCOMPARE(b.stored(2), QStringLiteral("长长的记事!"));
@@ -280,10 +280,10 @@ void TestNoteWindow::withNoNoteShownTheEditorTakesNoTyping()
 {
     Book b;
     QVERIFY(b.open()); // first use: no node at all
-    QVERIFY(b.w->re->isReadOnly());
-    QVERIFY(!b.w->re->placeholderText().isEmpty());
-    b.w->re->setFocus();
-    QTest::keyClicks(b.w->re, QStringLiteral("lost"));
+    QVERIFY(b.w->editor->isReadOnly());
+    QVERIFY(!b.w->editor->placeholderText().isEmpty());
+    b.w->editor->setFocus();
+    QTest::keyClicks(b.w->editor, QStringLiteral("lost"));
     QCOMPARE(b.text(), QString());
     QVERIFY(!b.w->saveButton->isEnabled());
     b.w->commands()->updateContextMenu();
@@ -292,9 +292,9 @@ void TestNoteWindow::withNoNoteShownTheEditorTakesNoTyping()
 
     // A node exists: typing goes into it.
     b.w->newTopNode();
-    QVERIFY(!b.w->re->isReadOnly());
-    QVERIFY(b.w->re->placeholderText().isEmpty());
-    QTest::keyClicks(b.w->re, QStringLiteral("kept"));
+    QVERIFY(!b.w->editor->isReadOnly());
+    QVERIFY(b.w->editor->placeholderText().isEmpty());
+    QTest::keyClicks(b.w->editor, QStringLiteral("kept"));
     QCOMPARE(b.text(), QStringLiteral("kept"));
     b.w->save();
 
@@ -303,14 +303,14 @@ void TestNoteWindow::withNoNoteShownTheEditorTakesNoTyping()
     b.w->searchEdit->setText(QStringLiteral("没有这个"));
     b.w->search();
     QCOMPARE(b.w->shownId(), 0);
-    QVERIFY(b.w->re->isReadOnly());
+    QVERIFY(b.w->editor->isReadOnly());
     // Back on the list, the last node deleted: read-only again.
     b.w->tabs->setCurrentIndex(0);
-    QVERIFY(!b.w->re->isReadOnly());
+    QVERIFY(!b.w->editor->isReadOnly());
     b.dialogs.setNextAnswer(Dialogs::Ok);
     b.w->deleteNode();
     QVERIFY(b.w->noteTree()->isEmpty());
-    QVERIFY(b.w->re->isReadOnly());
+    QVERIFY(b.w->editor->isReadOnly());
 }
 
 void TestNoteWindow::theKeyboardShowsNotesWithoutUnfoldingThem()
@@ -406,8 +406,8 @@ void TestNoteWindow::savingNamesANewNote()
     QCOMPARE(b.text(), QString());
     QCOMPARE(b.w->categoryEdit->text(), QString());
     QVERIFY(!b.w->saveButton->isEnabled());
-    const qint64 xh = b.w->shownId();
-    QCOMPARE(xh, 5);
+    const qint64 id = b.w->shownId();
+    QCOMPARE(id, 5);
     if (!renamed.isEmpty()) {
         b.dialogs.setNextInput(renamed);
         b.w->renameNode();
@@ -415,9 +415,9 @@ void TestNoteWindow::savingNamesANewNote()
     b.type(typed);
     b.w->save();
     QVERIFY(!b.w->saveButton->isEnabled());
-    QCOMPARE(b.store.nodeRow(xh)->nm, name);
+    QCOMPARE(b.store.nodeRow(id)->name, name);
     QCOMPARE(fresh.data().toString(), name);
-    QCOMPARE(b.stored(xh).trimmed(), typed.trimmed());
+    QCOMPARE(b.stored(id).trimmed(), typed.trimmed());
 }
 
 void TestNoteWindow::savedContentIsCompressedRtf()
@@ -434,7 +434,7 @@ void TestNoteWindow::savedContentIsCompressedRtf()
     QCOMPARE(quint8(stored[5]), quint8(0x01));
     QVERIFY(rtf.startsWith("{\\rtf"));
     QCOMPARE(b.stored(1), QStringLiteral("工作的记事 加一句"));
-    QCOMPARE(b.store.nodeRow(1)->nm, QStringLiteral("工作")); // a named node keeps its name
+    QCOMPARE(b.store.nodeRow(1)->name, QStringLiteral("工作")); // a named node keeps its name
 }
 
 void TestNoteWindow::titleEndsWhereTheTextWraps()
@@ -442,12 +442,12 @@ void TestNoteWindow::titleEndsWhereTheTextWraps()
     Book b;
     QVERIFY(b.open());
     const QString words = QStringLiteral("alpha beta gamma delta epsilon zeta eta theta iota kappa lambda");
-    b.w->re->setPlainText(QStringLiteral("\n") + words);
-    b.w->re->setFixedWidth(900);
-    b.w->re->document()->setTextWidth(-1);
+    b.w->editor->setPlainText(QStringLiteral("\n") + words);
+    b.w->editor->setFixedWidth(900);
+    b.w->editor->document()->setTextWidth(-1);
     QCOMPARE(b.w->deriveTitle(), words);
     // Narrow: the first line ends where the editor wraps it.
-    b.w->re->setFixedWidth(120);
+    b.w->editor->setFixedWidth(120);
     QApplication::processEvents();
     const QString narrow = b.w->deriveTitle();
     QVERIFY2(!narrow.isEmpty() && narrow.size() < words.size() && words.startsWith(narrow),
@@ -615,7 +615,7 @@ void TestNoteWindow::renameWithQuotes()
     b.dialogs.setNextInput(QStringLiteral(" 它's \"名\" "));
     b.w->renameNode();
     QCOMPARE(b.node({0}).data().toString(), QStringLiteral("它's \"名\""));
-    QCOMPARE(b.store.nodeRow(1)->nm, QStringLiteral("它's \"名\""));
+    QCOMPARE(b.store.nodeRow(1)->name, QStringLiteral("它's \"名\""));
     b.click(b.node({0, 0}));
     QCOMPARE(b.w->categoryEdit->text(), QStringLiteral("它's \"名\""));
 }
@@ -633,7 +633,7 @@ void TestNoteWindow::searchTakesTheTextLiterally()
     b.w->search();
     QCOMPARE(b.w->searchEdit->text(), QStringLiteral("%"));
     QCOMPARE(b.w->searchModel()->rowCount(), 1);
-    QCOMPARE(b.w->searchModel()->noteAt(0).nm, QStringLiteral("完成100%"));
+    QCOMPARE(b.w->searchModel()->noteAt(0).name, QStringLiteral("完成100%"));
     QCOMPARE(b.w->searchGrid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("标题"));
     // Its first row is shown with its category path.
     QCOMPARE(b.text(), QStringLiteral("百分之百"));
@@ -653,8 +653,8 @@ void TestNoteWindow::searchTakesTheTextLiterally()
     QCOMPARE(b.w->categoryEdit->text(), QStringLiteral("生活"));
     b.type(QStringLiteral("周末安排\n买菜"));
     b.w->save();
-    QCOMPARE(b.store.nodeRow(7)->nm, QStringLiteral("周末安排"));
-    QCOMPARE(b.w->searchModel()->noteAt(0).nm, QStringLiteral("周末安排"));
+    QCOMPARE(b.store.nodeRow(7)->name, QStringLiteral("周末安排"));
+    QCOMPARE(b.w->searchModel()->noteAt(0).name, QStringLiteral("周末安排"));
     QCOMPARE(b.stored(7), QStringLiteral("周末安排\n买菜"));
 }
 
@@ -693,13 +693,13 @@ void TestNoteWindow::moveRefusesTheNodeAndItsDescendants()
     });
     b.w->moveToOtherParent();
     QCOMPARE(b.dialogs.messageTexts(), QStringList(2, NoteStore::moveRefusedText()));
-    QCOMPARE(b.store.nodeRow(2)->lb, 4);
+    QCOMPARE(b.store.nodeRow(2)->parentId, 4);
     QCOMPARE(b.w->categoryEdit->text(), QStringLiteral("生活"));
-    QCOMPARE(b.store.categoryPath(b.store.nodeRow(3)->lb), QStringLiteral("生活\\2024"));
+    QCOMPARE(b.store.categoryPath(b.store.nodeRow(3)->parentId), QStringLiteral("生活\\2024"));
     // Cancelled: nothing changes.
     QTest::mouseClick(b.w->categoryLabel, Qt::LeftButton);
     QCOMPARE(step, 2);
-    QCOMPARE(b.store.nodeRow(2)->lb, 4);
+    QCOMPARE(b.store.nodeRow(2)->parentId, 4);
     QCOMPARE(b.w->categoryEdit->text(), QStringLiteral("生活"));
     QCOMPARE(b.w->parentChooser->windowTitle(), QStringLiteral("记事本类别选择"));
     QCOMPARE(b.w->parentChooser->size(), QSize(415, 397));
@@ -722,8 +722,8 @@ void TestNoteWindow::moveFromTheSearchTab()
         return c->result();
     });
     QTest::mouseDClick(b.w->categoryEdit, Qt::LeftButton);
-    QCOMPARE(b.store.nodeRow(3)->lb, 4);
-    QCOMPARE(b.w->searchModel()->noteAt(0).lb, 4);
+    QCOMPARE(b.store.nodeRow(3)->parentId, 4);
+    QCOMPARE(b.w->searchModel()->noteAt(0).parentId, 4);
     QCOMPARE(b.w->categoryEdit->text(), QStringLiteral("生活"));
     // Shown again, the row's path follows.
     b.w->tabs->setCurrentIndex(0);
@@ -757,7 +757,7 @@ void TestNoteWindow::aNoteOf20MB()
     QVERIFY(b.text().startsWith(QStringLiteral("big note")));
     QVERIFY(b.text().endsWith(QStringLiteral("the end")));
     QVERIFY(b.dialogs.messages().empty());
-    b.w->re->viewport()->repaint();
+    b.w->editor->viewport()->repaint();
 
     b.type(QStringLiteral("改:"));
     b.w->save();

@@ -45,7 +45,7 @@ struct Host
     QToolButton* replaceButton;
     QString caption;
     RichTextCommands* cmd;
-    RichEdit* re;
+    RichEdit* editor;
 
     Host()
     {
@@ -65,7 +65,7 @@ struct Host
         h.replaceButton = replaceButton;
         h.selectedCaption = [this] { return caption; };
         cmd = new RichTextCommands(h);
-        re = cmd->re;
+        editor = cmd->editor;
         window.resize(600, 400);
         window.show();
     }
@@ -85,38 +85,38 @@ struct Host
     }
     void setText(const QString& text)
     {
-        re->setPlainText(text);
+        editor->setPlainText(text);
         saveButton->setEnabled(false);
     }
     // Selects the n-th object of the document (0-based); false when none.
     bool selectObject(int n = 0)
     {
-        const QString text = re->document()->toPlainText();
+        const QString text = editor->document()->toPlainText();
         int at = -1;
         for (int i = 0; i <= n; ++i) {
             at = text.indexOf(QChar::ObjectReplacementCharacter, at + 1);
             if (at < 0)
                 return false;
         }
-        QTextCursor c(re->document());
+        QTextCursor c(editor->document());
         c.setPosition(at);
         c.setPosition(at + 1, QTextCursor::KeepAnchor);
-        re->setTextCursor(c);
+        editor->setTextCursor(c);
         return true;
     }
     int objectCount() const
     {
-        return int(re->document()->toPlainText().count(QChar::ObjectReplacementCharacter));
+        return int(editor->document()->toPlainText().count(QChar::ObjectReplacementCharacter));
     }
     QTextImageFormat object(int n = 0)
     {
         if (!selectObject(n))
             return {};
-        return selectedObject(re).value_or(QTextImageFormat());
+        return selectedObject(editor).value_or(QTextImageFormat());
     }
     QVariant resource(const QTextImageFormat& f) const
     {
-        return re->document()->resource(QTextDocument::ImageResource, QUrl(f.name()));
+        return editor->document()->resource(QTextDocument::ImageResource, QUrl(f.name()));
     }
 };
 
@@ -181,11 +181,11 @@ void TestRichText::changesEnableSave()
 {
     Host h;
     QVERIFY(!h.saveButton->isEnabled());
-    h.re->setFocus();
-    QTest::keyClicks(h.re, "abc");
+    h.editor->setFocus();
+    QTest::keyClicks(h.editor, "abc");
     QVERIFY(h.saveButton->isEnabled());
     h.saveButton->setEnabled(false);
-    QTextCursor c(h.re->document());
+    QTextCursor c(h.editor->document());
     c.select(QTextCursor::Document);
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
@@ -215,9 +215,9 @@ void TestRichText::ctrlVGoesThroughPaste()
     data = new QMimeData;
     data->setText(QStringLiteral("粘贴的文字"));
     setClipboard(data);
-    h.re->setFocus();
-    QTest::keyClick(h.re, Qt::Key_V, Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(h.re->toPlainText(), QStringLiteral("粘贴的文字")); // once, not also by the editor
+    h.editor->setFocus();
+    QTest::keyClick(h.editor, Qt::Key_V, Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(h.editor->toPlainText(), QStringLiteral("粘贴的文字")); // once, not also by the editor
     QVERIFY(h.saveButton->isEnabled());
 }
 
@@ -229,10 +229,10 @@ void TestRichText::ctrlVWithABitmapEmbedsAPicture()
     data->setHtml(QStringLiteral("<b>html too</b>"));
     data->setText(QStringLiteral("text too"));
     setClipboard(data);
-    h.re->setFocus();
-    QTest::keyClick(h.re, Qt::Key_V, Qt::ControlModifier);
+    h.editor->setFocus();
+    QTest::keyClick(h.editor, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(h.objectCount(), 1);
-    QVERIFY(!h.re->toPlainText().contains(QStringLiteral("too")));
+    QVERIFY(!h.editor->toPlainText().contains(QStringLiteral("too")));
     const QTextImageFormat f = h.object();
     QCOMPARE(h.resource(f).typeId(), int(QMetaType::QImage));
     QCOMPARE(h.resource(f).value<QImage>().size(), QSize(40, 30));
@@ -248,9 +248,9 @@ void TestRichText::ctrlVWithNothingToPasteDoesNothing()
     Host h;
     h.setText(QStringLiteral("x"));
     QApplication::clipboard()->clear();
-    h.re->setFocus();
-    QTest::keyClick(h.re, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(h.re->toPlainText(), QStringLiteral("x"));
+    h.editor->setFocus();
+    QTest::keyClick(h.editor, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(h.editor->toPlainText(), QStringLiteral("x"));
     QVERIFY(!h.saveButton->isEnabled());
 }
 
@@ -259,12 +259,12 @@ void TestRichText::picturesTravelThroughTheClipboard()
     Host h;
     QVERIFY(writeAnimatedGif(h.file(QStringLiteral("anim.gif")), {Qt::red, Qt::blue}, 5));
     const QByteArray gif = h.read(QStringLiteral("anim.gif"));
-    QTextCursor c = h.re->textCursor();
+    QTextCursor c = h.editor->textCursor();
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     c.insertText(QStringLiteral("前"), bold);
-    h.re->setTextCursor(c);
-    insertBitmapObject(h.re, picture(20, 10, Qt::green));
+    h.editor->setTextCursor(c);
+    insertBitmapObject(h.editor, picture(20, 10, Qt::green));
     ScriptedDialogs dialogs;
     dialogs.setNextFileName(h.file(QStringLiteral("anim.gif")));
     h.cmd->insertAsGif();
@@ -279,7 +279,7 @@ void TestRichText::picturesTravelThroughTheClipboard()
     QVERIFY(!data->hasHtml()); // HTML would name pictures of this document only
 
     // Everything pasted into another note (a document of its own).
-    h.re->selectAll();
+    h.editor->selectAll();
     h.cmd->copy();
     RichEdit other;
     other.paste();
@@ -294,9 +294,11 @@ void TestRichText::picturesTravelThroughTheClipboard()
     QVERIFY(!still.name().isEmpty());
     QVERIFY(other.document()->resource(QTextDocument::ImageResource, QUrl(still.name())) !=
             h.resource(h.object(0))); // a picture of its own, not a name into the source
-    const QVariant stillPicture = other.document()->resource(QTextDocument::ImageResource, QUrl(still.name()));
-    const QImage shown = stillPicture.typeId() == QMetaType::QImage ? stillPicture.value<QImage>()
-                                                                     : QImage::fromData(stillPicture.toByteArray());
+    const QVariant stillPicture =
+        other.document()->resource(QTextDocument::ImageResource, QUrl(still.name()));
+    const QImage shown = stillPicture.typeId() == QMetaType::QImage
+                             ? stillPicture.value<QImage>()
+                             : QImage::fromData(stillPicture.toByteArray());
     QCOMPARE(shown.size(), QSize(20, 10));
     QCOMPARE(shown.pixelColor(5, 5), QColor(Qt::green));
     onPicture.setPosition(3);
@@ -304,10 +306,10 @@ void TestRichText::picturesTravelThroughTheClipboard()
     QVERIFY(other.animator()->isAnimated(moving));
     QCOMPARE(other.animator()->originalBytes(moving), gif);
     // The source note is untouched; pasting into it again gives new pictures.
-    h.re->moveCursor(QTextCursor::End);
+    h.editor->moveCursor(QTextCursor::End);
     h.cmd->paste();
     QCOMPARE(h.objectCount(), 4);
-    QCOMPARE(h.re->animator()->count(), 2);
+    QCOMPARE(h.editor->animator()->count(), 2);
 }
 
 void TestRichText::rtfOfAnotherProgramKeepsItsFormatting()
@@ -321,8 +323,8 @@ void TestRichText::rtfOfAnotherProgramKeepsItsFormatting()
     data->setText(QStringLiteral("text"));
     setClipboard(data);
     h.cmd->paste();
-    QVERIFY(h.re->toPlainText().startsWith(QStringLiteral("plain bold red")));
-    QTextCursor c(h.re->document());
+    QVERIFY(h.editor->toPlainText().startsWith(QStringLiteral("plain bold red")));
+    QTextCursor c(h.editor->document());
     c.setPosition(8);
     QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
     QCOMPARE(c.charFormat().fontPointSize(), 14.0);
@@ -335,8 +337,8 @@ void TestRichText::menuItemsFollowTheirRules()
 {
     Host h;
     QApplication::clipboard()->clear();
-    h.re->setPlainText(QStringLiteral("ab"));
-    h.re->document()->clearUndoRedoStacks();
+    h.editor->setPlainText(QStringLiteral("ab"));
+    h.editor->document()->clearUndoRedoStacks();
     auto enabled = [&] {
         h.cmd->updateContextMenu();
         QStringList on;
@@ -348,10 +350,10 @@ void TestRichText::menuItemsFollowTheirRules()
     const QString always = QStringLiteral("N5 N7 N54 N56 N65 N58");
     QCOMPARE(enabled(), QStringLiteral("N5 N7 N54 N56 N65 N58"));
 
-    QTextCursor c(h.re->document());
+    QTextCursor c(h.editor->document());
     c.setPosition(0);
     c.setPosition(1, QTextCursor::KeepAnchor);
-    h.re->setTextCursor(c);
+    h.editor->setTextCursor(c);
     QCOMPARE(enabled(), QStringLiteral("N5 N7 N48 N49 N54 N56 N65 N58"));
 
     auto* data = new QMimeData;
@@ -359,20 +361,20 @@ void TestRichText::menuItemsFollowTheirRules()
     setClipboard(data);
     c.clearSelection();
     c.movePosition(QTextCursor::End);
-    h.re->setTextCursor(c);
-    insertBitmapObject(h.re, picture(10, 10, Qt::blue));
-    insertBitmapObject(h.re, picture(10, 10, Qt::green));
+    h.editor->setTextCursor(c);
+    insertBitmapObject(h.editor, picture(10, 10, Qt::blue));
+    insertBitmapObject(h.editor, picture(10, 10, Qt::green));
     QVERIFY(h.selectObject(0));
     QCOMPARE(enabled(), QStringLiteral("N5 N7 N48 N49 N50 N52 N54 N56 N65 N58 N59 N66"));
 
     // Text and an object together, or two objects: not one object.
     c.setPosition(1);
     c.setPosition(3, QTextCursor::KeepAnchor);
-    h.re->setTextCursor(c);
+    h.editor->setTextCursor(c);
     QVERIFY(!enabled().contains(QStringLiteral("N59")));
     c.setPosition(2);
     c.setPosition(4, QTextCursor::KeepAnchor);
-    h.re->setTextCursor(c);
+    h.editor->setTextCursor(c);
     QVERIFY(!enabled().contains(QStringLiteral("N66")));
 
     QCOMPARE(h.cmd->insertPictureMenu()->actions().size(), 2);
@@ -389,10 +391,10 @@ void TestRichText::menuItemsFollowTheirRules()
 void TestRichText::rightButtonOpensTheMenu()
 {
     Host h;
-    QTest::mouseRelease(h.re->viewport(), Qt::RightButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(h.editor->viewport(), Qt::RightButton, {}, QPoint(20, 20));
     QTRY_VERIFY(h.cmd->contextMenu()->isVisible());
     h.cmd->contextMenu()->close();
-    QTest::mouseRelease(h.re->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::mouseRelease(h.editor->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
     QVERIFY(!h.cmd->contextMenu()->isVisible());
 }
 
@@ -400,10 +402,10 @@ void TestRichText::findAndReplace()
 {
     Host h;
     h.setText(QStringLiteral("abc ABC abc xabc"));
-    QTextCursor c(h.re->document());
+    QTextCursor c(h.editor->document());
     c.setPosition(0);
     c.setPosition(3, QTextCursor::KeepAnchor);
-    h.re->setTextCursor(c);
+    h.editor->setTextCursor(c);
 
     h.findButton->click();
     FindDialog* find = h.cmd->findDialog();
@@ -411,13 +413,13 @@ void TestRichText::findAndReplace()
     QCOMPARE(find->windowTitle(), QStringLiteral("查询"));
     QCOMPARE(find->findEdit->text(), QStringLiteral("abc"));
     QVERIFY(find->findNext());
-    QCOMPARE(h.re->textCursor().selectionStart(), 4); // case does not count by default
+    QCOMPARE(h.editor->textCursor().selectionStart(), 4); // case does not count by default
     find->matchCaseBox->setChecked(true);
     QVERIFY(find->findNext());
-    QCOMPARE(h.re->textCursor().selectionStart(), 8);
+    QCOMPARE(h.editor->textCursor().selectionStart(), 8);
     find->wholeWordBox->setChecked(true);
     QVERIFY(!find->findNext()); // xabc is no whole word: nothing found, nothing shown
-    QCOMPARE(h.re->textCursor().selectionStart(), 8);
+    QCOMPARE(h.editor->textCursor().selectionStart(), 8);
     find->close();
 
     h.replaceButton->click();
@@ -428,12 +430,12 @@ void TestRichText::findAndReplace()
     QCOMPARE(replace->replaceEdit->text(), QString());
     replace->replaceEdit->setText(QStringLiteral("记"));
     QVERIFY(replace->replace()); // the selected one, then the next is selected
-    QCOMPARE(h.re->toPlainText(), QStringLiteral("abc ABC 记 xabc"));
-    QCOMPARE(h.re->textCursor().selectionStart(), 11);
+    QCOMPARE(h.editor->toPlainText(), QStringLiteral("abc ABC 记 xabc"));
+    QCOMPARE(h.editor->textCursor().selectionStart(), 11);
     QCOMPARE(replace->replaceAll(), 3);
-    QCOMPARE(h.re->toPlainText(), QStringLiteral("记 记 记 x记"));
-    h.re->undo(); // one step
-    QCOMPARE(h.re->toPlainText(), QStringLiteral("abc ABC 记 xabc"));
+    QCOMPARE(h.editor->toPlainText(), QStringLiteral("记 记 记 x记"));
+    h.editor->undo(); // one step
+    QCOMPARE(h.editor->toPlainText(), QStringLiteral("abc ABC 记 xabc"));
 }
 
 void TestRichText::loadDocument_data()
@@ -461,22 +463,22 @@ void TestRichText::loadDocument()
     dialogs.setNextFileName(QString()); // cancelled
     dialogs.setNextFileName(h.file(QStringLiteral("doc.rtf")));
     h.cmd->loadDocument();
-    QCOMPARE(h.re->toPlainText(), QStringLiteral("old"));
+    QCOMPARE(h.editor->toPlainText(), QStringLiteral("old"));
     QVERIFY(!h.saveButton->isEnabled());
     h.cmd->loadDocument();
-    QCOMPARE(h.re->toPlainText(), text);
+    QCOMPARE(h.editor->toPlainText(), text);
     QVERIFY(h.saveButton->isEnabled());
     QCOMPARE(dialogs.asked(), QStringList(2, QStringLiteral("从文件调入")));
     if (bold) {
-        QTextCursor c(h.re->document());
-        c.setPosition(h.re->toPlainText().indexOf(QStringLiteral("bold")) + 1);
+        QTextCursor c(h.editor->document());
+        c.setPosition(h.editor->toPlainText().indexOf(QStringLiteral("bold")) + 1);
         QCOMPARE(c.charFormat().fontWeight(), int(QFont::Bold));
     }
     // A file that is not there.
     h.saveButton->setEnabled(false);
     dialogs.setNextFileName(h.file(QStringLiteral("gone.rtf")));
     h.cmd->loadDocument();
-    QCOMPARE(h.re->toPlainText(), text);
+    QCOMPARE(h.editor->toPlainText(), text);
     QVERIFY(dialogs.messageTexts().last().startsWith(QStringLiteral("文件不能读取!")));
     QCOMPARE(dialogs.messages().back().caption, QStringLiteral("警告"));
 }
@@ -530,7 +532,7 @@ void TestRichText::saveDocumentToAPlaceThatCannotBeWritten()
     QCOMPARE(dialogs.messages().size(), size_t(1));
     QVERIFY(dialogs.messageTexts().first().startsWith(QStringLiteral("文件写入失败!")));
     QCOMPARE(dialogs.messages().back().caption, QStringLiteral("警告"));
-    QCOMPARE(h.re->toPlainText(), QStringLiteral("内容"));
+    QCOMPARE(h.editor->toPlainText(), QStringLiteral("内容"));
     QCOMPARE(h.read(QStringLiteral("plain.txt")), QByteArray("x"));
 }
 
@@ -558,10 +560,10 @@ void TestRichText::fontOfTheSelection()
     QCOMPARE(h.cmd->fontDialogFont.family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(h.cmd->fontDialogFont.pointSize(), 8);
     h.setText(QStringLiteral("abcdef"));
-    QTextCursor c(h.re->document());
+    QTextCursor c(h.editor->document());
     c.setPosition(1);
     c.setPosition(3, QTextCursor::KeepAnchor);
-    h.re->setTextCursor(c);
+    h.editor->setTextCursor(c);
     ScriptedDialogs scripted;
     const ScriptedDialogs& dialogs = scripted;
     QFont chosen(QStringLiteral("DejaVu Serif"), 15);
@@ -572,12 +574,13 @@ void TestRichText::fontOfTheSelection()
     scripted.setNextFont(std::nullopt);
     h.cmd->chooseFont();
     h.cmd->chooseFont();
-    QCOMPARE(dialogs.asked(), (QStringList{QStringLiteral("font"), QStringLiteral("color"), QStringLiteral("font")}));
+    QCOMPARE(dialogs.asked(),
+             (QStringList{QStringLiteral("font"), QStringLiteral("color"), QStringLiteral("font")}));
     QCOMPARE(h.cmd->fontDialogColor, QColor(Qt::red));
     QCOMPARE(dialogs.initialFonts().size(), 2);
     QCOMPARE(dialogs.initialFonts()[0].family(), QStringLiteral("MS Sans Serif"));
     QCOMPARE(dialogs.initialFonts()[1].family(), QStringLiteral("DejaVu Serif")); // the last one returned
-    QTextCursor at(h.re->document());
+    QTextCursor at(h.editor->document());
     at.setPosition(2);
     QCOMPARE(at.charFormat().fontFamilies().toStringList().value(0), QStringLiteral("DejaVu Serif"));
     QCOMPARE(at.charFormat().fontPointSize(), 15.0);
@@ -588,8 +591,8 @@ void TestRichText::fontOfTheSelection()
     QVERIFY(at.charFormat().fontPointSize() != 15.0);
     QVERIFY(at.charFormat().foreground().color() != QColor(Qt::red));
     // The coloured word survives saving and loading again.
-    h.re->loadContent(h.cmd->contentRtf());
-    QTextCursor back(h.re->document());
+    h.editor->loadContent(h.cmd->contentRtf());
+    QTextCursor back(h.editor->document());
     back.setPosition(2);
     QCOMPARE(back.charFormat().foreground().color(), QColor(Qt::red));
     QCOMPARE(back.charFormat().fontWeight(), int(QFont::Bold));
@@ -602,10 +605,10 @@ void TestRichText::fontKeepsTheCharacterSet()
     Host h;
     // Text written in a Latin face with the Chinese character set, as word
     // processors do for Chinese typed in such a face.
-    h.re->loadContent("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 Arial;}}"
-                      "\\f0\\fs20 \\'d6\\'d0\\'ce\\'c4}");
-    QCOMPARE(h.re->toPlainText(), QStringLiteral("中文"));
-    h.re->selectAll();
+    h.editor->loadContent("{\\rtf1\\ansi\\ansicpg936{\\fonttbl{\\f0\\fnil\\fcharset134 Arial;}}"
+                          "\\f0\\fs20 \\'d6\\'d0\\'ce\\'c4}");
+    QCOMPARE(h.editor->toPlainText(), QStringLiteral("中文"));
+    h.editor->selectAll();
     ScriptedDialogs dialogs;
     dialogs.setNextFont(QFont(QStringLiteral("DejaVu Serif"), 12));
     h.cmd->chooseFont();
@@ -667,7 +670,7 @@ void TestRichText::pictureFileThatIsNotAPicture()
         (h.cmd->*c.command)();
         QCOMPARE(dialogs.messages().size(), size_t(1));
         QCOMPARE(dialogs.messages().front().caption, QStringLiteral("警告"));
-        QCOMPARE(h.re->toPlainText(), QStringLiteral("正文"));
+        QCOMPARE(h.editor->toPlainText(), QStringLiteral("正文"));
         QVERIFY(!h.saveButton->isEnabled());
         QVERIFY(!QFile::exists(RichTextCommands::tempGifFile()));
     }
@@ -706,7 +709,7 @@ void TestRichText::animatedGifKeepsMoving()
     h.cmd->insertAsGif();
     QCOMPARE(h.objectCount(), 1);
     const QTextImageFormat f = h.object();
-    QVERIFY(h.re->animator()->isAnimated(f.name()));
+    QVERIFY(h.editor->animator()->isAnimated(f.name()));
     auto colour = [&](const QTextImageFormat& object) {
         const QVariant r = h.resource(object);
         const QImage img =
@@ -720,15 +723,15 @@ void TestRichText::animatedGifKeepsMoving()
     // Writing the note hands the writer the GIF's own bytes.
     const QByteArray stored = h.cmd->contentRtf();
     QCOMPARE(h.resource(f).toByteArray(), original);
-    h.re->clearContent();
-    QCOMPARE(h.re->animator()->count(), 0);
+    h.editor->clearContent();
+    QCOMPARE(h.editor->animator()->count(), 0);
     // A stored note with such a picture animates when it is shown again.
-    h.re->loadContent(stored);
+    h.editor->loadContent(stored);
     QCOMPARE(h.objectCount(), 1);
     const QTextImageFormat reopened = h.object();
     QCOMPARE(reopened.width(), f.width());
-    QVERIFY(h.re->animator()->isAnimated(reopened.name()));
-    QCOMPARE(h.re->animator()->originalBytes(reopened.name()), original);
+    QVERIFY(h.editor->animator()->isAnimated(reopened.name()));
+    QCOMPARE(h.editor->animator()->originalBytes(reopened.name()), original);
     QTRY_COMPARE(colour(reopened), QColor(Qt::blue));
     QTRY_COMPARE(colour(reopened), QColor(Qt::red));
 }
@@ -747,23 +750,23 @@ void TestRichText::insertObjectPictureOrFile()
     QCOMPARE(dialogs.asked(), QStringList(2, QStringLiteral("插入对象")));
     QCOMPARE(h.objectCount(), 2);
     // The text typed after it is no part of it.
-    QTest::keyClicks(h.re, "z");
-    QTextCursor end(h.re->document());
+    QTest::keyClicks(h.editor, "z");
+    QTextCursor end(h.editor->document());
     end.movePosition(QTextCursor::End);
-    QVERIFY(h.re->toPlainText().endsWith(QLatin1Char('z')));
+    QVERIFY(h.editor->toPlainText().endsWith(QLatin1Char('z')));
     QVERIFY(!end.charFormat().isAnchor());
     QCOMPARE(h.resource(h.object(0)).toByteArray(), h.read(QStringLiteral("photo.dat")));
     const QTextImageFormat icon = h.object(1);
     QCOMPARE(icon.property(RichTextObject::FilePathProperty).toString(),
              h.file(QStringLiteral("报告 1.txt")));
     QVERIFY(!icon.isAnchor()); // embedded, not a link to the file
-    QVERIFY(h.re->toPlainText().contains(QStringLiteral("报告 1.txt")));
+    QVERIFY(h.editor->toPlainText().contains(QStringLiteral("报告 1.txt")));
 
     // The note holds the file itself, and keeps it through a save and reload
     // after the file is gone.
     QCOMPARE(icon.property(RichTextObject::FileDataProperty).toByteArray(), QByteArray("plain text"));
     QVERIFY(QFile::remove(h.file(QStringLiteral("报告 1.txt"))));
-    h.re->loadContent(h.cmd->contentRtf());
+    h.editor->loadContent(h.cmd->contentRtf());
     QCOMPARE(h.objectCount(), 2);
     QCOMPARE(h.object(1).stringProperty(RichTextObject::FileNameProperty), QStringLiteral("报告 1.txt"));
 
@@ -777,12 +780,11 @@ void TestRichText::insertObjectPictureOrFile()
         return true;
     });
     // A double-click on the name, or on the icon, opens a temporary copy.
-    const QString text = h.re->toPlainText();
-    QTextCursor c(h.re->document());
+    const QString text = h.editor->toPlainText();
+    QTextCursor c(h.editor->document());
     c.setPosition(text.indexOf(QStringLiteral("报告")) + 1);
-    const QPoint onName = h.re->cursorRect(c).center();
-    QCOMPARE(h.re->fileObjectAt(onName), QStringLiteral("报告 1.txt"));
-    QTest::mouseDClick(h.re->viewport(), Qt::LeftButton, {}, onName);
+    const QPoint onName = h.editor->cursorRect(c).center();
+    QTest::mouseDClick(h.editor->viewport(), Qt::LeftButton, {}, onName);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(QFileInfo(opened[0]).fileName(), QStringLiteral("报告 1.txt"));
     QVERIFY(!opened[0].startsWith(h.home.path()));
@@ -790,13 +792,13 @@ void TestRichText::insertObjectPictureOrFile()
     c.setPosition(text.indexOf(QChar::ObjectReplacementCharacter, 1));
     QTextCursor afterIcon = c;
     afterIcon.setPosition(c.position() + 1);
-    const QPoint onIcon((h.re->cursorRect(c).left() + h.re->cursorRect(afterIcon).left()) / 2,
-                        h.re->cursorRect(afterIcon).center().y());
-    QTest::mouseDClick(h.re->viewport(), Qt::LeftButton, {}, onIcon);
+    const QPoint onIcon((h.editor->cursorRect(c).left() + h.editor->cursorRect(afterIcon).left()) / 2,
+                        h.editor->cursorRect(afterIcon).center().y());
+    QTest::mouseDClick(h.editor->viewport(), Qt::LeftButton, {}, onIcon);
     QCOMPARE(opened.size(), 2);
     QVERIFY(opened[1] != opened[0]); // a copy of its own
     // Elsewhere a double-click only selects.
-    QTest::mouseDClick(h.re->viewport(), Qt::LeftButton, {}, QPoint(500, 300));
+    QTest::mouseDClick(h.editor->viewport(), Qt::LeftButton, {}, QPoint(500, 300));
     QCOMPARE(opened.size(), 2);
     ObjectOpener::setOpener({});
     // A file that is not there.
@@ -809,9 +811,9 @@ void TestRichText::insertObjectPictureOrFile()
 void TestRichText::objectProperties()
 {
     Host h;
-    insertBitmapObject(h.re, picture(100, 50, Qt::gray));
-    h.setText(h.re->toPlainText()); // keeps nothing: put the picture back
-    insertBitmapObject(h.re, picture(100, 50, Qt::gray));
+    insertBitmapObject(h.editor, picture(100, 50, Qt::gray));
+    h.setText(h.editor->toPlainText()); // keeps nothing: put the picture back
+    insertBitmapObject(h.editor, picture(100, 50, Qt::gray));
     QVERIFY(h.selectObject());
     int runs = 0;
     ModalRunner::Scoped runner([&](QDialog& d) {
@@ -833,7 +835,7 @@ void TestRichText::objectProperties()
     h.cmd->editObjectProperties(); // cancelled
     f = h.object();
     QCOMPARE(QSizeF(f.width(), f.height()), QSizeF(50, 25));
-    h.re->moveCursor(QTextCursor::End);
+    h.editor->moveCursor(QTextCursor::End);
     h.cmd->editObjectProperties(); // no object selected: no dialog
     QCOMPARE(runs, 2);
 }
@@ -841,8 +843,8 @@ void TestRichText::objectProperties()
 void TestRichText::saveObjectAsPicture()
 {
     Host h;
-    h.re->setFocus();
-    insertBitmapObject(h.re, picture(100, 50, QColor(250, 10, 10)));
+    h.editor->setFocus();
+    insertBitmapObject(h.editor, picture(100, 50, QColor(250, 10, 10)));
     QVERIFY(h.selectObject());
     auto* keep = new QMimeData;
     keep->setText(QStringLiteral("clipboard stays"));
@@ -869,21 +871,21 @@ void TestRichText::saveObjectFromAMetafileUsesItsExtent()
 {
     Host h;
     // A Windows metafile: drawn by a placeholder, 5080 x 2540 hundredths of a mm.
-    h.re->loadContent(
+    h.editor->loadContent(
         QByteArray("{\\rtf1\\ansi x{\\pict\\wmetafile8\\picw5080\\pich2540\\picwgoal2880\\pichgoal1440 "
                    "0100090000036e00000000000000}y\\par}"));
     QVERIFY(h.selectObject());
-    const QTextImageFormat f = *selectedObject(h.re);
+    const QTextImageFormat f = *selectedObject(h.editor);
     QVERIFY(isMetafileObject(f));
-    QCOMPARE(objectExtent(h.re->document(), f), QSize(5080, 2540));
+    QCOMPARE(objectExtent(h.editor->document(), f), QSize(5080, 2540));
     ScriptedDialogs dialogs;
     dialogs.setNextFileName(h.file(QStringLiteral("meta.bmp")));
     h.cmd->saveObjectAsPicture();
     QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("保存成功!")});
     const QImage saved = QImage::fromData(h.read(QStringLiteral("meta.bmp")));
     QCOMPARE(saved.size(), QSize(192, 96));
-    QVERIFY(h.cmd->re_tmp->document()->isEmpty());
-    QVERIFY(!h.cmd->re_tmp->isVisible());
+    QVERIFY(h.cmd->scratchEditor->document()->isEmpty());
+    QVERIFY(!h.cmd->scratchEditor->isVisible());
     QCOMPARE(extentToPixels(5080), 192);
     QCOMPARE(extentToPixels(2540), 96);
 }
@@ -895,7 +897,7 @@ void TestRichText::saveObjectWithoutPicture()
     lost.setName(QStringLiteral("qvnote:nowhere"));
     lost.setWidth(10);
     lost.setHeight(10);
-    h.re->textCursor().insertImage(lost);
+    h.editor->textCursor().insertImage(lost);
     QVERIFY(h.selectObject());
     ScriptedDialogs dialogs;
     dialogs.setNextFileName(h.file(QStringLiteral("x.bmp")));
@@ -904,7 +906,7 @@ void TestRichText::saveObjectWithoutPicture()
     QCOMPARE(dialogs.messages().front().caption, QStringLiteral("警告"));
     QVERIFY(!QFile::exists(h.file(QStringLiteral("x.bmp"))));
     // With no object at all nothing is written and nothing said.
-    h.re->clearContent();
+    h.editor->clearContent();
     dialogs.clearMessages();
     dialogs.setNextFileName(h.file(QStringLiteral("y.bmp")));
     h.cmd->saveObjectAsPicture();

@@ -13,9 +13,9 @@ class LocalDb;
 // One row of the notebook table as the tree and the search list need it.
 struct NoteRow
 {
-    qint64 xh = 0;
-    QString nm;
-    qint64 lb = 0;
+    qint64 id = 0;
+    QString name;
+    qint64 parentId = 0; // 0: a top-level node
 };
 
 // The SQL of the notebook table [note]. Every value travels as a bound
@@ -34,45 +34,42 @@ public:
 
     static constexpr int MaxDepth = 10000;
 
-    LocalDb& db() const { return m_db; }
-
     // The table's largest id plus one; 1 on an empty table.
     qint64 newId();
 
     // The rows directly under parent (0 = the top level), by id.
     std::vector<NoteRow> children(qint64 parent);
-    std::optional<NoteRow> nodeRow(qint64 xh);
-    bool hasChildRows(qint64 xh);
+    std::optional<NoteRow> nodeRow(qint64 id);
 
     // The stored (compressed) content of a node, byte for byte; empty for
     // none or for a missing row.
-    QByteArray storedContent(qint64 xh);
+    QByteArray storedContent(qint64 id);
 
     // A new node named name under parent (0 = top level); returns its id.
     qint64 insertNode(const QString& name, qint64 parent);
     // One node per day of the month of `month`, named "yyyy-MM-dd", under
     // parent, in day order and in one transaction. Returns the new rows.
     std::vector<NoteRow> insertMonthDays(qint64 parent, const QDate& month);
-    void rename(qint64 xh, const QString& name);
+    void rename(qint64 id, const QString& name);
 
-    // Every id of the subtree below xh, xh itself first, breadth first.
-    std::vector<qint64> subtreeIds(qint64 xh);
+    // Every id of the subtree below the node id, id itself first, breadth first.
+    std::vector<qint64> subtreeIds(qint64 id);
     // Deletes the node and everything below it, loaded or not, in one
     // transaction; returns the number of rows removed.
-    int deleteSubtree(qint64 xh);
+    int deleteSubtree(qint64 id);
 
     // True when candidate is root itself or lies anywhere below it.
     bool isInSubtree(qint64 candidate, qint64 root);
     // Files the node under newParent. A parent that is the node itself or one
-    // of its descendants is refused with MoveRefusedText.
-    void moveNode(qint64 xh, qint64 newParent);
+    // of its descendants is refused with moveRefusedText().
+    void moveNode(qint64 id, qint64 newParent);
     static QString moveRefusedText();
 
-    // The names of the ancestors of a node whose parent is lb, from the top
-    // level down, joined by "\"; empty for a top-level node.
-    QString categoryPath(qint64 lb);
-    // The path of the node xh with its own name at the end ("工作\2024").
-    QString pathWithSelf(qint64 xh);
+    // The names of the ancestors of a node whose parent is parentId, from the
+    // top level down, joined by "\"; empty for a top-level node.
+    QString categoryPath(qint64 parentId);
+    // The path of the node id with its own name at the end ("工作\2024").
+    QString pathWithSelf(qint64 id);
 
     // Rows whose name contains text (taken literally: "%", "_" and "\" match
     // themselves), by id. An empty text finds nothing.
@@ -81,9 +78,10 @@ public:
     // Stores the compressed content. When the stored name is "新节点" or
     // empty, the name becomes title() (asked only then). Returns the name the
     // row has afterwards.
-    QString saveContent(qint64 xh, const QByteArray& stored, const std::function<QString()>& title);
-    // Writes a node's stored content unchanged (imports, tests, benchmarks).
-    void setStoredContent(qint64 xh, const QByteArray& stored);
+    QString saveContent(qint64 id, const QByteArray& stored, const std::function<QString()>& title);
+    // Writes a node's stored content unchanged: how tests and benchmarks put
+    // given (or damaged) bytes in place.
+    void setStoredContent(qint64 id, const QByteArray& stored);
 
 private:
     std::vector<NoteRow> rows(const QString& sql, const QVariantList& params);

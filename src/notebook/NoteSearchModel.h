@@ -21,7 +21,7 @@ public:
     const NoteRow& noteAt(int row) const { return m_rows.at(size_t(row)); }
     bool hasRow(int row) const { return row >= 0 && row < int(m_rows.size()); }
     void setName(int row, const QString& name);
-    void setParentNode(int row, qint64 lb);
+    void setParentNode(int row, qint64 parentId);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -13,9 +13,9 @@ namespace {
 NoteRow readRow(const Statement& st)
 {
     NoteRow r;
-    r.xh = st.value(0).toLongLong();
-    r.nm = st.value(1).toString();
-    r.lb = st.value(2).toLongLong();
+    r.id = st.value(0).toLongLong();
+    r.name = st.value(1).toString();
+    r.parentId = st.value(2).toLongLong();
     return r;
 }
 
@@ -48,25 +48,20 @@ std::vector<NoteRow> NoteStore::children(qint64 parent)
     return rows(QStringLiteral("select xh, nm, lb from [note] where lb=? order by xh"), {parent});
 }
 
-std::optional<NoteRow> NoteStore::nodeRow(qint64 xh)
+std::optional<NoteRow> NoteStore::nodeRow(qint64 id)
 {
-    auto found = rows(QStringLiteral("select xh, nm, lb from [note] where xh=?"), {xh});
+    auto found = rows(QStringLiteral("select xh, nm, lb from [note] where xh=?"), {id});
     if (found.empty())
         return std::nullopt;
     return found.front();
 }
 
-bool NoteStore::hasChildRows(qint64 xh)
-{
-    return !m_db.scalar(QStringLiteral("select 1 from [note] where lb=? limit 1"), {xh}).isNull();
-}
-
-QByteArray NoteStore::storedContent(qint64 xh)
+QByteArray NoteStore::storedContent(qint64 id)
 {
     // As a blob whatever the stored type: a value once written as text comes
     // back byte for byte.
     Statement st(m_db, QStringLiteral("select cast(bz as blob) from [note] where xh=?"));
-    st.bind(1, xh);
+    st.bind(1, id);
     if (!st.step())
         return {};
     return st.value(0).toByteArray();
@@ -89,14 +84,14 @@ std::vector<NoteRow> NoteStore::insertMonthDays(qint64 parent, const QDate& mont
     Statement insert(m_db, QStringLiteral("insert into [note](xh,nm,lb,jllx) values(?,?,?,0)"));
     for (int d = 1; d <= first.daysInMonth(); ++d) {
         NoteRow r;
-        r.xh = newId();
-        r.nm = QStringLiteral("%1-%2-%3")
-                   .arg(first.year(), 4, 10, QLatin1Char('0'))
-                   .arg(first.month(), 2, 10, QLatin1Char('0'))
-                   .arg(d, 2, 10, QLatin1Char('0'));
-        r.lb = parent;
+        r.id = newId();
+        r.name = QStringLiteral("%1-%2-%3")
+                     .arg(first.year(), 4, 10, QLatin1Char('0'))
+                     .arg(first.month(), 2, 10, QLatin1Char('0'))
+                     .arg(d, 2, 10, QLatin1Char('0'));
+        r.parentId = parent;
         insert.reset();
-        insert.bindAll({r.xh, r.nm, r.lb});
+        insert.bindAll({r.id, r.name, r.parentId});
         insert.step();
         out.push_back(r);
     }
@@ -104,15 +99,15 @@ std::vector<NoteRow> NoteStore::insertMonthDays(qint64 parent, const QDate& mont
     return out;
 }
 
-void NoteStore::rename(qint64 xh, const QString& name)
+void NoteStore::rename(qint64 id, const QString& name)
 {
-    m_db.exec(QStringLiteral("update [note] set nm=? where xh=?"), {name, xh});
+    m_db.exec(QStringLiteral("update [note] set nm=? where xh=?"), {name, id});
 }
 
-std::vector<qint64> NoteStore::subtreeIds(qint64 xh)
+std::vector<qint64> NoteStore::subtreeIds(qint64 id)
 {
-    std::vector<qint64> out{xh};
-    QSet<qint64> seen{xh};
+    std::vector<qint64> out{id};
+    QSet<qint64> seen{id};
     Statement children(m_db, QStringLiteral("select xh from [note] where lb=?"));
     for (size_t i = 0; i < out.size(); ++i) {
         children.reset();
@@ -128,15 +123,15 @@ std::vector<qint64> NoteStore::subtreeIds(qint64 xh)
     return out;
 }
 
-int NoteStore::deleteSubtree(qint64 xh)
+int NoteStore::deleteSubtree(qint64 id)
 {
     Transaction t(m_db);
-    const std::vector<qint64> ids = subtreeIds(xh);
+    const std::vector<qint64> ids = subtreeIds(id);
     Statement del(m_db, QStringLiteral("delete from [note] where xh=?"));
     int removed = 0;
-    for (const qint64 id : ids) {
+    for (const qint64 each : ids) {
         del.reset();
-        del.bind(1, id);
+        del.bind(1, each);
         del.step();
         removed += m_db.changes();
     }
@@ -169,29 +164,29 @@ QString NoteStore::moveRefusedText()
     return QStringLiteral("不能把节点移到它自己或它的下级节点之下!");
 }
 
-void NoteStore::moveNode(qint64 xh, qint64 newParent)
+void NoteStore::moveNode(qint64 id, qint64 newParent)
 {
     Transaction t(m_db);
-    if (isInSubtree(newParent, xh))
+    if (isInSubtree(newParent, id))
         throw UserError(moveRefusedText());
-    m_db.exec(QStringLiteral("update [note] set lb=? where xh=?"), {newParent, xh});
+    m_db.exec(QStringLiteral("update [note] set lb=? where xh=?"), {newParent, id});
     t.commit();
 }
 
-QString NoteStore::categoryPath(qint64 lb)
+QString NoteStore::categoryPath(qint64 parentId)
 {
     using namespace NoteTable;
-    return ::categoryPath(m_db, {Name, Id, Title, Parent}, lb, MaxDepth).join(QLatin1Char('\\'));
+    return ::categoryPath(m_db, {Name, Id, Title, Parent}, parentId, MaxDepth).join(QLatin1Char('\\'));
 }
 
-QString NoteStore::pathWithSelf(qint64 xh)
+QString NoteStore::pathWithSelf(qint64 id)
 {
-    const std::optional<NoteRow> row = nodeRow(xh);
+    const std::optional<NoteRow> row = nodeRow(id);
     if (!row)
         return {};
     // The walk starts at the parent; a node that is its own parent shows once.
-    const QString parents = row->lb == xh ? QString() : categoryPath(row->lb);
-    return parents.isEmpty() ? row->nm : parents + QLatin1Char('\\') + row->nm;
+    const QString parents = row->parentId == id ? QString() : categoryPath(row->parentId);
+    return parents.isEmpty() ? row->name : parents + QLatin1Char('\\') + row->name;
 }
 
 std::vector<NoteRow> NoteStore::searchByName(const QString& text)
@@ -203,21 +198,21 @@ std::vector<NoteRow> NoteStore::searchByName(const QString& text)
         {QVariant(containsPattern(text))});
 }
 
-QString NoteStore::saveContent(qint64 xh, const QByteArray& stored, const std::function<QString()>& title)
+QString NoteStore::saveContent(qint64 id, const QByteArray& stored, const std::function<QString()>& title)
 {
     Transaction t(m_db);
-    const std::optional<NoteRow> row = nodeRow(xh);
+    const std::optional<NoteRow> row = nodeRow(id);
     if (!row)
         throw UserError(QStringLiteral("记录不存在!"));
-    QString name = row->nm;
+    QString name = row->name;
     if (name == newNodeName() || name.isEmpty())
         name = title();
-    m_db.exec(QStringLiteral("update [note] set bz=?, nm=? where xh=?"), {stored, name, xh});
+    m_db.exec(QStringLiteral("update [note] set bz=?, nm=? where xh=?"), {stored, name, id});
     t.commit();
     return name;
 }
 
-void NoteStore::setStoredContent(qint64 xh, const QByteArray& stored)
+void NoteStore::setStoredContent(qint64 id, const QByteArray& stored)
 {
-    m_db.exec(QStringLiteral("update [note] set bz=? where xh=?"), {stored, xh});
+    m_db.exec(QStringLiteral("update [note] set bz=? where xh=?"), {stored, id});
 }

@@ -20,14 +20,14 @@ void NoteSearchModel::setName(int row, const QString& name)
 {
     if (!hasRow(row))
         return;
-    m_rows[size_t(row)].nm = name;
+    m_rows[size_t(row)].name = name;
     emit dataChanged(index(row, 0), index(row, 0));
 }
 
-void NoteSearchModel::setParentNode(int row, qint64 lb)
+void NoteSearchModel::setParentNode(int row, qint64 parentId)
 {
     if (hasRow(row))
-        m_rows[size_t(row)].lb = lb;
+        m_rows[size_t(row)].parentId = parentId;
 }
 
 int NoteSearchModel::rowCount(const QModelIndex& parent) const
@@ -45,7 +45,7 @@ QVariant NoteSearchModel::data(const QModelIndex& index, int role) const
     if (!index.isValid() || !hasRow(index.row()) || index.column() != 0)
         return {};
     if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-        return m_rows[size_t(index.row())].nm;
+        return m_rows[size_t(index.row())].name;
     return {};
 }
 
