@@ -176,7 +176,7 @@ void NoteStore::moveNode(qint64 id, qint64 newParent)
 QString NoteStore::categoryPath(qint64 parentId)
 {
     using namespace NoteTable;
-    return ::categoryPath(m_db, {Name, Id, Title, Parent}, parentId, MaxDepth).join(QLatin1Char('\\'));
+    return ::categoryPath(m_db, {Name, Id, Title, Parent}, parentId).join(QLatin1Char('\\'));
 }
 
 QString NoteStore::pathWithSelf(qint64 id)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CategoryPath.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
@@ -32,7 +34,7 @@ public:
     NoteStore(const NoteStore&) = delete;
     NoteStore& operator=(const NoteStore&) = delete;
 
-    static constexpr int MaxDepth = 10000;
+    static constexpr int MaxDepth = MaxCategoryDepth;
 
     // The table's largest id plus one; 1 on an empty table.
     qint64 newId();
