@@ -124,6 +124,7 @@ private slots:
         RemoteWorker worker;
         worker.setSettings(m_server->settings());
         SyncController sync(worker);
+        sync.setIdentity({QStringLiteral("赵六"), QStringLiteral("部"), QString()});
         QSignalSpy finished(&sync, &SyncController::finished);
         QTimer& timer = sync.timer();
         QCOMPARE(timer.objectName(), QStringLiteral("Timer3"));

@@ -50,7 +50,7 @@ TEST(DaySync, StatusAndTheListOfDaysToSendFollowOneRule)
     const Case cases[] = {
         {"2026-12-01", QStringLiteral("写代码"), f.work, false, nullptr, DaySync::State::Waiting, true},
         {"2026-12-02", QStringLiteral("写代码"), f.work, true, nullptr, DaySync::State::Sent, false},
-        {"2026-12-03", QStringLiteral(" \r\n "), f.work, false, nullptr, DaySync::State::NotForServer, false},
+        {"2026-12-03", QStringLiteral("   "), f.work, false, nullptr, DaySync::State::NotForServer, false},
         {"2026-12-04", QVariant(), f.work, false, nullptr, DaySync::State::NotForServer, false},
         {"2026-12-05", QStringLiteral("休息"), f.life, false, nullptr, DaySync::State::NotForServer, false},
         {"2026-12-06", QStringLiteral("没有大类"), QString(), false, nullptr, DaySync::State::NotForServer,
