@@ -135,7 +135,7 @@ void BM_LocalWaitingDays1000(benchmark::State& state)
     Home& h = home();
     h.d.local.exec(QStringLiteral("update gzrz set tb = 0"));
     for (auto _ : state)
-        benchmark::DoNotOptimize(WorkLogSync::waitingDays(h.d.local));
+        benchmark::DoNotOptimize(DaySync(h.d.local).waitingDays());
 }
 BENCHMARK(BM_LocalWaitingDays1000)->Unit(benchmark::kMillisecond);
 
@@ -143,12 +143,12 @@ void BM_LocalMarkSent50(benchmark::State& state)
 {
     Home& h = home();
     h.d.local.exec(QStringLiteral("update gzrz set tb = 0"));
-    const QList<SyncDay> days = WorkLogSync::waitingDays(h.d.local).mid(0, 50);
+    const QList<SyncDay> days = DaySync(h.d.local).waitingDays().mid(0, 50);
     for (auto _ : state) {
         state.PauseTiming();
         h.d.local.exec(QStringLiteral("update gzrz set tb = 0"));
         state.ResumeTiming();
-        WorkLogSync::markSent(h.d.local, days);
+        DaySync(h.d.local).markSent(days);
     }
 }
 BENCHMARK(BM_LocalMarkSent50)->Unit(benchmark::kMillisecond);

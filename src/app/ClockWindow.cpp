@@ -2,27 +2,27 @@
 
 #include "AlarmActions.h"
 #include "AlarmChecker.h"
+#include "AnalogClock.h"
+#include "DataModule.h"
 #include "DefaultPicture.h"
 #include "DesktopSession.h"
 #include "Dialogs.h"
-#include "WindowState.h"
-#include "AnalogClock.h"
-#include "UserError.h"
+#include "NoticeWindow.h"
+#include "ProgramHome.h"
+#include "RemoteWorker.h"
 #include "Skin.h"
 #include "ReminderCommands.h"
-#include "SystemConfigStore.h"
-#include "NoticeWindow.h"
-#include "RemoteWorker.h"
 #include "SyncController.h"
-#include "WorkLogDays.h"
-#include "DataModule.h"
+#include "SystemConfigStore.h"
 #include "TimeSource.h"
-#include "ProgramHome.h"
+#include "UserError.h"
+#include "WindowState.h"
+#include "WorkLogDays.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QColorDialog>
 #include <QCloseEvent>
+#include <QColorDialog>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QMenu>
@@ -83,25 +83,12 @@ ClockWindow::ClockWindow(QWidget* parent)
     // reported by the check itself.
     m_alarms = new AlarmChecker([]() -> LocalDb* { return dm ? &dm->local : nullptr; },
                                 Alarms::desktopActions(this), this);
-    m_syncTimer = new QTimer(this);
-    m_syncTimer->setObjectName(QStringLiteral("Timer3"));
-    m_syncTimer->setInterval(60000);
-    connect(m_syncTimer, &QTimer::timeout, this, [this] {
-        if (syncTick)
-            syncTick();
-    });
     m_remote = new RemoteWorker(this);
     m_sync = new SyncController(*m_remote, this);
-    syncTick = [this] { runTimedSync(); };
     connect(m_sync, &SyncController::notice, this,
             [](const QString& title, const QString& text) { NoticeWindow::showNotice(title, text); });
-    connect(m_sync, &SyncController::failed, this, [this](const QString& message) { Ui::warning(message, this); });
-    connect(m_sync, &SyncController::finished, this, [this](bool timed) {
-        if (timed && !m_closing) {
-            m_syncTimer->setInterval(300000);
-            m_syncTimer->start();
-        }
-    });
+    connect(m_sync, &SyncController::failed, this,
+            [this](const QString& message) { Ui::warning(message, this); });
 
     openWorkLogEditor = [this] { openWorkLog(); };
     showStartupReminders = [this] {
@@ -230,19 +217,37 @@ void ClockWindow::buildMenu()
     m_actions.exit = item(m, "N1", QStringLiteral("退出"));
 
     const std::pair<QAction*, void (ClockWindow::*)()> handlers[] = {
-        {m_actions.restoreDefaults, &ClockWindow::restoreDefaults},   {m_actions.backgroundPicture, &ClockWindow::chooseBackgroundPicture},   {m_actions.hourHandColour, &ClockWindow::chooseHourHandColour},
-        {m_actions.minuteHandColour, &ClockWindow::chooseMinuteHandColour}, {m_actions.secondHandColour, &ClockWindow::chooseSecondHandColour}, {m_actions.markFillColour, &ClockWindow::chooseMarkFillColour},
-        {m_actions.markOutlineColour, &ClockWindow::chooseMarkOutlineColour}, {m_actions.numeralColour, &ClockWindow::chooseNumeralColour}, {m_actions.lunarQuery, &ClockWindow::openLunarQuery},
-        {m_actions.stayOnTop, &ClockWindow::toggleStayOnTop},   {m_actions.transparency, &ClockWindow::openTransparency}, {m_actions.startAtLogon, &ClockWindow::toggleStartAtLogon},
-        {m_actions.desktopShortcut, &ClockWindow::toggleDesktopShortcut}, {m_actions.login, &ClockWindow::logIn}, {m_actions.logout, &ClockWindow::logOut},
-        {m_actions.changePassword, &ClockWindow::changePassword}, {m_actions.about, &ClockWindow::openAbout}, {m_actions.exit, &ClockWindow::confirmExit},
-        {m_actions.alarms, &ClockWindow::openAlarms}, {m_actions.startupReminders, &ClockWindow::openStartupReminders}, {m_actions.bookmarks, &ClockWindow::openBookmarks},
-        {m_actions.phoneBook, &ClockWindow::openPhoneBook}, {m_actions.notebook, &ClockWindow::openNotebook},
+        {m_actions.restoreDefaults, &ClockWindow::restoreDefaults},
+        {m_actions.backgroundPicture, &ClockWindow::chooseBackgroundPicture},
+        {m_actions.hourHandColour, &ClockWindow::chooseHourHandColour},
+        {m_actions.minuteHandColour, &ClockWindow::chooseMinuteHandColour},
+        {m_actions.secondHandColour, &ClockWindow::chooseSecondHandColour},
+        {m_actions.markFillColour, &ClockWindow::chooseMarkFillColour},
+        {m_actions.markOutlineColour, &ClockWindow::chooseMarkOutlineColour},
+        {m_actions.numeralColour, &ClockWindow::chooseNumeralColour},
+        {m_actions.lunarQuery, &ClockWindow::openLunarQuery},
+        {m_actions.stayOnTop, &ClockWindow::toggleStayOnTop},
+        {m_actions.transparency, &ClockWindow::openTransparency},
+        {m_actions.startAtLogon, &ClockWindow::toggleStartAtLogon},
+        {m_actions.desktopShortcut, &ClockWindow::toggleDesktopShortcut},
+        {m_actions.login, &ClockWindow::logIn},
+        {m_actions.logout, &ClockWindow::logOut},
+        {m_actions.changePassword, &ClockWindow::changePassword},
+        {m_actions.about, &ClockWindow::openAbout},
+        {m_actions.exit, &ClockWindow::confirmExit},
+        {m_actions.alarms, &ClockWindow::openAlarms},
+        {m_actions.startupReminders, &ClockWindow::openStartupReminders},
+        {m_actions.bookmarks, &ClockWindow::openBookmarks},
+        {m_actions.phoneBook, &ClockWindow::openPhoneBook},
+        {m_actions.notebook, &ClockWindow::openNotebook},
         {m_actions.workLogMajorCategories, &ClockWindow::openWorkLogMajorCategories},
-        {m_actions.workLogMinorCategories, &ClockWindow::openWorkLogMinorCategories}, {m_actions.workLog, &ClockWindow::openWorkLog},
-        {m_actions.systemConfig, &ClockWindow::openSystemConfig}, {m_actions.syncToRemote, &ClockWindow::syncNow},
+        {m_actions.workLogMinorCategories, &ClockWindow::openWorkLogMinorCategories},
+        {m_actions.workLog, &ClockWindow::openWorkLog},
+        {m_actions.systemConfig, &ClockWindow::openSystemConfig},
+        {m_actions.syncToRemote, &ClockWindow::syncNow},
         {m_actions.remoteWorkLog, &ClockWindow::openRemoteWorkLog},
-        {m_actions.compactDatabase, &ClockWindow::compactDatabase}, {m_actions.backupFolder, &ClockWindow::chooseBackupFolder},
+        {m_actions.compactDatabase, &ClockWindow::compactDatabase},
+        {m_actions.backupFolder, &ClockWindow::chooseBackupFolder},
     };
     for (const auto& [action, handler] : handlers)
         connect(action, &QAction::triggered, this, handler);
@@ -254,6 +259,16 @@ QTimer* ClockWindow::alarmTimer() const
     return &m_alarms->timer();
 }
 
+QTimer* ClockWindow::syncTimer() const
+{
+    return &m_sync->timer();
+}
+
+const QString& ClockWindow::userFlag() const
+{
+    return m_sync->identity().userFlag;
+}
+
 void ClockWindow::setLoggedIn(bool on)
 {
     m_loggedIn = on;
@@ -262,7 +277,9 @@ void ClockWindow::setLoggedIn(bool on)
 
 void ClockWindow::applyLoginLock()
 {
-    for (QAction* a : {m_actions.logout, m_actions.changePassword, m_actions.alarms, m_actions.startupReminders, m_actions.bookmarks, m_actions.notebook, m_actions.phoneBook})
+    for (QAction* a :
+         {m_actions.logout, m_actions.changePassword, m_actions.alarms, m_actions.startupReminders,
+          m_actions.bookmarks, m_actions.notebook, m_actions.phoneBook})
         a->setEnabled(m_loggedIn);
     m_actions.login->setEnabled(!m_loggedIn);
 }
@@ -355,10 +372,6 @@ void ClockWindow::runStartupStep()
     }
     if (!warning.isEmpty())
         Ui::warning(warning, this);
-    m_department = config.department;
-    m_group = config.group;
-    m_userFlag = config.userFlag;
-    dm->configureRemote(config.remoteSettings());
     m_remote->setSettings(config.remoteSettings());
     m_sync->setIdentity({config.userFlag, config.department, config.group});
 
@@ -377,9 +390,10 @@ void ClockWindow::runStartupStep()
     m_alarms->closeQuery();
     m_clock->startTicking();
     m_alarms->start();
-    m_syncTimer->stop();
     if (config.autoSync)
-        m_syncTimer->start();
+        m_sync->startTimedRuns();
+    else
+        m_sync->stopTimedRuns();
 }
 
 void ClockWindow::confirmExit()
@@ -396,7 +410,7 @@ bool ClockWindow::canClose()
 void ClockWindow::finishClose()
 {
     m_alarms->stop();
-    m_syncTimer->stop();
+    m_sync->stopTimedRuns();
     m_remote->shutdown(); // a pending connect is left behind, not waited for
     Skin::setActive(false);
     saveWindowState(this, QString(), 1);

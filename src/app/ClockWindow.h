@@ -36,13 +36,14 @@ public:
     {
         QAction *restoreDefaults = nullptr, *backgroundPicture = nullptr, *hourHandColour = nullptr,
                 *minuteHandColour = nullptr, *secondHandColour = nullptr, *markFillColour = nullptr,
-                *markOutlineColour = nullptr, *numeralColour = nullptr, *lunarQuery = nullptr, *alarms = nullptr,
-                *startupReminders = nullptr, *bookmarks = nullptr, *phoneBook = nullptr, *notebook = nullptr,
-                *stayOnTop = nullptr, *transparency = nullptr, *startAtLogon = nullptr, *desktopShortcut = nullptr,
-                *systemConfig = nullptr, *workLogMajorCategories = nullptr, *workLogMinorCategories = nullptr,
-                *workLog = nullptr, *syncToRemote = nullptr, *remoteWorkLog = nullptr, *login = nullptr,
-                *logout = nullptr, *changePassword = nullptr, *compactDatabase = nullptr, *backupFolder = nullptr,
-                *backupNow = nullptr, *about = nullptr, *exit = nullptr;
+                *markOutlineColour = nullptr, *numeralColour = nullptr, *lunarQuery = nullptr,
+                *alarms = nullptr, *startupReminders = nullptr, *bookmarks = nullptr, *phoneBook = nullptr,
+                *notebook = nullptr, *stayOnTop = nullptr, *transparency = nullptr, *startAtLogon = nullptr,
+                *desktopShortcut = nullptr, *systemConfig = nullptr, *workLogMajorCategories = nullptr,
+                *workLogMinorCategories = nullptr, *workLog = nullptr, *syncToRemote = nullptr,
+                *remoteWorkLog = nullptr, *login = nullptr, *logout = nullptr, *changePassword = nullptr,
+                *compactDatabase = nullptr, *backupFolder = nullptr, *backupNow = nullptr, *about = nullptr,
+                *exit = nullptr;
     };
     const MenuActions& actions() const { return m_actions; }
     QMenu* menu() const { return m_menu; }
@@ -55,7 +56,7 @@ public:
     QLabel* pictureLabel() const { return m_pictureLabel; }
     AlarmChecker& alarms() const { return *m_alarms; }
     QTimer* alarmTimer() const;
-    QTimer* syncTimer() const { return m_syncTimer; }
+    QTimer* syncTimer() const;
     QColorDialog* colorDialog() const { return m_colorDialog; }
 
     bool isFirstShow() const { return m_firstShow; }
@@ -64,13 +65,13 @@ public:
     void setLoggedIn(bool on);
     bool backupOnClose() const { return m_backupOnClose; }
     const QString& backupPath() const { return m_backupPath; }
-    const QString& userFlag() const { return m_userFlag; }
+    // The user's identifier of the system parameters, as the synchronisation sends it.
+    const QString& userFlag() const;
 
     // Hooks for the parts that plug into the start-up and the timers; tests
     // replace them to observe the calls.
     std::function<void()> showStartupReminders; // at the first showing
     std::function<void()> openWorkLogEditor;    // when yesterday's log is empty
-    std::function<void()> syncTick;             // automatic synchronisation
 
     // Every showing: the round shape; the first one also places the window
     // and waits for the clock's first paint.
@@ -134,8 +135,6 @@ public:
     void openSystemConfig();
     void syncNow();
     void openRemoteWorkLog();
-    // A timed synchronisation; the timer starts again 300 s after the run ended.
-    void runTimedSync();
     RemoteWorker& remoteWorker() const { return *m_remote; }
     SyncController& syncController() const { return *m_sync; }
 
@@ -163,7 +162,8 @@ private:
     void buildMenu();
     void applyStayOnTop(bool on);
     // Asks for a colour; applies it, rebuilding the face when it is a face colour, and stores it.
-    void changeColour(AppearanceSettings::Colour which, bool face, const std::function<void(const QColor&)>& apply);
+    void changeColour(AppearanceSettings::Colour which, bool face,
+                      const std::function<void(const QColor&)>& apply);
     void applyRoundShape();
     void showBackupFolderInMenu();
 
@@ -176,7 +176,6 @@ private:
     QLabel* m_pictureLabel = nullptr;
     QTimer* m_startupTimer = nullptr;
     AlarmChecker* m_alarms = nullptr;
-    QTimer* m_syncTimer = nullptr;
     RemoteWorker* m_remote = nullptr;
     SyncController* m_sync = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;
@@ -189,9 +188,6 @@ private:
     bool m_backupOnClose = true;
     QString m_programDir;
     QString m_backupPath;
-    QString m_userFlag;
-    QString m_department;
-    QString m_group;
     bool m_closing = false;
     bool m_weeklyMaintenanceRan = false;
     bool m_dragging = false;

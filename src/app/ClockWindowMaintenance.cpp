@@ -11,6 +11,7 @@
 #include "Compaction.h"
 #include "DataModule.h"
 #include "Dialogs.h"
+#include "SyncController.h"
 #include "TimeSource.h"
 #include "UserError.h"
 #include "UserInput.h"
@@ -32,8 +33,8 @@ void ClockWindow::compactDatabase()
     bool done = false;
     bool reconnected = true;
     // The database is offline meanwhile: no synchronisation either.
-    const bool syncing = m_syncTimer->isActive();
-    m_syncTimer->stop();
+    const bool syncing = m_sync->timer().isActive();
+    m_sync->timer().stop();
     m_alarms->pauseWhile([&] {
         try {
             if (!dm)
@@ -59,7 +60,7 @@ void ClockWindow::compactDatabase()
     if (!reconnected)
         m_alarms->stop();
     else if (syncing)
-        m_syncTimer->start();
+        m_sync->timer().start();
     if (done)
         Ui::info(QStringLiteral("数据库压缩完毕!"), this);
     else

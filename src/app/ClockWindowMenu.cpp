@@ -1,43 +1,43 @@
 // The clock window's menu commands: appearance, the lunar query, the login
 // lock and the about window.
 
+#include "AboutDialog.h"
+#include "AnalogClock.h"
 #include "AppearanceSettings.h"
+#include "BookmarkManager.h"
+#include "ChangePasswordDialog.h"
+#include "ClockWindow.h"
+#include "DateTexts.h"
 #include "DesktopIntegration.h"
 #include "DesktopSession.h"
 #include "Dialogs.h"
+#include "Files.h"
+#include "ImageFiles.h"
+#include "LoginDialog.h"
+#include "LunarCalendar.h"
+#include "LunarDateDialog.h"
 #include "MajorCategoryWindow.h"
 #include "MinorCategoryWindow.h"
+#include "ModalRunner.h"
+#include "NotebookWindow.h"
+#include "PhoneBookManager.h"
+#include "ReminderCommands.h"
 #include "RemoteWorkLogWindow.h"
 #include "SyncController.h"
 #include "SystemConfigWindow.h"
-#include "ModalRunner.h"
-#include "WorkLogWindow.h"
-#include "AnalogClock.h"
-#include "LunarCalendar.h"
-#include "UserError.h"
-#include "ReminderCommands.h"
-#include "AboutDialog.h"
-#include "TransparencyDialog.h"
-#include "ChangePasswordDialog.h"
-#include "LoginDialog.h"
-#include "ClockWindow.h"
-#include "NotebookWindow.h"
-#include "PhoneBookManager.h"
-#include "BookmarkManager.h"
-#include "LunarDateDialog.h"
 #include "TimeSource.h"
-#include "DateTexts.h"
-#include "Files.h"
-#include "ImageFiles.h"
+#include "TransparencyDialog.h"
+#include "UserError.h"
+#include "WorkLogWindow.h"
 
 #include <QAction>
 #include <QColorDialog>
 #include <QCoreApplication>
-#include <QTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -165,8 +165,8 @@ QString ClockWindow::pictureFilter()
 
 void ClockWindow::chooseBackgroundPicture()
 {
-    const QString file = Dialogs::instance().openFileName(
-        this, QStringLiteral("背景设置"), m_programDir, pictureFilter());
+    const QString file =
+        Dialogs::instance().openFileName(this, QStringLiteral("背景设置"), m_programDir, pictureFilter());
     stayOnTopAgain();
     if (file.isEmpty())
         return;
@@ -177,7 +177,8 @@ void ClockWindow::chooseBackgroundPicture()
         m_clock->startTicking();
 }
 
-void ClockWindow::changeColour(AppearanceSettings::Colour which, bool face, const std::function<void(const QColor&)>& apply)
+void ClockWindow::changeColour(AppearanceSettings::Colour which, bool face,
+                               const std::function<void(const QColor&)>& apply)
 {
     const std::optional<QColor> chosen = Dialogs::instance().color(this, m_colorDialog->currentColor());
     stayOnTopAgain();
@@ -195,22 +196,26 @@ void ClockWindow::changeColour(AppearanceSettings::Colour which, bool face, cons
 
 void ClockWindow::chooseHourHandColour()
 {
-    changeColour(AppearanceSettings::Colour::Hour, false, [this](const QColor& c) { m_clock->setHourColor(c); });
+    changeColour(AppearanceSettings::Colour::Hour, false,
+                 [this](const QColor& c) { m_clock->setHourColor(c); });
 }
 
 void ClockWindow::chooseMinuteHandColour()
 {
-    changeColour(AppearanceSettings::Colour::Minute, false, [this](const QColor& c) { m_clock->setMinuteColor(c); });
+    changeColour(AppearanceSettings::Colour::Minute, false,
+                 [this](const QColor& c) { m_clock->setMinuteColor(c); });
 }
 
 void ClockWindow::chooseSecondHandColour()
 {
-    changeColour(AppearanceSettings::Colour::Second, false, [this](const QColor& c) { m_clock->setSecondColor(c); });
+    changeColour(AppearanceSettings::Colour::Second, false,
+                 [this](const QColor& c) { m_clock->setSecondColor(c); });
 }
 
 void ClockWindow::chooseMarkFillColour()
 {
-    changeColour(AppearanceSettings::Colour::MarkFill, true, [this](const QColor& c) { m_clock->setBrush(QBrush(c)); });
+    changeColour(AppearanceSettings::Colour::MarkFill, true,
+                 [this](const QColor& c) { m_clock->setBrush(QBrush(c)); });
 }
 
 void ClockWindow::chooseMarkOutlineColour()
@@ -224,7 +229,8 @@ void ClockWindow::chooseMarkOutlineColour()
 
 void ClockWindow::chooseNumeralColour()
 {
-    changeColour(AppearanceSettings::Colour::Numeral, true, [this](const QColor& c) { m_clock->setFontColor(c); });
+    changeColour(AppearanceSettings::Colour::Numeral, true,
+                 [this](const QColor& c) { m_clock->setFontColor(c); });
 }
 
 void ClockWindow::toggleStayOnTop()
@@ -242,7 +248,8 @@ void ClockWindow::openTransparency()
     // Without a compositor the opacity does not show: say so rather than
     // offer a slider that silently does nothing.
     if (!DesktopSession::windowOpacityShows()) {
-        Ui::info(QStringLiteral("窗口透明度需要桌面合成器:当前桌面没有运行合成器,透明度设置不起作用。"), this);
+        Ui::info(QStringLiteral("窗口透明度需要桌面合成器:当前桌面没有运行合成器,透明度设置不起作用。"),
+                 this);
         return;
     }
     {
@@ -289,8 +296,8 @@ void ClockWindow::updateDateHint()
     const QString day = dateText(today);
     if (m_pictureLabel->toolTip().left(10) == day)
         return;
-    m_pictureLabel->setToolTip(day + QLatin1Char(' ') + weekdayText(today) + QLatin1Char('\n') + QStringLiteral("阴历:") +
-                       lunarDateText(today));
+    m_pictureLabel->setToolTip(day + QLatin1Char(' ') + weekdayText(today) + QLatin1Char('\n') +
+                               QStringLiteral("阴历:") + lunarDateText(today));
 }
 
 void ClockWindow::openLunarQuery()
@@ -410,16 +417,6 @@ void ClockWindow::openSystemConfig()
 void ClockWindow::syncNow()
 {
     m_sync->start(false); // refused quietly while a run is in progress
-}
-
-void ClockWindow::runTimedSync()
-{
-    m_syncTimer->stop();
-    if (!m_sync->start(true)) {
-        // A run from the menu is still going: try again a period later.
-        m_syncTimer->setInterval(300000);
-        m_syncTimer->start();
-    }
 }
 
 void ClockWindow::openRemoteWorkLog()

@@ -1,24 +1,24 @@
 #include "CliCommands.h"
 
+#include "DataModule.h"
 #include "IniFile.h"
 #include "LocalDb.h"
 #include "LunarCommand.h"
 #include "MaintenanceCommands.h"
-#include "WorkLogCommand.h"
-#include "TeamServerCommands.h"
-#include "UserError.h"
+#include "ProgramDatabase.h"
+#include "ProgramHome.h"
 #include "Schema.h"
 #include "Scramble.h"
-#include "DataModule.h"
-#include "ProgramHome.h"
+#include "TeamServerCommands.h"
+#include "UserError.h"
+#include "WorkLogCommand.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <unistd.h>
 #include <vector>
 
@@ -40,7 +40,8 @@ int runCompanion(const QString& name, const QStringList& args, QTextStream& err)
         argv.push_back(b.data());
     argv.push_back(nullptr);
     ::execv(path.constData(), argv.data());
-    err << "quillmesa: cannot run " << program << ": " << QString::fromLocal8Bit(std::strerror(errno)) << '\n';
+    err << "quillmesa: cannot run " << program << ": " << QString::fromLocal8Bit(std::strerror(errno))
+        << '\n';
     return 2;
 }
 } // namespace
@@ -80,52 +81,35 @@ void usage(QTextStream& out)
 int info(QTextStream& out, QTextStream& err)
 {
     out << "program home:\t" << programHome() << '\n';
-    const QString settings = DataModule::settingsFileName();
-    out << "settings file:\t" << settings << '\n';
-    if (!QFileInfo::exists(settings)) {
-        err << "quillmesa: the program has not been started here yet (no settings file)\n";
-        return 1;
+    out << "settings file:\t" << DataModule::settingsFileName() << '\n';
+    {
+        DataModule settings;
+        if (!readProgramSettings(settings, err))
+            return 1;
+        out << "database file:\t" << settings.databaseFile() << '\n';
+        out << "encrypted:\t" << (settings.databasePassword.isEmpty() ? "no" : "yes") << '\n';
     }
-    DataModule d;
-    d.readSettings();
-    out << "database file:\t" << d.databaseFile() << '\n';
-    out << "encrypted:\t" << (d.databasePassword.isEmpty() ? "no" : "yes") << '\n';
-    LocalDb db;
-    try {
-        db.open(d.databaseFile(), d.databasePassword, LocalDb::OpenMode::ReadOnly);
-        out << "schema version:\t" << Schema::version(db) << '\n';
-        for (int i = 0; i < Schema::tableCount(); ++i) {
-            const QString table = QString::fromUtf8(Schema::tableNames()[i]);
-            out << "rows " << table << ":\t";
-            try {
-                out << db.scalar(QStringLiteral("select count(*) from \"%1\"").arg(table)).toLongLong() << '\n';
-            } catch (const UserError&) {
-                out << "(missing)\n";
-            }
-        }
-    } catch (const UserError& e) {
-        err << "quillmesa: cannot open the database: " << e.message() << '\n';
+    const std::unique_ptr<DataModule> d = openProgramDatabase(DatabaseAccess::ReadOnly, err);
+    if (!d)
         return 1;
+    LocalDb& db = d->local;
+    out << "schema version:\t" << Schema::version(db) << '\n';
+    for (int i = 0; i < Schema::tableCount(); ++i) {
+        const QString table = QString::fromUtf8(Schema::tableNames()[i]);
+        out << "rows " << table << ":\t";
+        try {
+            out << db.scalar(QStringLiteral("select count(*) from \"%1\"").arg(table)).toLongLong() << '\n';
+        } catch (const UserError&) {
+            out << "(missing)\n";
+        }
     }
     return 0;
 }
 
 int workLog(const QStringList& args, QTextStream& out, QTextStream& err)
 {
-    if (!QFileInfo::exists(DataModule::settingsFileName())) {
-        err << "quillmesa: the program has not been started here yet (no settings file)\n";
-        return 1;
-    }
-    DataModule d;
-    d.readSettings();
-    LocalDb db;
-    try {
-        db.open(d.databaseFile(), d.databasePassword, LocalDb::OpenMode::ReadOnly);
-    } catch (const UserError& e) {
-        err << "quillmesa: cannot open the database: " << e.message() << '\n';
-        return 1;
-    }
-    return runWorkLog(args, db, out, err);
+    const std::unique_ptr<DataModule> d = openProgramDatabase(DatabaseAccess::ReadOnly, err);
+    return d ? runWorkLog(args, d->local, out, err) : 1;
 }
 
 // Opens the program's database for a command that may write to it.
@@ -141,18 +125,8 @@ int withDatabase(QTextStream& err, bool firstRun, const std::function<int(LocalD
             return 1;
         }
     }
-    if (!QFileInfo::exists(DataModule::settingsFileName())) {
-        err << "quillmesa: the program has not been started here yet (no settings file)\n";
-        return 1;
-    }
-    DataModule d;
-    try {
-        d.connect();
-    } catch (const UserError& e) {
-        err << "quillmesa: cannot open the database: " << e.message() << '\n';
-        return 1;
-    }
-    return command(d.local);
+    const std::unique_ptr<DataModule> d = openProgramDatabase(DatabaseAccess::AsTheProgram, err);
+    return d ? command(d->local) : 1;
 }
 
 int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStream& err)
@@ -205,8 +179,8 @@ int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
         // Rendering and PDF writing need the graphics stack too: quillmesa-report.
         out.flush();
         err.flush();
-        return runCompanion(QStringLiteral("quillmesa-report"), QStringList{QStringLiteral("--home"), programHome()} + args,
-                            err);
+        return runCompanion(QStringLiteral("quillmesa-report"),
+                            QStringList{QStringLiteral("--home"), programHome()} + args, err);
     }
     err << "quillmesa: unknown command '" << cmd << "'\n";
     usage(err);

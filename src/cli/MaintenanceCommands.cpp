@@ -8,6 +8,7 @@
 #include "DatabaseLock.h"
 #include "KeyChange.h"
 #include "LocalDb.h"
+#include "ProgramDatabase.h"
 #include "ProgramHome.h"
 #include "Restore.h"
 #include "TimeSource.h"
@@ -24,21 +25,6 @@ namespace Cli {
 
 namespace {
 const QString InUse = QStringLiteral("程序正在使用该数据库,请先退出程序!");
-
-// The settings of the program home; false (with the reason written) when the program was never started there.
-bool readSettings(DataModule& d, QTextStream& err)
-{
-    if (!QFileInfo::exists(DataModule::settingsFileName())) {
-        err << "quillmesa: the program has not been started here yet (no settings file)\n";
-        return false;
-    }
-    d.readSettings();
-    if (d.databaseFile().isEmpty()) {
-        err << "quillmesa: 设置文件中没有数据库名\n";
-        return false;
-    }
-    return true;
-}
 
 // One line from the terminal without echo; false at the end of input.
 bool readHiddenLine(const char* prompt, QString* line)
@@ -77,7 +63,7 @@ int backup(const QStringList& args, QTextStream& out, QTextStream& err)
         return 2;
     }
     DataModule d;
-    if (!readSettings(d, err))
+    if (!readProgramSettings(d, err))
         return 1;
     const QString folder = args.isEmpty() ? AppearanceFile::readBackupPath() : args[0];
     const Backup::Refusal refusal = Backup::checkFolder(folder, programHome());
@@ -105,7 +91,7 @@ int backup(const QStringList& args, QTextStream& out, QTextStream& err)
 int compact(QTextStream& out, QTextStream& err)
 {
     DataModule d;
-    if (!readSettings(d, err))
+    if (!readProgramSettings(d, err))
         return 1;
     DatabaseLock lock(d.databaseFile());
     if (!lock.acquired()) {
@@ -125,7 +111,7 @@ int compact(QTextStream& out, QTextStream& err)
 int check(QTextStream& out, QTextStream& err)
 {
     DataModule d;
-    if (!readSettings(d, err))
+    if (!readProgramSettings(d, err))
         return 1;
     try {
         LocalDb db;
@@ -152,7 +138,7 @@ int restore(const QStringList& args, QTextStream& out, QTextStream& err)
         return 2;
     }
     DataModule d;
-    if (!readSettings(d, err))
+    if (!readProgramSettings(d, err))
         return 1;
     DatabaseLock lock(d.databaseFile());
     if (!lock.acquired()) {
@@ -174,7 +160,7 @@ int restore(const QStringList& args, QTextStream& out, QTextStream& err)
 int setDatabasePassword(QTextStream& in, QTextStream& out, QTextStream& err)
 {
     DataModule d;
-    if (!readSettings(d, err))
+    if (!readProgramSettings(d, err))
         return 1;
     QString password;
     if (::isatty(STDIN_FILENO)) {

@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "DateTexts.h"
 #include "LocalDb.h"
+#include "ProgramDatabase.h"
 #include "ProgramHome.h"
 #include "ReportDocument.h"
 #include "ReportExport.h"
@@ -106,12 +107,14 @@ std::optional<ReportOptions> parseReportOptions(const QStringList& args, QTextSt
 
 int runReport(const ReportOptions& o, LocalDb& db, QTextStream& out, QTextStream& err)
 {
-    QString file = o.templateFile.contains(QLatin1Char('/')) ? o.templateFile : programHome() + o.templateFile;
+    QString file =
+        o.templateFile.contains(QLatin1Char('/')) ? o.templateFile : programHome() + o.templateFile;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".rmf"); // a template named without extension is an .rmf file
     const QString name = QFileInfo(file).fileName();
     // The program's own template names start from their built-in template; any other from the kind of rows.
-    Reports::DefaultTemplate kind = o.items ? Reports::DefaultTemplate::ProjectItems : Reports::DefaultTemplate::DayList;
+    Reports::DefaultTemplate kind =
+        o.items ? Reports::DefaultTemplate::ProjectItems : Reports::DefaultTemplate::DayList;
     for (auto k : {Reports::DefaultTemplate::DayList, Reports::DefaultTemplate::ProjectItems,
                    Reports::DefaultTemplate::Everybody})
         if (name == Reports::templateFileName(k))
@@ -132,7 +135,7 @@ int runReport(const ReportOptions& o, LocalDb& db, QTextStream& out, QTextStream
         } else {
             data.rows = search.days(o.filter, user);
             // The day's content goes out as its plain text; the RTF stays out of the spreadsheet.
-            data.fields = {QStringLiteral("rq"), QStringLiteral("nd"), QStringLiteral("yf"),
+            data.fields = {QStringLiteral("rq"), QStringLiteral("nd"),  QStringLiteral("yf"),
                            QStringLiteral("lb"), QStringLiteral("lb2"), QStringLiteral("bz_text"),
                            QStringLiteral("tb"), QStringLiteral("xm")};
         }
@@ -159,20 +162,8 @@ int reportProgram(const QStringList& argsIn, QTextStream& out, QTextStream& err)
     const std::optional<ReportOptions> options = parseReportOptions(args.mid(1), err);
     if (!options)
         return 2;
-    if (!QFileInfo::exists(DataModule::settingsFileName())) {
-        err << "quillmesa: the program has not been started here yet (no settings file)\n";
-        return 1;
-    }
-    DataModule d;
-    d.readSettings();
-    LocalDb db;
-    try {
-        db.open(d.databaseFile(), d.databasePassword, LocalDb::OpenMode::ReadOnly);
-    } catch (const UserError& e) {
-        err << "quillmesa: cannot open the database: " << e.message() << '\n';
-        return 1;
-    }
-    return runReport(*options, db, out, err);
+    const std::unique_ptr<DataModule> d = openProgramDatabase(DatabaseAccess::ReadOnly, err);
+    return d ? runReport(*options, d->local, out, err) : 1;
 }
 
 } // namespace Cli

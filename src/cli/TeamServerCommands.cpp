@@ -123,6 +123,8 @@ int runSync(LocalDb& db, QTextStream& out, QTextStream& err)
         case Kind::Failed:
             err << "quillmesa sync: 数据同步错误!" << o.error << '\n';
             return 1;
+        case Kind::Stopped: // only a run given a stopping flag stops
+            break;
         }
     } catch (const UserError& e) {
         err << "quillmesa sync: " << e.message() << '\n';

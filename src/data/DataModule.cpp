@@ -1,13 +1,13 @@
 #include "DataModule.h"
 
 #include "IniFile.h"
-#include "UserError.h"
+#include "ProgramHome.h"
 #include "Schema.h"
 #include "Scramble.h"
-#include "ProgramHome.h"
+#include "UserError.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -26,7 +26,7 @@ namespace {
 const QString Section = QStringLiteral("database");
 const QString DatabaseNameKey = QStringLiteral("databaseName");
 const QString PasswordKey = QStringLiteral("Password");
-}
+} // namespace
 
 DataModule::DataModule()
 {
@@ -129,15 +129,16 @@ void DataModule::connect()
     disconnect();
     readSettings();
     // The database name is a file in the program home, never a path elsewhere.
-    if (databaseName.isEmpty() || databaseName.contains(QLatin1Char('/')) || databaseName == QLatin1String("..") ||
-        databaseName == QLatin1String("."))
+    if (databaseName.isEmpty() || databaseName.contains(QLatin1Char('/')) ||
+        databaseName == QLatin1String("..") || databaseName == QLatin1String("."))
         throw UserError(QStringLiteral("unable to open database file"));
     finishPendingKeyChange(databaseFile(), m_connectPassword);
     // An empty file (a copy that failed) would be laid out as a new, empty
     // database: report it and leave it for the user to restore.
     const QFileInfo file(databaseFile());
     if (file.exists() && file.size() == 0)
-        throw UserError(QStringLiteral("数据库文件是空文件(0 字节),可能是复制失败,请恢复备份:") + file.filePath());
+        throw UserError(QStringLiteral("数据库文件是空文件(0 字节),可能是复制失败,请恢复备份:") +
+                        file.filePath());
     local.open(databaseFile(), m_connectPassword, LocalDb::OpenMode::ExistingReadWrite);
     try {
         Schema::migrate(local);
@@ -181,10 +182,4 @@ bool DataModule::ensureFirstRun()
     if (!ini.save())
         throw UserError(QStringLiteral("设置文件写入失败:") + settings);
     return true;
-}
-
-void DataModule::configureRemote(const QString& server, const QString& database, const QString& user,
-                                       const QString& password)
-{
-    remote.configure({server, database, user, password});
 }

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "LocalDb.h"
-#include "RemoteConnection.h"
 
 #include <QString>
 
-// The data module: the one local connection `local` and the remote connection
-// `remote`, with the settings that lead to them. One instance for the
-// whole run, known as `dm`.
+// The data module: the one local connection `local`, with the settings that
+// lead to it. One instance for the whole run, known as `dm`.
 class DataModule
 {
 public:
@@ -17,7 +15,6 @@ public:
     DataModule& operator=(const DataModule&) = delete;
 
     LocalDb local;
-    RemoteConnection remote;
 
     QString databaseName;     // from the settings file, trimmed
     QString databasePassword; // unscrambled; empty when the stored value cannot be decoded
@@ -47,12 +44,6 @@ public:
     // table, unless a database file of that name is already there (it is then
     // kept and opened as it is). Returns true when this was a first start.
     static bool ensureFirstRun();
-
-    // Sets the remote connection's settings; connects at once only when asked
-    // (that is the synchronisation's business, so here it only configures).
-    void configureRemote(const QString& server, const QString& database, const QString& user,
-                                      const QString& password);
-    void configureRemote(const RemoteConnection::Settings& settings) { remote.configure(settings); }
 
 private:
     QString m_connectPassword;

@@ -31,22 +31,6 @@ int portOf(const QString& text)
 }
 } // namespace
 
-RemoteConnection::~RemoteConnection()
-{
-    disconnect();
-}
-
-void RemoteConnection::configure(const Settings& s)
-{
-    disconnect();
-    m_settings = s;
-}
-
-void RemoteConnection::disconnect()
-{
-    m_connected = false;
-}
-
 RemoteConnection::Endpoint RemoteConnection::endpoint(const Settings& s)
 {
     Endpoint e;

@@ -2,62 +2,42 @@
 
 #include <QString>
 
-// The team server's connection settings. They are configured once at start-up
-// from the system parameters and used by the synchronisation and the remote
-// viewer, which open the connection on a thread of its own. Holding the
-// settings never connects.
-class RemoteConnection
+// The team server's connection settings and the connection strings built
+// from them. The settings are read from the system parameters at start-up and
+// handed to the team server's worker (remote), which opens the connection on a
+// thread of its own. Holding the settings never connects.
+namespace RemoteConnection {
+
+enum class ServerKind { SqlServer, PostgreSql };
+
+struct Settings
 {
-public:
-    enum class ServerKind { SqlServer, PostgreSql };
-
-    struct Settings
-    {
-        QString
-            server; // "host", "host,port", "host:port", "host\INSTANCE", "[v6]:port" or a bare IPv6 literal
-        QString database;
-        QString user;
-        QString password; // kept in memory only, never logged
-        ServerKind kind = ServerKind::SqlServer;
-        int port = 0;         // > 0 wins over a port written in server
-        bool viaOdbc = false; // PostgreSQL through its ODBC driver instead of the native one
-        int loginTimeoutSeconds = 10;
-        int queryTimeoutSeconds = 30;
-    };
-
-    // Where the server is, taken apart from the address text.
-    struct Endpoint
-    {
-        QString host;     // an IPv6 literal is kept whole, without brackets
-        QString instance; // SQL Server named instance, empty when none
-        int port = 0;     // 0: the kind's default (or the instance's, found by the client)
-    };
-
-    RemoteConnection() = default;
-    ~RemoteConnection();
-    RemoteConnection(const RemoteConnection&) = delete;
-    RemoteConnection& operator=(const RemoteConnection&) = delete;
-
-    void configure(const Settings& s);
-    const Settings& settings() const { return m_settings; }
-    bool isConfigured() const { return !m_settings.server.trimmed().isEmpty(); }
-
-    static Endpoint endpoint(const Settings& s);
-    // SQL Server through FreeTDS: TDS 7.4, UTF-8 client charset, a login
-    // timeout; every value braced so that ";" or "}" in a password cannot add
-    // or change a key. A named instance is left to FreeTDS ("host\INSTANCE",
-    // no port) unless a port is given.
-    static QString sqlServerOdbcString(const Settings& s);
-    // PostgreSQL through its Unicode ODBC driver.
-    static QString postgresOdbcString(const Settings& s);
-    QString odbcConnectionString() const { return sqlServerOdbcString(m_settings); }
-
-    bool connected() const { return m_connected; }
-    void disconnect();
-    // Set by the code that opens the connection (synchronisation, viewer).
-    void setConnected(bool c) { m_connected = c; }
-
-private:
-    Settings m_settings;
-    bool m_connected = false;
+    QString server; // "host", "host,port", "host:port", "host\INSTANCE", "[v6]:port" or a bare IPv6 literal
+    QString database;
+    QString user;
+    QString password; // kept in memory only, never logged
+    ServerKind kind = ServerKind::SqlServer;
+    int port = 0;         // > 0 wins over a port written in server
+    bool viaOdbc = false; // PostgreSQL through its ODBC driver instead of the native one
+    int loginTimeoutSeconds = 10;
+    int queryTimeoutSeconds = 30;
 };
+
+// Where the server is, taken apart from the address text.
+struct Endpoint
+{
+    QString host;     // an IPv6 literal is kept whole, without brackets
+    QString instance; // SQL Server named instance, empty when none
+    int port = 0;     // 0: the kind's default (or the instance's, found by the client)
+};
+
+Endpoint endpoint(const Settings& s);
+// SQL Server through FreeTDS: TDS 7.4, UTF-8 client charset, a login
+// timeout; every value braced so that ";" or "}" in a password cannot add
+// or change a key. A named instance is left to FreeTDS ("host\INSTANCE",
+// no port) unless a port is given.
+QString sqlServerOdbcString(const Settings& s);
+// PostgreSQL through its Unicode ODBC driver.
+QString postgresOdbcString(const Settings& s);
+
+} // namespace RemoteConnection

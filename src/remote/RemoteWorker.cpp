@@ -50,6 +50,12 @@ void RemoteWorker::setSettings(const RemoteConnection::Settings& settings)
     m_state->settingsChanged = true;
 }
 
+RemoteConnection::Settings RemoteWorker::settings() const
+{
+    QMutexLocker lock(&m_state->mutex);
+    return m_state->settings;
+}
+
 void RemoteWorker::submit(Job job)
 {
     if (!m_thread || m_state->stopping)
@@ -81,16 +87,6 @@ void RemoteWorker::deliver(std::function<void()> f)
 {
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
-}
-
-void RemoteWorker::closeConnection()
-{
-    submit([](RemoteSession& s, const std::atomic<bool>&) { s.close(); });
-}
-
-bool RemoteWorker::isShutDown() const
-{
-    return m_thread == nullptr;
 }
 
 void RemoteWorker::shutdown()

@@ -24,6 +24,8 @@ public:
 
     // Settings for the next connect; an open connection is closed first.
     void setSettings(const RemoteConnection::Settings& settings);
+    // The settings of the next connect, as last set.
+    RemoteConnection::Settings settings() const;
 
     // A job gets the thread's session (open or not) and a flag that is set
     // once the program is closing: a job stops at its next step then.
@@ -34,14 +36,11 @@ public:
     // Runs f on the GUI thread. f checks a QPointer taken on the GUI thread
     // before it touches its window: the window may be gone by then.
     static void deliver(std::function<void()> f);
-    // Closes the connection (after the jobs already submitted).
-    void closeConnection();
 
     // Closing: the jobs still queued are dropped, a running one is told to
     // stop, and a connect that is still waiting for the server is left
     // behind at once instead of being waited for.
     void shutdown();
-    bool isShutDown() const;
 
 private:
     struct State;

@@ -1,14 +1,42 @@
 #include "SyncController.h"
 
 #include "DataModule.h"
-#include "RemoteSession.h"
 #include "RemoteWorker.h"
 #include "UserError.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 
-SyncController::SyncController(RemoteWorker& worker, QObject* parent) : QObject(parent), m_worker(worker) {}
+SyncController::SyncController(RemoteWorker& worker, QObject* parent)
+    : QObject(parent), m_worker(worker), m_timer(new QTimer(this))
+{
+    m_timer->setObjectName(QStringLiteral("Timer3"));
+    m_timer->setInterval(FirstInterval);
+    connect(m_timer, &QTimer::timeout, this, &SyncController::runTimed);
+}
+
+void SyncController::startTimedRuns()
+{
+    m_timedRuns = true;
+    m_timer->setInterval(FirstInterval);
+    m_timer->start();
+}
+
+void SyncController::stopTimedRuns()
+{
+    m_timedRuns = false;
+    m_timer->stop();
+}
+
+void SyncController::runTimed()
+{
+    m_timer->stop();
+    if (!start(true)) {
+        // A run from the menu is still going: try again a period later.
+        m_timer->setInterval(Period);
+        m_timer->start();
+    }
+}
 
 void SyncController::info(const QString& text)
 {
@@ -30,80 +58,54 @@ bool SyncController::start(bool timed)
 {
     if (m_running)
         return false;
-    QList<SyncDay> days;
-    try {
-        days = WorkLogSync::waitingDays(programDatabase());
-    } catch (const UserError& e) {
-        m_timed = timed;
-        m_running = true;
-        runEnded(WorkLogSync::Outcome::Kind::Failed, e.message());
-        return true;
-    }
+    using Kind = WorkLogSync::Outcome::Kind;
     m_running = true;
     m_timed = timed;
-    if (days.isEmpty()) {
-        runEnded(WorkLogSync::Outcome::Kind::NothingToSend, QString());
+    QList<SyncDay> days;
+    try {
+        days = DaySync(programDatabase()).waitingDays();
+    } catch (const UserError& e) {
+        runEnded(Kind::Failed, e.message());
         return true;
     }
-    using Kind = WorkLogSync::Outcome::Kind;
-    const SyncIdentity who = m_who;
-    QPointer<SyncController> self(this);
-    m_worker.submit([self, who, days](RemoteSession& session, const std::atomic<bool>& stopping) {
-        auto end = [self](Kind kind, const QString& message) {
-            RemoteWorker::deliver([self, kind, message] {
-                if (self)
-                    self->runEnded(kind, message);
-            });
-        };
-        QString message;
-        if (!RemoteWorker::ensureOpen(session, &message)) {
-            end(Kind::ConnectFailed, message);
-            return;
-        }
-        try {
-            WorkLogSync::ensureRemoteTable(session);
-        } catch (const UserError& e) {
-            session.close();
-            end(Kind::Failed, e.message());
-            return;
-        }
-        // Days the server committed travel back in batches, so the GUI thread
-        // marks them with one local transaction each instead of one per day.
-        QList<SyncDay> committed;
-        QElapsedTimer sinceDelivery;
-        sinceDelivery.start();
-        auto deliverCommitted = [&] {
-            if (committed.isEmpty())
-                return;
-            RemoteWorker::deliver([self, batch = committed] {
+    if (days.isEmpty()) {
+        runEnded(Kind::NothingToSend, QString());
+        return true;
+    }
+    // The send loop's progress, carried from the worker's thread to this one.
+    class HandOver final : public WorkLogSync::Progress
+    {
+    public:
+        explicit HandOver(QPointer<SyncController> controller) : m_controller(std::move(controller)) {}
+        void committed(const QList<SyncDay>& batch) override
+        {
+            RemoteWorker::deliver([self = m_controller, batch] {
                 if (self)
                     self->daysSent(batch);
             });
-            committed.clear();
-            sinceDelivery.restart();
-        };
-        for (const SyncDay& d : days) {
-            if (stopping)
-                return;
-            try {
-                WorkLogSync::sendDay(session, who, d);
-            } catch (const UserError& e) {
-                session.close();
-                deliverCommitted();
-                const QString day = d.day, text = e.message();
-                RemoteWorker::deliver([self, day, text] {
-                    if (self)
-                        self->dayFailed(day, text);
-                });
-                end(Kind::Failed, text);
-                return;
-            }
-            committed.append(d);
-            if (committed.size() >= 50 || sinceDelivery.elapsed() >= 100)
-                deliverCommitted();
         }
-        deliverCommitted();
-        end(Kind::Sent, QString());
+        void refused(const SyncDay& refusedDay, const QString& message) override
+        {
+            RemoteWorker::deliver([self = m_controller, day = refusedDay.day, message] {
+                if (self)
+                    self->dayFailed(day, message);
+            });
+        }
+
+    private:
+        QPointer<SyncController> m_controller;
+    };
+    const SyncIdentity who = m_who;
+    QPointer<SyncController> self(this);
+    m_worker.submit([self, who, days](RemoteSession& session, const std::atomic<bool>& stopping) {
+        HandOver progress(self);
+        const WorkLogSync::Outcome o = WorkLogSync::send(session, who, days, progress, {}, &stopping);
+        if (o.kind == Kind::Stopped)
+            return;
+        RemoteWorker::deliver([self, kind = o.kind, message = o.error] {
+            if (self)
+                self->runEnded(kind, message);
+        });
     });
     return true;
 }
@@ -111,22 +113,20 @@ bool SyncController::start(bool timed)
 void SyncController::daysSent(const QList<SyncDay>& days)
 {
     try {
-        WorkLogSync::markSent(programDatabase(), days);
+        DaySync(programDatabase()).markSent(days);
     } catch (const UserError&) {
         // The days stay waiting and are sent again by the next run, which
         // overwrites the same remote rows.
     }
-    for (const SyncDay& d : days)
-        emit dayChanged(d.day);
 }
 
 void SyncController::dayFailed(const QString& day, const QString& message)
 {
     try {
-        WorkLogSync::markFailed(programDatabase(), day, message);
+        DaySync(programDatabase()).markFailed(day, message);
     } catch (const UserError&) {
+        // The day stays waiting without the server's message.
     }
-    emit dayChanged(day);
 }
 
 void SyncController::runEnded(WorkLogSync::Outcome::Kind kind, const QString& message)
@@ -137,24 +137,24 @@ void SyncController::runEnded(WorkLogSync::Outcome::Kind kind, const QString& me
         info(nothingToSendText());
         break;
     case Kind::Sent:
-        if (dm)
-            dm->remote.setConnected(true);
         info(doneText());
         break;
     case Kind::ConnectFailed:
-        if (dm)
-            dm->remote.setConnected(false);
         error(connectFailedText());
         break;
     case Kind::Failed:
-        if (dm)
-            dm->remote.setConnected(false);
         if (m_timed)
             error(failedText() + message);
         else
             emit failed(message);
         break;
+    case Kind::Stopped:
+        break;
     }
     m_running = false;
+    if (m_timed && m_timedRuns) {
+        m_timer->setInterval(Period);
+        m_timer->start();
+    }
     emit finished(m_timed);
 }

@@ -1,11 +1,11 @@
 #include "WorkLogSync.h"
 
 #include "LocalDb.h"
-#include "Query.h"
 #include "RemoteSession.h"
-#include "Tables.h"
+#include "RemoteWorker.h"
 #include "UserError.h"
 
+#include <QElapsedTimer>
 #include <QSqlError>
 
 namespace WorkLogSync {
@@ -16,42 +16,31 @@ constexpr auto CreateRemoteTable =
     "fz varchar(40) null,xm varchar(20) not null,rq varchar(20) not null,lb varchar(40) null,"
     "bz text not null,primary key(xm,rq))";
 constexpr auto RemoteTable = "gzrz";
-} // namespace
 
-QList<SyncDay> waitingDays(LocalDb& db)
+// The remote text of a day: "请假" for a day under that minor category.
+QString remoteText(const SyncDay& day)
 {
-    Query q(db);
-    q.open(QStringLiteral("select g.rq, g.nd, g.yf, g.bz_text, g.lb, g.lb2,"
-                          " (select name from gzrzlb2 where lbcode = g.lb and code = g.lb2 limit 1) as lbname"
-                          " from gzrz g where g.tb = 0 and length(trim(g.bz_text)) > 0"
-                          " and g.lb in (select code from gzrzlb where name = ?) order by g.rq"),
-           {QStringLiteral("工作")});
-    QList<SyncDay> out;
-    for (q.first(); !q.eof(); q.next()) {
-        SyncDay d;
-        d.day = q.field(QStringLiteral("rq")).asString();
-        d.year = q.field(QStringLiteral("nd")).asString();
-        d.month = q.field(QStringLiteral("yf")).asString();
-        d.text = q.field(QStringLiteral("bz_text")).asString();
-        d.majorCode = q.field(QStringLiteral("lb")).asString();
-        d.minorCode = q.field(QStringLiteral("lb2")).asString();
-        if (!d.majorCode.isEmpty() && !d.minorCode.isEmpty())
-            d.minorName = q.field(QStringLiteral("lbname")).asString();
-        out.append(d);
-    }
-    return out;
+    const QString leave = QStringLiteral("请假");
+    return day.minorName == leave ? leave : day.text;
 }
+
+// The command line's progress: the days are marked on the spot.
+class MarkAtOnce final : public Progress
+{
+public:
+    explicit MarkAtOnce(LocalDb& db) : m_days(db) {}
+    void committed(const QList<SyncDay>& days) override { m_days.markSent(days); }
+    void refused(const SyncDay& day, const QString& message) override { m_days.markFailed(day.day, message); }
+
+private:
+    DaySync m_days;
+};
+} // namespace
 
 void ensureRemoteTable(RemoteSession& session)
 {
     if (!session.tableExists(QLatin1String(RemoteTable)))
         session.execSql(QString::fromLatin1(CreateRemoteTable), {}, false, true);
-}
-
-QString remoteText(const SyncDay& day)
-{
-    const QString leave = QString::fromUtf8(LeaveCategory);
-    return day.minorName == leave ? leave : day.text;
 }
 
 void sendDay(RemoteSession& session, const SyncIdentity& who, const SyncDay& day)
@@ -87,69 +76,66 @@ void sendDay(RemoteSession& session, const SyncIdentity& who, const SyncDay& day
     }
 }
 
-void markSent(LocalDb& db, const SyncDay& day)
-{
-    markSent(db, QList<SyncDay>{day});
-}
-
-void markSent(LocalDb& db, const QList<SyncDay>& days)
-{
-    Transaction t(db);
-    for (const SyncDay& day : days) {
-        db.exec(QStringLiteral("update gzrz set tb = 1 where rq = ? and tb = 0 and bz_text is ?"
-                               " and ifnull(lb, '') = ? and ifnull(lb2, '') = ?"),
-                {day.day, day.text, day.majorCode, day.minorCode});
-        db.exec(QStringLiteral("delete from gzrz_tbxx where rq = ?"), {day.day});
-    }
-    t.commit();
-}
-
-void markFailed(LocalDb& db, const QString& day, const QString& message)
-{
-    db.exec(QStringLiteral("insert or replace into gzrz_tbxx (rq, xx) values (?, ?)"), {day, message});
-}
-
-Outcome run(LocalDb& db, RemoteSession& session, const SyncIdentity& who,
-            const std::function<void(int)>& afterDay)
+Outcome send(RemoteSession& session, const SyncIdentity& who, const QList<SyncDay>& days, Progress& progress,
+             const Batching& batching, const std::atomic<bool>* stopping)
 {
     Outcome out;
-    const QList<SyncDay> days = waitingDays(db);
     out.waiting = int(days.size());
     if (days.isEmpty())
         return out;
-    if (!session.isOpen()) {
-        QString error;
-        if (!session.open(&error)) {
-            out.kind = Outcome::Kind::ConnectFailed;
-            out.error = error;
-            return out;
-        }
+    QString error;
+    if (!RemoteWorker::ensureOpen(session, &error)) {
+        out.kind = Outcome::Kind::ConnectFailed;
+        out.error = error;
+        return out;
     }
     try {
         ensureRemoteTable(session);
     } catch (const UserError& e) {
+        session.close();
         out.kind = Outcome::Kind::Failed;
         out.error = e.message();
-        session.close();
         return out;
     }
+    QList<SyncDay> committed;
+    QElapsedTimer sinceHandOver;
+    sinceHandOver.start();
+    auto handOver = [&] {
+        if (committed.isEmpty())
+            return;
+        progress.committed(committed);
+        committed.clear();
+        sinceHandOver.restart();
+    };
     for (const SyncDay& d : days) {
+        if (stopping && *stopping) {
+            out.kind = Outcome::Kind::Stopped;
+            return out;
+        }
         try {
             sendDay(session, who, d);
         } catch (const UserError& e) {
-            markFailed(db, d.day, e.message());
+            session.close();
+            handOver();
+            progress.refused(d, e.message());
             out.kind = Outcome::Kind::Failed;
             out.error = e.message();
-            session.close();
             return out;
         }
-        markSent(db, d);
+        committed.append(d);
         ++out.sent;
-        if (afterDay)
-            afterDay(out.sent);
+        if (committed.size() >= batching.days || sinceHandOver.elapsed() >= batching.milliseconds)
+            handOver();
     }
+    handOver();
     out.kind = Outcome::Kind::Sent;
     return out;
+}
+
+Outcome run(LocalDb& db, RemoteSession& session, const SyncIdentity& who)
+{
+    MarkAtOnce progress(db);
+    return send(session, who, DaySync(db).waitingDays(), progress);
 }
 
 } // namespace WorkLogSync

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QHash>
+#include "DaySync.h"
+
 #include <QList>
 #include <QString>
-#include <functional>
+#include <atomic>
 
 class LocalDb;
 class RemoteSession;
@@ -16,51 +17,59 @@ struct SyncIdentity
     QString group;
 };
 
-// A local day waiting to be sent, with what the remote row will hold.
-struct SyncDay
-{
-    QString day;   // "yyyy-MM-dd"
-    QString year;  // nd
-    QString month; // yf
-    QString text;  // the plain text as stored locally
-    QString minorName;
-    // The local row as read, so that marking it sent cannot hide a save made
-    // while it was on its way.
-    QString majorCode, minorCode;
-};
-
 // The synchronisation of the work log with the team server's table gzrz.
+// Which days wait and how a day is marked is DaySync's business; here the
+// days travel to the server.
 namespace WorkLogSync {
 
-inline constexpr char LeaveCategory[] = "请假";
-
-// Days not sent yet, with some plain text, under the major category "工作", by day.
-QList<SyncDay> waitingDays(LocalDb& db);
 // Creates the remote table with the fixed statement when it is missing.
 void ensureRemoteTable(RemoteSession& session);
 // Writes the person's row of the day: inserted or updated in one
-// transaction. Raises UserError with the server's message.
+// transaction; a day under the minor category "请假" sends that word as its
+// text. Raises UserError with the server's message.
 void sendDay(RemoteSession& session, const SyncIdentity& who, const SyncDay& day);
-// The remote text of a day: "请假" for a day under that minor category.
-QString remoteText(const SyncDay& day);
 
-// After the server committed the day: the local row is marked sent unless it
-// was changed meanwhile, and its failure record goes.
-void markSent(LocalDb& db, const SyncDay& day);
-// The same for several days in one local transaction.
-void markSent(LocalDb& db, const QList<SyncDay>& days);
-void markFailed(LocalDb& db, const QString& day, const QString& message);
-
-// One whole run on the calling thread (command line, benchmarks).
 struct Outcome
 {
-    enum class Kind { NothingToSend, Sent, ConnectFailed, Failed } kind = Kind::NothingToSend;
+    // Stopped: the program is closing; what was not handed back is sent again next time.
+    enum class Kind { NothingToSend, Sent, ConnectFailed, Failed, Stopped } kind = Kind::NothingToSend;
     int sent = 0;
     int waiting = 0;
     QString error;
 };
-// afterDay(n) runs after the n-th day was sent and marked.
-Outcome run(LocalDb& db, RemoteSession& session, const SyncIdentity& who,
-            const std::function<void(int)>& afterDay = {});
+
+// What a run hands back while it goes, on the thread that sends: the GUI's
+// controller carries it over to its own thread, the command line marks the
+// days at once (DaySync).
+class Progress
+{
+public:
+    virtual ~Progress() = default;
+    // The server committed these days, in order: they may be marked sent.
+    virtual void committed(const QList<SyncDay>& days) = 0;
+    // The server refused the day with this message; the run ends after it.
+    virtual void refused(const SyncDay& day, const QString& message) = 0;
+};
+
+// Committed days are handed back once this many gathered or this long after
+// the last hand-over, so the local marking takes one transaction per batch
+// instead of one per day.
+struct Batching
+{
+    int days = 50;
+    int milliseconds = 100;
+};
+
+// The one send loop: opens the session when it is not open, makes sure of
+// the remote table, sends the days one by one, hands the committed ones back
+// in batches and a refused one at once, and closes the session after a
+// failure. With nothing to send the server is not contacted. A set stopping
+// flag ends the run before its next day, handing nothing more back.
+Outcome send(RemoteSession& session, const SyncIdentity& who, const QList<SyncDay>& days, Progress& progress,
+             const Batching& batching = {}, const std::atomic<bool>* stopping = nullptr);
+
+// One whole run on the calling thread (command line, benchmarks): the
+// waiting days sent, marked in batches as the server commits them.
+Outcome run(LocalDb& db, RemoteSession& session, const SyncIdentity& who);
 
 } // namespace WorkLogSync

@@ -6,22 +6,28 @@
 #include "Tables.h"
 
 namespace {
-QString findCode(LocalDb& db, const char* table, const QString& name)
+QString findCode(LocalDb& db, const char* table, const char* codeColumn, const char* nameColumn,
+                 const QString& name)
 {
+    const QString code = storedName(codeColumn);
     Query q(db);
-    q.open(QStringLiteral("select code from ") + storedName(table) + QStringLiteral(" where name=?"), {name});
-    return q.isEmpty() ? QString() : q.field(QStringLiteral("code")).asString();
+    q.open(QStringLiteral("select ") + code + QStringLiteral(" from ") + storedName(table) +
+               QStringLiteral(" where ") + storedName(nameColumn) + QStringLiteral("=?"),
+           {name});
+    return q.isEmpty() ? QString() : q.field(code).asString();
 }
 } // namespace
 
 QString WorkLogDays::majorCategoryCode(const QString& name)
 {
-    return findCode(m_db, MajorCategoryTable::Name, name);
+    namespace T = MajorCategoryTable;
+    return findCode(m_db, T::Name, T::Code, T::CategoryName, name);
 }
 
 QString WorkLogDays::minorCategoryCode(const QString& name)
 {
-    return findCode(m_db, MinorCategoryTable::Name, name);
+    namespace T = MinorCategoryTable;
+    return findCode(m_db, T::Name, T::Code, T::CategoryName, name);
 }
 
 QStringList WorkLogDays::precreate(const QDate& today, int days)
@@ -64,5 +70,5 @@ bool WorkLogDays::yesterdayEmpty(const QDate& today)
 {
     Query q(m_db);
     q.open(QStringLiteral("select bz from gzrz where rq=?"), {dateText(today.addDays(-1))});
-    return q.isEmpty() || q.field(QStringLiteral("bz")).asString().trimmed().isEmpty();
+    return q.isEmpty() || q.field(storedName(WorkLogTable::Content)).asString().trimmed().isEmpty();
 }

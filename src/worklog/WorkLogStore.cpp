@@ -1,6 +1,6 @@
 #include "WorkLogStore.h"
 
-#include "DaySyncState.h"
+#include "DaySync.h"
 
 #include "DateTexts.h"
 #include "LocalDb.h"
@@ -79,17 +79,20 @@ std::optional<WorkLogDay> WorkLogStore::day(const QString& day)
 
 void WorkLogStore::saveDay(const QString& day, const WorkLogDayContent& c)
 {
-    m_db.exec(QStringLiteral("update gzrz set bz=?, bz_text=?, lb=?, lb2=?, tb=0 where rq=?"),
+    Transaction t(m_db);
+    m_db.exec(QStringLiteral("update gzrz set bz=?, bz_text=?, lb=?, lb2=? where rq=?"),
               {c.content, c.plainText, c.majorCode, c.minorCode, day});
     if (m_db.changes() == 0)
         throw UserError(QStringLiteral("日志 ") + day + QStringLiteral(" 不存在,未能保存!"));
+    DaySync(m_db).markChanged(day);
+    t.commit();
 }
 
 QString WorkLogStore::userFlag()
 {
     Query q(m_db);
     q.open(QStringLiteral("select * from systemconfig"));
-    return q.isEmpty() ? QString() : q.field(QStringLiteral("flag")).asString();
+    return q.isEmpty() ? QString() : q.field(storedName(SystemConfigTable::UserFlag)).asString();
 }
 
 QStringList WorkLogStore::projectNames()
@@ -182,8 +185,8 @@ QString WorkLogStore::statusText(const WorkLogDay& day)
             text += QStringLiteral("--") + categories.minorName(day.majorCode, day.minorCode);
     }
     // A day that still has to reach the team server says so; a sent one stays quiet.
-    const DaySyncState::Status sync = DaySyncState::of(m_db, day.day);
-    if (sync.state == DaySyncState::State::Waiting || sync.state == DaySyncState::State::Failed)
-        text += QStringLiteral("  ") + DaySyncState::text(sync);
+    const DaySync::Status sync = DaySync(m_db).status(day.day);
+    if (sync.state == DaySync::State::Waiting || sync.state == DaySync::State::Failed)
+        text += QStringLiteral("  ") + DaySync::text(sync);
     return text;
 }

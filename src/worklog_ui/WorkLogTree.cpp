@@ -35,19 +35,19 @@ void WorkLogTree::build(WorkLogStore& store)
     addTopLevelItems(years);
 }
 
-void WorkLogTree::showSyncState(QTreeWidgetItem* node, const DaySyncState::Status& status)
+void WorkLogTree::showSyncState(QTreeWidgetItem* node, const DaySync::Status& status)
 {
     // Sent days look as usual; waiting ones blue, failed ones red with the server's message.
-    node->setToolTip(0, DaySyncState::text(status));
+    node->setToolTip(0, DaySync::text(status));
     switch (status.state) {
-    case DaySyncState::State::Waiting:
+    case DaySync::State::Waiting:
         node->setForeground(0, QColor(0, 0, 192));
         break;
-    case DaySyncState::State::Failed:
+    case DaySync::State::Failed:
         node->setForeground(0, QColor(192, 0, 0));
         break;
-    case DaySyncState::State::Sent:
-    case DaySyncState::State::NotForServer:
+    case DaySync::State::Sent:
+    case DaySync::State::NotForServer:
         node->setForeground(0, QBrush());
         break;
     }
@@ -64,7 +64,7 @@ void WorkLogTree::loadChildren(QTreeWidgetItem* node, WorkLogStore& store)
         for (const QString& month : store.months(key))
             children << makeNode(month, key + QLatin1Char('-') + month);
     } else {
-        const QHash<QString, DaySyncState::Status> states = DaySyncState::ofDays(store.database(), key);
+        const QHash<QString, DaySync::Status> states = DaySync(store.database()).statusOfDays(key);
         for (const QString& day : store.days(key.left(4), key.mid(5, 2))) {
             QTreeWidgetItem* node = makeNode(day.mid(8, 2), day);
             showSyncState(node, states.value(day));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DaySyncState.h"
+#include "DaySync.h"
 
 #include <QTreeWidget>
 
@@ -36,7 +36,7 @@ public:
     QTreeWidgetItem* selectDay(const QString& day, WorkLogStore& store);
 
     // A day node's colour and tool tip tell where the day stands towards the team server.
-    static void showSyncState(QTreeWidgetItem* node, const DaySyncState::Status& status);
+    static void showSyncState(QTreeWidgetItem* node, const DaySync::Status& status);
 
 private:
     QTreeWidgetItem* findChildKey(QTreeWidgetItem* parent, const QString& key) const;

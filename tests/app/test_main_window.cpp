@@ -1,19 +1,21 @@
-#include "ScriptedDialogs.h"
-#include "Dialogs.h"
-#include "ModalRunner.h"
-#include "ProgramEntry.h"
-#include "AlarmMessageDialog.h"
 #include "AlarmChecker.h"
 #include "AlarmListEditor.h"
-#include "IniFile.h"
-#include "Query.h"
+#include "AlarmMessageDialog.h"
 #include "AnalogClock.h"
-#include "Scramble.h"
-#include "SingleInstance.h"
-#include "DataModule.h"
-#include "Schema.h"
-#include "TestHome.h"
 #include "ClockWindow.h"
+#include "DataModule.h"
+#include "Dialogs.h"
+#include "IniFile.h"
+#include "ModalRunner.h"
+#include "ProgramEntry.h"
+#include "Query.h"
+#include "RemoteWorker.h"
+#include "Schema.h"
+#include "Scramble.h"
+#include "ScriptedDialogs.h"
+#include "SingleInstance.h"
+#include "SyncController.h"
+#include "TestHome.h"
 #include "TimeSource.h"
 
 #include <QAction>
@@ -21,10 +23,10 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QTemporaryDir>
-#include <csignal>
+#include <QTimer>
 #include <QtTest>
+#include <csignal>
 
 class TestMainWindow : public QObject
 {
@@ -58,13 +60,39 @@ private slots:
     void menuHasEveryItemInOrder()
     {
         ClockWindow w;
-        const QStringList expected = {
-            "N8:--恢复初始设置--", "N3:背景设置", "N4:表针", "N7:表盘", "N15:", "N14:阴历查询", "N18:闹钟设置",
-            "N20:开机提醒设置", "N29:网址管理", "N31:电话本管理", "N30:记事本管理", "N2:", "N9:窗口始终在上面",
-            "N24:窗口透明度设置", "N28:开机启动", "N27:生成桌面快捷方式", "N38:", "N41:系统参数设置",
-            "N6:工作日志大类", "N40:工作日志小类", "N39:工作日志", "N43:同步数据到远程数据库",
-            "N42:查看远程服务器工作日志", "N10:", "N19:系统登陆", "N25:注销登陆", "N26:修改登陆口令",
-            "N32:压缩数据库", "N33:备份数据库", "N21:", "N16:关于...", "N17:", "N1:退出"};
+        const QStringList expected = {"N8:--恢复初始设置--",
+                                      "N3:背景设置",
+                                      "N4:表针",
+                                      "N7:表盘",
+                                      "N15:",
+                                      "N14:阴历查询",
+                                      "N18:闹钟设置",
+                                      "N20:开机提醒设置",
+                                      "N29:网址管理",
+                                      "N31:电话本管理",
+                                      "N30:记事本管理",
+                                      "N2:",
+                                      "N9:窗口始终在上面",
+                                      "N24:窗口透明度设置",
+                                      "N28:开机启动",
+                                      "N27:生成桌面快捷方式",
+                                      "N38:",
+                                      "N41:系统参数设置",
+                                      "N6:工作日志大类",
+                                      "N40:工作日志小类",
+                                      "N39:工作日志",
+                                      "N43:同步数据到远程数据库",
+                                      "N42:查看远程服务器工作日志",
+                                      "N10:",
+                                      "N19:系统登陆",
+                                      "N25:注销登陆",
+                                      "N26:修改登陆口令",
+                                      "N32:压缩数据库",
+                                      "N33:备份数据库",
+                                      "N21:",
+                                      "N16:关于...",
+                                      "N17:",
+                                      "N1:退出"};
         QStringList actual;
         for (QAction* a : w.menu()->actions())
             actual << a->objectName() + QLatin1Char(':') + a->text();
@@ -75,9 +103,12 @@ private slots:
                 sub << a->objectName();
         QCOMPARE(sub, (QStringList{"N34", "N36", "N37", "N5", "N11", "N12", "N13", "N35"}));
         // Locked until the user logs in.
-        for (QAction* a : {w.actions().alarms, w.actions().startupReminders, w.actions().bookmarks, w.actions().notebook, w.actions().phoneBook, w.actions().logout, w.actions().changePassword})
+        for (QAction* a :
+             {w.actions().alarms, w.actions().startupReminders, w.actions().bookmarks, w.actions().notebook,
+              w.actions().phoneBook, w.actions().logout, w.actions().changePassword})
             QVERIFY2(!a->isEnabled(), qPrintable(a->objectName()));
-        QVERIFY(w.actions().stayOnTop->isChecked() && w.actions().desktopShortcut->isChecked() && !w.actions().startAtLogon->isChecked());
+        QVERIFY(w.actions().stayOnTop->isChecked() && w.actions().desktopShortcut->isChecked() &&
+                !w.actions().startAtLogon->isChecked());
         QVERIFY(w.actions().exit->isEnabled());
         QVERIFY(w.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(w.windowFlags().testFlag(Qt::Tool));
@@ -100,13 +131,14 @@ private slots:
         w.showStartupReminders = [] {};
         w.onShown();
         w.runStartupStep();
-        for (QAction* a : {w.actions().workLogMajorCategories, w.actions().workLogMinorCategories, w.actions().workLog,
-                           w.actions().systemConfig, w.actions().remoteWorkLog}) {
+        for (QAction* a : {w.actions().workLogMajorCategories, w.actions().workLogMinorCategories,
+                           w.actions().workLog, w.actions().systemConfig, w.actions().remoteWorkLog}) {
             QVERIFY(a->isEnabled());
             a->trigger();
         }
-        QCOMPARE(opened, (QStringList{"f_gzrz:工作日志管理", "f_gzrzlb:工作日志大类", "f_gzrzlb2:工作日志小类",
-                                      "f_gzrz:工作日志管理", "Tf_systemconfig:系统参数设置", "Tf_gzrz_look:工作日志查看"}));
+        QCOMPARE(opened, (QStringList{"f_gzrz:工作日志管理", "f_gzrzlb:工作日志大类",
+                                      "f_gzrzlb2:工作日志小类", "f_gzrz:工作日志管理",
+                                      "Tf_systemconfig:系统参数设置", "Tf_gzrz_look:工作日志查看"}));
         QVERIFY(dialogs.messages().empty());
     }
 
@@ -159,7 +191,7 @@ private slots:
         TimeSource::Fixed clock(QDateTime(QDate(2026, 12, 9), QTime(9, 0)));
         connectDb();
         data->local.exec(QStringLiteral("insert into systemconfig (flag, days, tb, password, ip) values"
-                                     " ('me', 1, 0, 'XYZ', '10.0.0.9')"));
+                                        " ('me', 1, 0, 'XYZ', '10.0.0.9')"));
         ScriptedDialogs dialogs;
         ClockWindow w;
         w.openWorkLogEditor = [] {};
@@ -169,9 +201,10 @@ private slots:
         QVERIFY(w.clock()->isTicking());
         QVERIFY(w.alarmTimer()->isActive());
         QCOMPARE(data->local.scalar(QStringLiteral("select count(*) from gzrz")).toInt(), 2);
-        QCOMPARE(dm->remote.settings().server, QStringLiteral("10.0.0.9"));
-        QVERIFY(dm->remote.settings().password.isEmpty());
-        QVERIFY(!dm->remote.connected());
+        // The team server's settings reach its worker all the same, without the password.
+        QCOMPARE(w.remoteWorker().settings().server, QStringLiteral("10.0.0.9"));
+        QVERIFY(w.remoteWorker().settings().password.isEmpty());
+        QVERIFY(!w.syncController().isRunning());
     }
 
     void withoutADatabaseTheWindowCloses()
@@ -219,7 +252,8 @@ private slots:
             w.close();
         }
         IniFile ini(programHome() + QStringLiteral("qvdesktop.ini"));
-        QCOMPARE(ini.readString(QStringLiteral("f_main"), QStringLiteral("PopupMenu1_N28")), QStringLiteral("1"));
+        QCOMPARE(ini.readString(QStringLiteral("f_main"), QStringLiteral("PopupMenu1_N28")),
+                 QStringLiteral("1"));
         ClockWindow w;
         w.openWorkLogEditor = [] {};
         w.show();
@@ -279,8 +313,9 @@ private slots:
     {
         TimeSource::Fixed clock(QDateTime(QDate(2026, 12, 9), QTime(7, 29, 55)));
         connectDb();
-        data->local.exec(QStringLiteral("insert into nzsz (xh, sj, xx, fn, sybj, xxlx) values (1, '07:30', ?, '', 1, 0)"),
-                      {QStringLiteral("起床'了")});
+        data->local.exec(
+            QStringLiteral("insert into nzsz (xh, sj, xx, fn, sybj, xxlx) values (1, '07:30', ?, '', 1, 0)"),
+            {QStringLiteral("起床'了")});
         ScriptedDialogs dialogs;
         ClockWindow w;
         w.openWorkLogEditor = [] {};
@@ -301,7 +336,8 @@ private slots:
         QCOMPARE(shown, QStringList{QStringLiteral("起床'了")});
         w.alarms().checkNow();
         QCOMPARE(shown.size(), 1); // once
-        QCOMPARE(data->local.scalar(QStringLiteral("select sybj from nzsz")).toInt(), 0); // "就1次" switched off
+        QCOMPARE(data->local.scalar(QStringLiteral("select sybj from nzsz")).toInt(),
+                 0); // "就1次" switched off
 
         w.setLoggedIn(true);
         w.actions().alarms->trigger();
@@ -349,7 +385,8 @@ private slots:
         start(first, QStringLiteral(QVDESKTOP_PATH));
         // The first start writes the settings file and the database.
         QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(programHome + QStringLiteral("Quillmesa.ini")), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(tmp.path() + QStringLiteral("/run/heetom_aipvm_lfr")), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(tmp.path() + QStringLiteral("/run/heetom_aipvm_lfr")),
+                                 20000);
 
         QProcess second;
         start(second, QStringLiteral(QVDESKTOP_PATH));
@@ -370,7 +407,8 @@ private slots:
                 return info.exitCode() == 0 && out.contains(QStringLiteral("rows systemconfig:\t1"));
             }(),
             20000);
-        QVERIFY2(out.contains(QStringLiteral("schema version:\t") + QString::number(Schema::CurrentVersion)), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("schema version:\t") + QString::number(Schema::CurrentVersion)),
+                 qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("rows gzrzlb:\t2")), qPrintable(out));
         QVERIFY2(out.contains(programHome), qPrintable(out));
 
@@ -387,7 +425,8 @@ private slots:
         QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()).trimmed(), QStringLiteral("中文"));
         cli.start(QStringLiteral(QUILLMESA_PATH), {QStringLiteral("lunar"), QStringLiteral("2023-01-22")});
         QVERIFY(cli.waitForFinished(20000));
-        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()), QStringLiteral("2023-01-22\t2023年正月初一\n"));
+        QCOMPARE(QString::fromUtf8(cli.readAllStandardOutput()),
+                 QStringLiteral("2023-01-22\t2023年正月初一\n"));
 
         first.terminate();
         QVERIFY(first.waitForFinished(20000));

@@ -1,4 +1,4 @@
-#include "DaySyncState.h"
+#include "DaySync.h"
 #include "PgServer.h"
 #include "PrintTo.h"
 #include "RemoteSession.h"
@@ -47,10 +47,7 @@ protected:
         EXPECT_TRUE(reader.open());
         return reader.select(QStringLiteral("select * from gzrz order by xm, rq"));
     }
-    bool sent(const QString& day)
-    {
-        return DaySyncState::of(local.db(), day).state == DaySyncState::State::Sent;
-    }
+    bool sent(const QString& day) { return DaySync(local.db()).status(day).state == DaySync::State::Sent; }
 
     PgServer server;
     TestDatabase local;
@@ -84,10 +81,8 @@ TEST_P(RemoteSync, SendsTheWaitingWorkDaysAndTheirTextsRoundTrip)
     EXPECT_EQ(rows[1].value(QStringLiteral("bz")).toString(), QStringLiteral("请假"));
     EXPECT_EQ(rows[2].value(QStringLiteral("lb")).toString(), QString());
     EXPECT_TRUE(sent(QStringLiteral("2026-12-01")));
-    EXPECT_EQ(DaySyncState::of(local.db(), QStringLiteral("2026-12-02")).state,
-              DaySyncState::State::NotForServer);
-    EXPECT_EQ(DaySyncState::of(local.db(), QStringLiteral("2026-12-03")).state,
-              DaySyncState::State::NotForServer);
+    EXPECT_EQ(DaySync(local.db()).status(QStringLiteral("2026-12-02")).state, DaySync::State::NotForServer);
+    EXPECT_EQ(DaySync(local.db()).status(QStringLiteral("2026-12-03")).state, DaySync::State::NotForServer);
 
     // Nothing left: the next run has nothing to send.
     EXPECT_EQ(WorkLogSync::run(local.db(), *session, who).kind, WorkLogSync::Outcome::Kind::NothingToSend);
@@ -100,7 +95,7 @@ TEST_P(RemoteSync, ADaySavedAgainOverwritesItsRowAndTwoPeopleShareTheTable)
     WorkLogStore(local.db())
         .saveDay(QStringLiteral("2026-12-01"), {QByteArray("x"), QStringLiteral("第二稿"),
                                                 QString::fromLatin1(Work), QString::fromLatin1(Normal)});
-    EXPECT_EQ(DaySyncState::of(local.db(), QStringLiteral("2026-12-01")).state, DaySyncState::State::Waiting);
+    EXPECT_EQ(DaySync(local.db()).status(QStringLiteral("2026-12-01")).state, DaySync::State::Waiting);
     EXPECT_EQ(
         WorkLogStore(local.db()).statusText(*WorkLogStore(local.db()).day(QStringLiteral("2026-12-01"))),
         QStringLiteral("2026-12-01 星期二 日志类别:工作--正常上班  待同步"));
@@ -116,25 +111,55 @@ TEST_P(RemoteSync, ADaySavedAgainOverwritesItsRowAndTwoPeopleShareTheTable)
     EXPECT_EQ(rows[1].value(QStringLiteral("xm")).toString(), QStringLiteral("李四"));
 }
 
+// Marks the days as the command line does and records the batches handed back;
+// once `pauseAfter` days were marked, the server goes away.
+struct RecordingProgress final : WorkLogSync::Progress
+{
+    RecordingProgress(LocalDb& db, const PgServer& server) : days(db), server(server) {}
+    void committed(const QList<SyncDay>& batch) override
+    {
+        days.markSent(batch);
+        batches << int(batch.size());
+        marked += int(batch.size());
+        if (pauseAfter > 0 && marked >= pauseAfter && !paused)
+            paused = server.control(QStringLiteral("pause"));
+    }
+    void refused(const SyncDay& day, const QString& message) override
+    {
+        days.markFailed(day.day, message);
+        refusedDays << day.day;
+    }
+
+    DaySync days;
+    const PgServer& server;
+    QList<int> batches;
+    QStringList refusedDays;
+    int marked = 0;
+    int pauseAfter = 0;
+    bool paused = false;
+};
+
+constexpr int Never = 3600 * 1000; // ms: batches end by their size only
+
 TEST_P(RemoteSync, AServerLostInTheMiddleLosesNothingAndSendsNothingTwice)
 {
     for (int d = 1; d <= 6; ++d)
         addDay(QStringLiteral("2026-11-%1").arg(d, 2, 10, QLatin1Char('0')), QStringLiteral("第%1天").arg(d));
-    bool paused = false;
-    const WorkLogSync::Outcome o = WorkLogSync::run(local.db(), *session, who, [&](int n) {
-        if (n == 2)
-            paused = server.control(QStringLiteral("pause"));
-    });
-    ASSERT_TRUE(paused);
+    RecordingProgress progress(local.db(), server);
+    progress.pauseAfter = 2;
+    const WorkLogSync::Outcome o =
+        WorkLogSync::send(*session, who, DaySync(local.db()).waitingDays(), progress, {2, Never});
+    ASSERT_TRUE(progress.paused);
     EXPECT_EQ(o.kind, WorkLogSync::Outcome::Kind::Failed);
     EXPECT_EQ(o.sent, 2);
-    const DaySyncState::Status failed = DaySyncState::of(local.db(), QStringLiteral("2026-11-03"));
-    EXPECT_EQ(failed.state, DaySyncState::State::Failed);
+    EXPECT_EQ(progress.refusedDays, QStringList{QStringLiteral("2026-11-03")});
+    const DaySync::Status failed = DaySync(local.db()).status(QStringLiteral("2026-11-03"));
+    EXPECT_EQ(failed.state, DaySync::State::Failed);
     EXPECT_FALSE(failed.message.isEmpty());
-    EXPECT_EQ(DaySyncState::text(failed), QStringLiteral("同步失败:") + failed.message);
+    EXPECT_EQ(DaySync::text(failed), QStringLiteral("同步失败:") + failed.message);
     EXPECT_EQ(
-        DaySyncState::ofDays(local.db(), QStringLiteral("2026-11")).value(QStringLiteral("2026-11-02")).state,
-        DaySyncState::State::Sent);
+        DaySync(local.db()).statusOfDays(QStringLiteral("2026-11")).value(QStringLiteral("2026-11-02")).state,
+        DaySync::State::Sent);
 
     // While the server is gone the run reports the connection.
     EXPECT_EQ(WorkLogSync::run(local.db(), *session, who).kind, WorkLogSync::Outcome::Kind::ConnectFailed);
@@ -144,7 +169,47 @@ TEST_P(RemoteSync, AServerLostInTheMiddleLosesNothingAndSendsNothingTwice)
     EXPECT_EQ(again.kind, WorkLogSync::Outcome::Kind::Sent) << again.error.toStdString();
     EXPECT_EQ(again.sent, 4);
     EXPECT_EQ(remoteRows().size(), 6);
-    EXPECT_EQ(DaySyncState::of(local.db(), QStringLiteral("2026-11-03")).state, DaySyncState::State::Sent);
+    EXPECT_EQ(DaySync(local.db()).status(QStringLiteral("2026-11-03")).state, DaySync::State::Sent);
+}
+
+// The one send loop hands committed days back in batches, by size or by time,
+// whoever runs it (the command line marks each batch in one transaction as the
+// clock's runs do); a stopping program ends it before its next day.
+TEST_P(RemoteSync, CommittedDaysComeBackInBatches)
+{
+    for (int d = 1; d <= 7; ++d)
+        addDay(QStringLiteral("2026-10-%1").arg(d, 2, 10, QLatin1Char('0')), QStringLiteral("第%1天").arg(d));
+    struct Case
+    {
+        const char* what;
+        WorkLogSync::Batching batching;
+        QList<int> batches;
+    };
+    const Case cases[] = {
+        {"by size", {3, Never}, {3, 3, 1}},
+        {"all in one", {50, Never}, {7}},
+        {"by time", {50, 0}, {1, 1, 1, 1, 1, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        local.db().exec(QStringLiteral("update gzrz set tb = 0"));
+        RecordingProgress progress(local.db(), server);
+        const WorkLogSync::Outcome o =
+            WorkLogSync::send(*session, who, DaySync(local.db()).waitingDays(), progress, c.batching);
+        EXPECT_EQ(o.kind, WorkLogSync::Outcome::Kind::Sent) << c.what << ' ' << o.error.toStdString();
+        EXPECT_EQ(o.sent, 7) << c.what;
+        EXPECT_EQ(progress.batches, c.batches) << c.what;
+        EXPECT_TRUE(DaySync(local.db()).waitingDays().isEmpty()) << c.what;
+    }
+
+    local.db().exec(QStringLiteral("update gzrz set tb = 0"));
+    const std::atomic<bool> stopping{true};
+    RecordingProgress progress(local.db(), server);
+    const WorkLogSync::Outcome o =
+        WorkLogSync::send(*session, who, DaySync(local.db()).waitingDays(), progress, {}, &stopping);
+    EXPECT_EQ(o.kind, WorkLogSync::Outcome::Kind::Stopped);
+    EXPECT_EQ(o.sent, 0);
+    EXPECT_TRUE(progress.batches.isEmpty());
+    EXPECT_EQ(DaySync(local.db()).waitingDays().size(), 7);
 }
 
 TEST_P(RemoteSync, RefusedLoginsAndMissingDatabasesAreConnectionFailures)

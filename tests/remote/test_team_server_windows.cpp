@@ -1,6 +1,6 @@
 #include "CliCommands.h"
 #include "DataGrid.h"
-#include "DaySyncState.h"
+#include "DaySync.h"
 #include "Dialogs.h"
 #include "NoticeWindow.h"
 #include "PgServer.h"
@@ -98,7 +98,7 @@ private slots:
         QVERIFY(!sync.start(true)); // refused quietly
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 3, 20000);
         QCOMPARE(finished.last().first().toBool(), false);
-        QCOMPARE(DaySyncState::of(local.db(), QStringLiteral("2026-12-02")).state, DaySyncState::State::Sent);
+        QCOMPARE(DaySync(local.db()).status(QStringLiteral("2026-12-02")).state, DaySync::State::Sent);
         QCOMPARE(notices.size(), 1); // "数据成功同步!" is of the kind already shown
 
         // A server that is gone: the connection notice once, then never again.
@@ -112,8 +112,53 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 5, 20000);
         QCOMPARE(notices,
                  (QStringList{SyncController::nothingToSendText(), SyncController::connectFailedText()}));
-        QCOMPARE(DaySyncState::of(local.db(), QStringLiteral("2026-12-03")).state,
-                 DaySyncState::State::Waiting);
+        QCOMPARE(DaySync(local.db()).status(QStringLiteral("2026-12-03")).state, DaySync::State::Waiting);
+    }
+
+    // The timer of the timed runs belongs to the controller: a minute after
+    // they are switched on, then a period after each timed run ended; a run
+    // from the menu does not arm it, and once switched off nothing arms it again.
+    void timedRunsArmTheirTimerAgain()
+    {
+        TestDatabase local;
+        RemoteWorker worker;
+        worker.setSettings(m_server->settings());
+        SyncController sync(worker);
+        sync.setIdentity({QStringLiteral("赵六"), QStringLiteral("部"), QString()});
+        QSignalSpy finished(&sync, &SyncController::finished);
+        QTimer& timer = sync.timer();
+        QCOMPARE(timer.objectName(), QStringLiteral("Timer3"));
+        QVERIFY(!timer.isActive());
+
+        sync.startTimedRuns();
+        QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), SyncController::FirstInterval);
+        QCOMPARE(SyncController::FirstInterval, 60000);
+        QCOMPARE(SyncController::Period, 300000);
+
+        timer.start(1); // its tick, sooner: nothing to send, so the run ends at once
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), SyncController::Period);
+
+        timer.stop();
+        QVERIFY(sync.start(false));
+        QCOMPARE(finished.count(), 2);
+        QVERIFY(!timer.isActive());
+
+        // A timed run under way when the timed runs are switched off stays off.
+        addDay(local.db(), QStringLiteral("2026-12-01"), QStringLiteral("内容"));
+        sync.startTimedRuns();
+        sync.runTimed();
+        QVERIFY(sync.isRunning());
+        QVERIFY(!timer.isActive());
+        sync.runTimed(); // a tick meanwhile: another period later
+        QVERIFY(timer.isActive());
+        QCOMPARE(timer.interval(), SyncController::Period);
+        sync.stopTimedRuns();
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 3, 20000);
+        QVERIFY(!timer.isActive());
+        QCOMPARE(DaySync(local.db()).status(QStringLiteral("2026-12-01")).state, DaySync::State::Sent);
     }
 
     // A port that accepts and never answers: the GUI thread keeps running its
