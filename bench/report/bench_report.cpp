@@ -4,6 +4,7 @@
 #include "ReportDocument.h"
 #include "ReportExport.h"
 #include "ReportTemplate.h"
+#include "WorkLogReport.h"
 
 #include <QApplication>
 #include <QDate>
@@ -16,12 +17,30 @@
 using namespace Reports;
 
 namespace {
+// The fields below as the work log names them.
+ReportData named(QStringList fields)
+{
+    ReportData d;
+    d.fields = std::move(fields);
+    d.captions = {{QStringLiteral("rq"), QStringLiteral("日期")},       {QStringLiteral("lb"), QStringLiteral("大类")},
+                  {QStringLiteral("lb2"), QStringLiteral("小类")},      {QStringLiteral("bz_text"), QStringLiteral("内容")},
+                  {QStringLiteral("autoid"), QStringLiteral("序号")},   {QStringLiteral("xmmc"), QStringLiteral("项目名称")},
+                  {QStringLiteral("gzl"), QStringLiteral("工作量")},    {QStringLiteral("gznr"), QStringLiteral("工作内容")},
+                  {QStringLiteral("xm"), QStringLiteral("用户")},       {QStringLiteral("qzsj"), QStringLiteral("起止时间")},
+                  {QStringLiteral("ts"), QStringLiteral("天数")}};
+    d.sections = {QStringLiteral("rq"), QStringLiteral("gzl"), QStringLiteral("xmmc"), QStringLiteral("xm")};
+    return d;
+}
+
+ReportTemplate dayList()
+{
+    return ReportTemplate::parse(WorkLogReport::defaultTemplateText(WorkLogReport::Kind::Days));
+}
+
 // A year of days, each with a few lines of text.
 ReportData yearOfDays()
 {
-    ReportData d;
-    d.captions = workLogCaptions();
-    d.fields = {QStringLiteral("rq"), QStringLiteral("lb"), QStringLiteral("lb2"), QStringLiteral("bz_text")};
+    ReportData d = named({QStringLiteral("rq"), QStringLiteral("lb"), QStringLiteral("lb2"), QStringLiteral("bz_text")});
     for (int i = 0; i < 365; ++i)
         d.rows.append({{QStringLiteral("rq"), QDate(2024, 1, 1).addDays(i).toString(Qt::ISODate)},
                        {QStringLiteral("lb"), QStringLiteral("01")},
@@ -35,10 +54,8 @@ ReportData yearOfDays()
 
 ReportData items(int count)
 {
-    ReportData d;
-    d.captions = workLogCaptions();
-    d.fields = {QStringLiteral("autoid"), QStringLiteral("rq"), QStringLiteral("xmmc"), QStringLiteral("gzl"),
-                QStringLiteral("gznr"), QStringLiteral("xm"), QStringLiteral("qzsj"), QStringLiteral("ts")};
+    ReportData d = named({QStringLiteral("autoid"), QStringLiteral("rq"), QStringLiteral("xmmc"), QStringLiteral("gzl"),
+                          QStringLiteral("gznr"), QStringLiteral("xm"), QStringLiteral("qzsj"), QStringLiteral("ts")});
     for (int i = 0; i < count; ++i)
         d.rows.append({{QStringLiteral("autoid"), i + 1},
                        {QStringLiteral("rq"), QDate(2005, 1, 1).addDays(i / 14).toString(Qt::ISODate)},
@@ -55,7 +72,7 @@ ReportData items(int count)
 void previewOf365Days(benchmark::State& state)
 {
     const ReportData data = yearOfDays();
-    const ReportTemplate t = ReportTemplate::builtIn(DefaultTemplate::DayList);
+    const ReportTemplate t = dayList();
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(t.page.pageLayout());
     printer.setFullPage(true);
@@ -75,7 +92,7 @@ BENCHMARK(previewOf365Days)->Unit(benchmark::kMillisecond);
 void pdfOf365Days(benchmark::State& state)
 {
     const ReportData data = yearOfDays();
-    const ReportTemplate t = ReportTemplate::builtIn(DefaultTemplate::DayList);
+    const ReportTemplate t = dayList();
     QTemporaryDir dir;
     for (auto _ : state) {
         ReportDocument doc(t, data);
@@ -99,7 +116,7 @@ void openingTheDesigner(benchmark::State& state)
     const ReportData data = yearOfDays();
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("报表.rmf"));
-    ReportTemplate::createIfMissing(file, DefaultTemplate::DayList);
+    ReportTemplate::createIfMissing(file, WorkLogReport::defaultTemplateText(WorkLogReport::Kind::Days));
     for (auto _ : state) {
         ReportDesigner designer(file, data);
         designer.show();

@@ -9,6 +9,7 @@
 #include "ReportExport.h"
 #include "ReportTemplate.h"
 #include "UserError.h"
+#include "WorkLogReport.h"
 #include "WorkLogStore.h"
 
 #include <QFileInfo>
@@ -111,34 +112,17 @@ int runReport(const ReportOptions& o, LocalDb& db, QTextStream& out, QTextStream
         o.templateFile.contains(QLatin1Char('/')) ? o.templateFile : programHome() + o.templateFile;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".rmf"); // a template named without extension is an .rmf file
-    const QString name = QFileInfo(file).fileName();
     // The program's own template names start from their built-in template; any other from the kind of rows.
-    Reports::DefaultTemplate kind =
-        o.items ? Reports::DefaultTemplate::ProjectItems : Reports::DefaultTemplate::DayList;
-    for (auto k : {Reports::DefaultTemplate::DayList, Reports::DefaultTemplate::ProjectItems,
-                   Reports::DefaultTemplate::Everybody})
-        if (name == Reports::templateFileName(k))
-            kind = k;
+    using WorkLogReport::Kind;
+    const Kind kind = WorkLogReport::kindOfTemplateFile(QFileInfo(file).fileName())
+                          .value_or(o.items ? Kind::ProjectItems : Kind::Days);
     try {
-        if (Reports::ReportTemplate::createIfMissing(file, kind))
+        if (Reports::ReportTemplate::createIfMissing(file, WorkLogReport::defaultTemplateText(kind)))
             err << "quillmesa: created the template " << file << '\n';
         const Reports::ReportTemplate tmpl = Reports::ReportTemplate::load(file);
-        ReportData data;
-        data.captions = Reports::workLogCaptions();
-        WorkLogSearch search(db);
         const QString user = WorkLogStore(db).userFlag();
-        if (o.items) {
-            data.rows = search.itemsOfDays(o.filter, user);
-            data.fields = {QStringLiteral("autoid"), QStringLiteral("rq"),   QStringLiteral("xmmc"),
-                           QStringLiteral("gzl"),    QStringLiteral("gznr"), QStringLiteral("xm"),
-                           QStringLiteral("qzsj"),   QStringLiteral("ts")};
-        } else {
-            data.rows = search.days(o.filter, user);
-            // The day's content goes out as its plain text; the RTF stays out of the spreadsheet.
-            data.fields = {QStringLiteral("rq"), QStringLiteral("nd"),  QStringLiteral("yf"),
-                           QStringLiteral("lb"), QStringLiteral("lb2"), QStringLiteral("bz_text"),
-                           QStringLiteral("tb"), QStringLiteral("xm")};
-        }
+        const ReportData data = o.items ? WorkLogReport::projectItems(db, o.filter, user)
+                                        : WorkLogReport::days(db, o.filter, user);
         Reports::ReportDocument doc(tmpl, data, file);
         const QStringList written = Reports::exportReport(doc, data, o.outFile);
         for (const QString& w : written)

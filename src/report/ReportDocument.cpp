@@ -1,7 +1,5 @@
 #include "ReportDocument.h"
 
-#include "RtfReader.h"
-
 #include <QAbstractTextDocumentLayout>
 #include <QDate>
 #include <QMap>
@@ -15,21 +13,6 @@
 namespace mst = kainjow::mustache;
 
 namespace Reports {
-
-QHash<QString, QString> workLogCaptions()
-{
-    return {
-        {QStringLiteral("rq"), QStringLiteral("日期")},       {QStringLiteral("nd"), QStringLiteral("年度")},
-        {QStringLiteral("yf"), QStringLiteral("月份")},       {QStringLiteral("bz"), QStringLiteral("内容")},
-        {QStringLiteral("bz_text"), QStringLiteral("内容")},  {QStringLiteral("lb"), QStringLiteral("大类")},
-        {QStringLiteral("lb2"), QStringLiteral("小类")},      {QStringLiteral("tb"), QStringLiteral("已上传")},
-        {QStringLiteral("xm"), QStringLiteral("用户")},       {QStringLiteral("autoid"), QStringLiteral("序号")},
-        {QStringLiteral("xmmc"), QStringLiteral("项目名称")}, {QStringLiteral("gzl"), QStringLiteral("工作量")},
-        {QStringLiteral("gznr"), QStringLiteral("工作内容")}, {QStringLiteral("qzsj"), QStringLiteral("起止时间")},
-        {QStringLiteral("ts"), QStringLiteral("天数")},       {QStringLiteral("bm"), QStringLiteral("部门")},
-        {QStringLiteral("fz"), QStringLiteral("分组")},
-    };
-}
 
 namespace {
 // Names of the values the layer adds to every report's data.
@@ -51,13 +34,7 @@ constexpr char16_t TotalsName[] = u"totals";
 constexpr char16_t TotalName[] = u"total";
 constexpr char16_t PageName[] = u"page";
 constexpr char16_t PagesName[] = u"pages";
-// Work-log fields the computed sections read.
-constexpr char16_t DayField[] = u"rq";
-constexpr char16_t HoursField[] = u"gzl";
-constexpr char16_t ProjectField[] = u"xmmc";
-constexpr char16_t PersonField[] = u"xm";
-constexpr char16_t TextField[] = u"bz";
-constexpr char16_t PlainTextField[] = u"bz_text";
+constexpr char16_t DaysName[] = u"days";
 
 QString n(const char16_t* s)
 {
@@ -98,24 +75,18 @@ QString weekdayText(const QString& day)
     return d.isValid() ? n(names[d.dayOfWeek() - 1]) : QString();
 }
 
-// The plain text of a day's content: RTF read through our reader, any other text as it is.
-QString plainText(const QString& content)
-{
-    if (!content.startsWith(QStringLiteral("{\\rtf")))
-        return content;
-    QTextDocument doc;
-    RtfReader::read(content.toUtf8(), &doc);
-    return doc.toPlainText();
-}
-
 // Field names every row offers to a template.
 QStringList rowNames(const ReportData& data)
 {
     QStringList names = data.fields;
     if (!data.rows.isEmpty())
         names += data.rows.first().keys();
-    names += workLogCaptions().keys();
-    names << n(WeekdayName) << n(IndexName) << n(PlainTextField);
+    names += data.captions.keys();
+    for (const QString& f :
+         {data.sections.day, data.sections.hours, data.sections.project, data.sections.person})
+        if (!f.isEmpty())
+            names << f;
+    names << n(WeekdayName) << n(IndexName);
     names.removeDuplicates();
     return names;
 }
@@ -133,23 +104,26 @@ QStringList templateNames(const ReportData& data)
     paths += data.values.keys();
     paths << n(CountName) << n(TotalHoursName) << n(RowsName);
     addRow(n(RowsName) + QLatin1Char('/'));
+    const ReportData::SectionFields& key = data.sections;
     for (const char16_t* group : {ByProjectName, ByDayName, PeopleName}) {
         const QString g = n(group) + QLatin1Char('/');
-        paths << n(group) << g + n(ItemsName) << g + n(HoursName) << g + n(CountName) << g + n(ProjectField)
-              << g + n(DayField) << g + n(WeekdayName) << g + n(PersonField);
+        paths << n(group) << g + n(ItemsName) << g + n(HoursName) << g + n(CountName) << g + key.project
+              << g + key.day << g + n(WeekdayName) << g + key.person;
         addRow(g + n(ItemsName) + QLatin1Char('/'));
     }
-    const QString days = n(PeopleName) + QStringLiteral("/days");
-    paths << days << days + QLatin1Char('/') + n(DayField) << days + QLatin1Char('/') + n(WeekdayName)
+    const QString days = n(PeopleName) + QLatin1Char('/') + n(DaysName);
+    paths << days << days + QLatin1Char('/') + key.day << days + QLatin1Char('/') + n(WeekdayName)
           << days + QLatin1Char('/') + n(HoursName) << days + QLatin1Char('/') + n(ItemsName);
     addRow(days + QLatin1Char('/') + n(ItemsName) + QLatin1Char('/'));
     const QString w = n(WeekName) + QLatin1Char('/');
     paths << n(WeekName) << w + n(ColumnsName) << w + n(ColumnsName) + QLatin1Char('/') + n(NameName)
-          << w + n(RowsName) << w + n(RowsName) + QLatin1Char('/') + n(ProjectField)
+          << w + n(RowsName) << w + n(RowsName) + QLatin1Char('/') + key.project
           << w + n(RowsName) + QLatin1Char('/') + n(CellsName)
           << w + n(RowsName) + QLatin1Char('/') + n(CellsName) + QLatin1Char('/') + n(HoursName)
           << w + n(RowsName) + QLatin1Char('/') + n(TotalName) << w + n(TotalsName)
           << w + n(TotalsName) + QLatin1Char('/') + n(HoursName) << w + n(TotalName);
+    paths.removeIf(
+        [](const QString& p) { return p.endsWith(QLatin1Char('/')); }); // a section field not named
     paths.removeDuplicates();
     return paths;
 }
@@ -256,7 +230,8 @@ void checkText(const QString& text, int firstLine, const QSet<QString>& names, c
             stack.append({inner, path + QLatin1Char('/'), open});
     }
     if (!stack.isEmpty())
-        fail(stack.last().start, QStringLiteral("区段“{{#%1}}”没有结束(缺少“{{/%1}}”)").arg(stack.last().name));
+        fail(stack.last().start,
+             QStringLiteral("区段“{{#%1}}”没有结束(缺少“{{/%1}}”)").arg(stack.last().name));
 }
 
 QSet<QString> nameSet(const ReportData& data, bool page)
@@ -292,16 +267,12 @@ struct ReportDocument::Context
 };
 
 namespace {
-mst::data rowObject(const QVariantMap& row, const QStringList& names, int index, const QString& plain)
+mst::data rowObject(const QVariantMap& row, const QStringList& names, int index, const QString& dayField)
 {
     mst::data o{mst::data::type::object};
-    for (const QString& f : names) {
-        if (f == QStringView(TextField) || f == QStringView(PlainTextField))
-            o.set(u8(f), u8(plain)); // the day's content prints as its plain text, never as raw RTF
-        else
-            o.set(u8(f), u8(valueText(row.value(f))));
-    }
-    o.set(u8(n(WeekdayName)), u8(weekdayText(row.value(n(DayField)).toString())));
+    for (const QString& f : names)
+        o.set(u8(f), u8(valueText(row.value(f))));
+    o.set(u8(n(WeekdayName)), u8(weekdayText(row.value(dayField).toString())));
     o.set(u8(n(IndexName)), u8(QString::number(index)));
     return o;
 }
@@ -340,6 +311,7 @@ namespace {
 mst::data templateContext(const ReportData& data)
 {
     const QStringList names = rowNames(data);
+    const ReportData::SectionFields& key = data.sections;
     mst::data root{mst::data::type::object};
     mst::data rows{mst::data::type::list};
     Groups byProject, byDay, people;
@@ -349,22 +321,20 @@ mst::data templateContext(const ReportData& data)
     int index = 0;
     for (const QVariantMap& row : data.rows) {
         ++index;
-        const auto text = row.constFind(n(PlainTextField));
-        const QString plain = text != row.constEnd() ? valueText(*text) : plainText(row.value(n(TextField)).toString());
-        mst::data o = rowObject(row, names, index, plain);
-        const double hours = row.value(n(HoursField)).toDouble();
-        const QString day = valueText(row.value(n(DayField)));
-        const QString project = valueText(row.value(n(ProjectField)));
+        mst::data o = rowObject(row, names, index, key.day);
+        const double hours = row.value(key.hours).toDouble();
+        const QString day = valueText(row.value(key.day));
+        const QString project = valueText(row.value(key.project));
         total += hours;
         for (auto [groups, key] : {std::pair{&byProject, project}, std::pair{&byDay, day},
-                                   std::pair{&people, valueText(row.value(n(PersonField)))}}) {
+                                   std::pair{&people, valueText(row.value(key.person))}}) {
             Group& g = groups->at(key);
             g.hours += hours;
             ++g.count;
             g.items.push_back(o);
         }
         const QDate d = QDate::fromString(day.left(10), QStringLiteral("yyyy-MM-dd"));
-        if (d.isValid() && row.contains(n(HoursField))) {
+        if (d.isValid() && row.contains(key.hours)) {
             if (!week.contains(project)) {
                 week.insert(project, QList<double>(7, 0.0));
                 weekProjects << project;
@@ -379,46 +349,50 @@ mst::data templateContext(const ReportData& data)
     for (const QString& f : names)
         root.set(u8(f), u8(valueText(first.value(f))));
     if (!data.rows.isEmpty())
-        root.set(u8(n(WeekdayName)), u8(weekdayText(first.value(n(DayField)).toString())));
+        root.set(u8(n(WeekdayName)), u8(weekdayText(first.value(key.day).toString())));
     for (auto it = data.values.constBegin(); it != data.values.constEnd(); ++it)
         root.set(u8(it.key()), u8(valueText(it.value())));
     root.set(u8(n(CountName)), u8(QString::number(data.rows.size())));
     root.set(u8(n(TotalHoursName)), u8(hoursText(total)));
     root.set(u8(n(RowsName)), rows);
 
-    const auto groupList = [&](Groups& groups, const char16_t* keyName, bool byDayInside) {
+    const auto groupList = [&](Groups& groups, const QString& keyName, bool byDay, bool byDayInside) {
         mst::data list{mst::data::type::list};
         for (Group& g : groups.all()) {
             mst::data o{mst::data::type::object};
-            o.set(u8(n(keyName)), u8(g.key));
-            if (keyName == DayField)
+            o.set(u8(keyName), u8(g.key));
+            if (byDay)
                 o.set(u8(n(WeekdayName)), u8(weekdayText(g.key)));
             o.set(u8(n(HoursName)), u8(hoursText(g.hours)));
             o.set(u8(n(CountName)), u8(QString::number(g.count)));
             if (byDayInside) {
                 // Each person's entries by day.
                 Groups days;
-                for (const mst::data& item : g.items.list_value())
-                    days.at(QString::fromStdString(item.get(u8(n(DayField)))->string_value())).items.push_back(item);
+                for (const mst::data& item : g.items.list_value()) {
+                    const mst::data* day = item.get(u8(key.day));
+                    days.at(day && day->is_string() ? QString::fromStdString(day->string_value()) : QString())
+                        .items.push_back(item);
+                }
                 mst::data dayList{mst::data::type::list};
                 for (Group& d : days.all()) {
                     mst::data od{mst::data::type::object};
-                    od.set(u8(n(DayField)), u8(d.key));
+                    od.set(u8(key.day), u8(d.key));
                     od.set(u8(n(WeekdayName)), u8(weekdayText(d.key)));
                     od.set(u8(n(ItemsName)), d.items);
                     dayList.push_back(od);
                 }
-                o.set("days", dayList);
+                o.set(u8(n(DaysName)), dayList);
             }
             o.set(u8(n(ItemsName)), g.items);
             list.push_back(o);
         }
         return list;
     };
-    std::sort(byDay.all().begin(), byDay.all().end(), [](const Group& a, const Group& b) { return a.key < b.key; });
-    root.set(u8(n(ByProjectName)), groupList(byProject, ProjectField, false));
-    root.set(u8(n(ByDayName)), groupList(byDay, DayField, false));
-    root.set(u8(n(PeopleName)), groupList(people, PersonField, true));
+    std::sort(byDay.all().begin(), byDay.all().end(),
+              [](const Group& a, const Group& b) { return a.key < b.key; });
+    root.set(u8(n(ByProjectName)), groupList(byProject, key.project, false, false));
+    root.set(u8(n(ByDayName)), groupList(byDay, key.day, true, false));
+    root.set(u8(n(PeopleName)), groupList(people, key.person, false, true));
 
     // The week grid: one row per project, Monday..Sunday, with row and column totals.
     static const char16_t* const dayNames[] = {u"星期一", u"星期二", u"星期三", u"星期四",
@@ -432,12 +406,13 @@ mst::data templateContext(const ReportData& data)
     double weekTotal = 0;
     for (const QString& p : weekProjects) {
         mst::data r{mst::data::type::object};
-        r.set(u8(n(ProjectField)), u8(p));
+        r.set(u8(key.project), u8(p));
         mst::data cells{mst::data::type::list};
         double rowTotal = 0;
         for (int i = 0; i < 7; ++i) {
             const double h = week[p][i];
-            cells.push_back(mst::data(u8(n(HoursName)), mst::data(h == 0 ? std::string() : u8(hoursText(h)))));
+            cells.push_back(
+                mst::data(u8(n(HoursName)), mst::data(h == 0 ? std::string() : u8(hoursText(h)))));
             rowTotal += h;
             columnTotals[i] += h;
         }

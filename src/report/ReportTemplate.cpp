@@ -1,7 +1,5 @@
 #include "ReportTemplate.h"
 
-#include "DefaultTemplates.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QPageSize>
@@ -29,8 +27,8 @@ struct Paper
     QPageSize::PageSizeId id;
 };
 constexpr Paper Papers[] = {
-    {u"A3", QPageSize::A3},         {u"A4", QPageSize::A4},         {u"A5", QPageSize::A5},
-    {u"B5", QPageSize::B5},         {u"Letter", QPageSize::Letter}, {u"Legal", QPageSize::Legal},
+    {u"A3", QPageSize::A3}, {u"A4", QPageSize::A4},         {u"A5", QPageSize::A5},
+    {u"B5", QPageSize::B5}, {u"Letter", QPageSize::Letter}, {u"Legal", QPageSize::Legal},
 };
 
 QString locationText(const QString& file, int line, int column)
@@ -51,10 +49,9 @@ QString marginText(double v)
 } // namespace
 
 TemplateError::TemplateError(const QString& file, int line, int column, const QString& what)
-    : UserError(locationText(file, line, column) + QStringLiteral(":") + what), m_line(line), m_column(column),
-      m_what(what)
-{
-}
+    : UserError(locationText(file, line, column) + QStringLiteral(":") + what), m_line(line),
+      m_column(column), m_what(what)
+{}
 
 QPageLayout PageSetup::pageLayout() const
 {
@@ -83,7 +80,9 @@ ReportTemplate ReportTemplate::parse(const QString& text, const QString& file)
             throw TemplateError(file, i + 1, 1, QStringLiteral("应为“名称: 值”形式的页面设置行或“body:”"));
         const QString key = line.left(colon).trimmed();
         const QString value = line.mid(colon + 1).trimmed();
-        const auto bad = [&](const QString& what) { throw TemplateError(file, i + 1, int(line.indexOf(value, colon)) + 1, what); };
+        const auto bad = [&](const QString& what) {
+            throw TemplateError(file, i + 1, int(line.indexOf(value, colon)) + 1, what);
+        };
         if (key == QStringView(BodyKey)) {
             sawBody = true;
             break;
@@ -167,10 +166,9 @@ ReportTemplate ReportTemplate::load(const QString& file, QString* text)
     if (!f.open(QIODevice::ReadOnly))
         throw TemplateError(file, 0, 0, QStringLiteral("无法读取文件:") + f.errorString());
     if (f.size() > MaxTemplateBytes)
-        throw TemplateError(file, 0, 0,
-                            QStringLiteral("文件太大(%1 字节),报表模板最多 %2 字节")
-                                .arg(f.size())
-                                .arg(MaxTemplateBytes));
+        throw TemplateError(
+            file, 0, 0,
+            QStringLiteral("文件太大(%1 字节),报表模板最多 %2 字节").arg(f.size()).arg(MaxTemplateBytes));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         throw TemplateError(file, 0, 0, QStringLiteral("无法读取文件:") + f.errorString());
@@ -217,29 +215,11 @@ void ReportTemplate::save(const QString& file, const QString& text)
         throw UserError(QStringLiteral("无法写入文件 ") + file + QStringLiteral(":") + f.errorString());
 }
 
-QString templateFileName(DefaultTemplate kind)
-{
-    switch (kind) {
-    case DefaultTemplate::ProjectItems:
-        return QString::fromUtf16(ProjectItemsFile);
-    case DefaultTemplate::Everybody:
-        return QString::fromUtf16(EverybodyFile);
-    case DefaultTemplate::DayList:
-        break;
-    }
-    return QString::fromUtf16(DayListFile);
-}
-
-ReportTemplate ReportTemplate::builtIn(DefaultTemplate kind)
-{
-    return parse(defaultTemplateText(kind));
-}
-
-bool ReportTemplate::createIfMissing(const QString& file, DefaultTemplate kind)
+bool ReportTemplate::createIfMissing(const QString& file, const QString& defaultText)
 {
     if (QFileInfo::exists(file) || QFileInfo(file).isSymLink())
         return false;
-    save(file, defaultTemplateText(kind));
+    save(file, defaultText);
     return true;
 }
 

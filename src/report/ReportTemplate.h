@@ -9,20 +9,6 @@
 
 namespace Reports {
 
-// Which built-in template a missing file is created from.
-enum class DefaultTemplate {
-    DayList,      // the found days: day, weekday, categories, text
-    ProjectItems, // project items by project with hours, the overall total and the week grid
-    Everybody     // everybody's entries by person and day
-};
-
-// The template files of the program's report buttons, in the program home.
-inline constexpr char16_t DayListFile[] = u"报表.rmf";
-inline constexpr char16_t ProjectItemsFile[] = u"报表_xm.rmf";
-inline constexpr char16_t EverybodyFile[] = u"总报表.rmf";
-// The file name of a built-in template's report button.
-QString templateFileName(DefaultTemplate kind);
-
 // Where a template is wrong: 1-based line and column of its text (0 when the
 // whole file is meant) and what is wrong, in Chinese.
 class TemplateError : public UserError
@@ -77,10 +63,10 @@ struct ReportTemplate
     // Writes the file completely or not at all; UserError on failure.
     static void save(const QString& file, const QString& text);
 
-    static ReportTemplate builtIn(DefaultTemplate kind);
-    // Creates `file` from the built-in template when it does not exist; never
-    // touches an existing file. True when it was created; UserError on failure.
-    static bool createIfMissing(const QString& file, DefaultTemplate kind);
+    // Creates `file` holding `defaultText` (the caller's built-in template)
+    // when it does not exist; never touches an existing file. True when it
+    // was created; UserError on failure.
+    static bool createIfMissing(const QString& file, const QString& defaultText);
 
     // Same page set-up and body (where the body starts in the file does not count).
     bool operator==(const ReportTemplate& o) const { return page == o.page && body == o.body; }

@@ -127,14 +127,14 @@ void ReportDesigner::buildControls()
     fields << QStringLiteral("weekday") << QStringLiteral("index") << QStringLiteral("count")
            << QStringLiteral("total_hours");
     fields.removeDuplicates();
-    const QHash<QString, QString> captions = workLogCaptions();
     const QHash<QString, QString> extra = {{QStringLiteral("weekday"), QStringLiteral("星期")},
                                            {QStringLiteral("index"), QStringLiteral("行号")},
                                            {QStringLiteral("count"), QStringLiteral("行数")},
                                            {QStringLiteral("total_hours"), QStringLiteral("工作量合计")}};
     for (const QString& f : fields) {
-        const QString caption = m_data.captions.value(f, captions.value(f, extra.value(f, f)));
-        auto* item = new QListWidgetItem(caption == f ? f : caption + QStringLiteral(" (") + f + QLatin1Char(')'));
+        const QString caption = m_data.captions.value(f, extra.value(f, f));
+        auto* item =
+            new QListWidgetItem(caption == f ? f : caption + QStringLiteral(" (") + f + QLatin1Char(')'));
         item->setData(Qt::UserRole, f);
         m_fields->addItem(item);
     }
@@ -143,7 +143,8 @@ void ReportDesigner::buildControls()
     leftLayout->addWidget(m_fields);
     auto* rows = new QPushButton(QStringLiteral("插入重复行表格"));
     rows->setObjectName(QString::fromLatin1(RowsName));
-    rows->setToolTip(QStringLiteral("插入一个表格:表头是字段名称,每行数据重复一行(选中的字段,未选时全部字段)"));
+    rows->setToolTip(
+        QStringLiteral("插入一个表格:表头是字段名称,每行数据重复一行(选中的字段,未选时全部字段)"));
     m_fields->setSelectionMode(QAbstractItemView::ExtendedSelection);
     connect(rows, &QPushButton::clicked, this, &ReportDesigner::insertRepeatedRows);
     leftLayout->addWidget(rows);
@@ -213,8 +214,8 @@ ReportTemplate ReportDesigner::currentTemplate() const
     ReportTemplate t;
     t.page.paper = m_paper->currentText();
     t.page.landscape = m_orientation->currentIndex() == 1;
-    t.page.margins = QMarginsF(m_margins[0]->value(), m_margins[1]->value(), m_margins[2]->value(),
-                               m_margins[3]->value());
+    t.page.margins =
+        QMarginsF(m_margins[0]->value(), m_margins[1]->value(), m_margins[2]->value(), m_margins[3]->value());
     t.page.fontSize = m_fontSize->value();
     t.page.header = m_header->text();
     t.page.footer = m_footer->text();
@@ -276,16 +277,16 @@ void ReportDesigner::insertRepeatedRows()
         fields << item->data(Qt::UserRole).toString();
     if (fields.isEmpty())
         fields = m_data.fields;
-    const QHash<QString, QString> captions = workLogCaptions();
     QString head, cells;
     for (const QString& f : fields) {
-        head += QStringLiteral("<th>") + m_data.captions.value(f, captions.value(f, f)) + QStringLiteral("</th>");
+        head += QStringLiteral("<th>") + m_data.caption(f) + QStringLiteral("</th>");
         cells += QStringLiteral("<td>{{") + f + QStringLiteral("}}</td>");
     }
-    m_body->insertPlainText(QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n"
-                                           "<tr>") +
-                            head + QStringLiteral("</tr>\n{{#rows}}\n<tr>") + cells +
-                            QStringLiteral("</tr>\n{{/rows}}\n</table>\n"));
+    m_body->insertPlainText(
+        QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n"
+                       "<tr>") +
+        head + QStringLiteral("</tr>\n{{#rows}}\n<tr>") + cells +
+        QStringLiteral("</tr>\n{{/rows}}\n</table>\n"));
 }
 
 void ReportDesigner::done(int result)

@@ -29,10 +29,10 @@ void setCtrlKeyQuery(std::function<bool()> query)
     ctrlQuery() = std::move(query);
 }
 
-bool runReport(QWidget* owner, const QString& templateFile, DefaultTemplate kind, const ReportData& data,
-               bool printEmpty, bool ask)
+bool runReport(QWidget* owner, const QString& templateFile, const QString& defaultText,
+               const ReportData& data, bool printEmpty, bool ask)
 {
-    if (!Ui::guarded(owner, [&] { ReportTemplate::createIfMissing(templateFile, kind); }))
+    if (!Ui::guarded(owner, [&] { ReportTemplate::createIfMissing(templateFile, defaultText); }))
         return false;
     if (ctrlHeld()) {
         if (!data.open && ask &&
@@ -51,28 +51,25 @@ bool runReport(QWidget* owner, const QString& templateFile, DefaultTemplate kind
     try {
         tmpl = ReportTemplate::load(templateFile);
     } catch (const UserError& e) {
-        Ui::warning(e.message() + QStringLiteral("\n\n按住 Ctrl 键再按打印按钮可在报表设计中修改模板。"), owner);
+        Ui::warning(e.message() + QStringLiteral("\n\n按住 Ctrl 键再按打印按钮可在报表设计中修改模板。"),
+                    owner);
         return false;
     }
     if (!printEmpty && data.rows.isEmpty() && ask &&
-        showMessageBox(QStringLiteral("数据集为空,确实打印?"), owner, QString(), Dialogs::Buttons::OkCancel) !=
-            Dialogs::Ok)
+        showMessageBox(QStringLiteral("数据集为空,确实打印?"), owner, QString(),
+                       Dialogs::Buttons::OkCancel) != Dialogs::Ok)
         return false;
     std::unique_ptr<ReportDocument> doc;
     try {
         doc = std::make_unique<ReportDocument>(tmpl, data, templateFile);
     } catch (const UserError& e) {
-        Ui::warning(e.message() + QStringLiteral("\n\n按住 Ctrl 键再按打印按钮可在报表设计中修改模板。"), owner);
+        Ui::warning(e.message() + QStringLiteral("\n\n按住 Ctrl 键再按打印按钮可在报表设计中修改模板。"),
+                    owner);
         return false;
     }
     ReportPreview preview(*doc, data, owner);
     ModalRunner::run(preview);
     return true;
-}
-
-bool printWithTemplate(QWidget* owner, const QString& templateFile, DefaultTemplate kind, const ReportData& data)
-{
-    return runReport(owner, templateFile, kind, data, false, true);
 }
 
 } // namespace Reports

@@ -9,7 +9,7 @@
 class QWidget;
 
 // Every report button behaves the same way: a missing template file is
-// created from the built-in one (never re-created while the file exists);
+// created from the caller's built-in template text (never re-created while the file exists);
 // with Ctrl held the designer opens on the template, otherwise the report is
 // shown in the preview. Errors are shown to the user.
 namespace Reports {
@@ -18,10 +18,8 @@ namespace Reports {
 // when the data is closed and `ask`). Otherwise the preview (asking
 // "数据集为空,确实打印?" first when there are no rows, !printEmpty and `ask`).
 // Cancel ends silently. Returns false when no window was shown.
-bool runReport(QWidget* owner, const QString& templateFile, DefaultTemplate kind, const ReportData& data,
-               bool printEmpty, bool ask);
-// runReport with printEmpty false and ask true.
-bool printWithTemplate(QWidget* owner, const QString& templateFile, DefaultTemplate kind, const ReportData& data);
+bool runReport(QWidget* owner, const QString& templateFile, const QString& defaultText,
+               const ReportData& data, bool printEmpty, bool ask);
 
 // The Ctrl state the protocol reads; isCtrlKeyDown() unless a test installs another.
 void setCtrlKeyQuery(std::function<bool()> query);

@@ -4,6 +4,7 @@
 #include "LikePattern.h"
 #include "LocalDb.h"
 #include "Query.h"
+#include "Tables.h"
 
 namespace {
 // The conditions on table gzrz, every value bound.
@@ -58,7 +59,14 @@ QList<QVariantMap> WorkLogSearch::days(const WorkLogFilter& filter, const QStrin
 {
     const Condition c = conditionOf(filter);
     Query q(m_db);
-    q.open(QStringLiteral("select *, ? as xm from gzrz where ") + c.sql + QStringLiteral(" order by rq"),
+    // The conditions name the day's columns unqualified; only "g" offers them in the outer query.
+    q.open(QStringLiteral("select g.*, ? as %1,"
+                          " (select name from gzrzlb where code = g.lb) as %2,"
+                          " (select name from gzrzlb2 where lbcode = g.lb and code = g.lb2) as %3"
+                          " from gzrz g where ")
+                   .arg(storedName(WorkLogSearchField::User), storedName(WorkLogSearchField::MajorName),
+                        storedName(WorkLogSearchField::MinorName)) +
+               c.sql + QStringLiteral(" order by g.rq"),
            QVariantList{userFlag} + c.params);
     return rowsOf(q);
 }
@@ -77,8 +85,10 @@ QList<QVariantMap> WorkLogSearch::itemsOfDays(const WorkLogFilter& filter, const
                     c.params)
             .toLongLong();
     Query q(m_db);
-    q.open(QStringLiteral("select *, ? as xm, ? as qzsj, ? as ts from gzrz_xm where rq in (") + found +
-               QStringLiteral(") order by xmmc, rq"),
+    q.open(QStringLiteral("select *, ? as %1, ? as %2, ? as %3 from gzrz_xm where rq in (")
+                   .arg(storedName(WorkLogSearchField::User), storedName(WorkLogSearchField::Span),
+                        storedName(WorkLogSearchField::DaysWithItems)) +
+               found + QStringLiteral(") order by xmmc, rq"),
            QVariantList{userFlag, span, daysWithItems} + c.params);
     return rowsOf(q);
 }

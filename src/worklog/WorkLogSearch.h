@@ -18,6 +18,15 @@ struct WorkLogFilter
     QDate to;   // last day, when valid (inclusive)
 };
 
+// Fields the search adds to the stored ones.
+namespace WorkLogSearchField {
+inline constexpr char User[] = "xm";            // the user flag, on every row
+inline constexpr char MajorName[] = "lb_name";  // a day's major category name beside its code
+inline constexpr char MinorName[] = "lb2_name"; // a day's minor category name beside its code
+inline constexpr char Span[] = "qzsj";          // an item's first found day + "至" + last found day
+inline constexpr char DaysWithItems[] = "ts";   // found days with at least one item
+} // namespace WorkLogSearchField
+
 // The found days and their project items, as rows of named fields for the
 // result list and the report templates.
 class WorkLogSearch
@@ -25,8 +34,9 @@ class WorkLogSearch
 public:
     explicit WorkLogSearch(LocalDb& db) : m_db(db) {}
 
-    // Every field of the found days (rq, nd, yf, bz, bz_text, lb, lb2, tb)
-    // and "xm" = userFlag, ordered by day.
+    // Every field of the found days (rq, nd, yf, bz, bz_text, lb, lb2, tb),
+    // "xm" = userFlag and the category names "lb_name" and "lb2_name"
+    // (null where the category is not in its list), ordered by day.
     QList<QVariantMap> days(const WorkLogFilter& filter, const QString& userFlag);
 
     // Every field of the project items of the found days, ordered by project

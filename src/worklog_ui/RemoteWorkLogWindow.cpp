@@ -1,5 +1,5 @@
-#include "WindowState.h"
 #include "RemoteWorkLogWindow.h"
+#include "WindowState.h"
 
 #include "DataGrid.h"
 #include "ProgramHome.h"
@@ -9,6 +9,7 @@
 #include "Reports.h"
 #include "TimeSource.h"
 #include "UserError.h"
+#include "WorkLogReport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -352,22 +353,18 @@ QList<QVariantMap> RemoteWorkLogWindow::reportRows() const
 
 ReportData RemoteWorkLogWindow::reportData() const
 {
-    ReportData d;
-    d.rows = reportRows();
-    d.fields = {QStringLiteral("nd"), QStringLiteral("yf"), QStringLiteral("bm"), QStringLiteral("fz"),
-                QStringLiteral("xm"), QStringLiteral("rq"), QStringLiteral("lb"), QStringLiteral("bz")};
-    d.captions = Reports::workLogCaptions();
-    d.captions.insert(QStringLiteral("xm"), QStringLiteral("姓名"));
-    d.captions.insert(QStringLiteral("lb"), QStringLiteral("类别"));
+    ReportData d = WorkLogReport::everybody(reportRows());
     d.open = m_results->isOpen();
     return d;
 }
 
 void RemoteWorkLogWindow::printReport()
 {
-    const QString file = programHome() + QString::fromUtf16(Reports::EverybodyFile);
+    using WorkLogReport::Kind;
+    const QString file = programHome() + WorkLogReport::templateFileName(Kind::Everybody);
     if (reportRunner)
         reportRunner(this, file, reportData());
     else
-        Reports::runReport(this, file, Reports::DefaultTemplate::Everybody, reportData(), false, true);
+        Reports::runReport(this, file, WorkLogReport::defaultTemplateText(Kind::Everybody), reportData(),
+                           false, true);
 }

@@ -43,8 +43,7 @@ public:
     void search();
     // The search result as the report's data: every remote field, by person and day.
     QList<QVariantMap> reportRows() const;
-    // The search result as the report sees it: rows, every field in the
-    // remote table's order, captions.
+    // The search result as the report sees it (WorkLogReport::everybody).
     ReportData reportData() const;
     // "打印报表": the result through the report template "总报表.rmf" in the
     // program home (printEmpty false, ask true); with Ctrl held the template

@@ -9,7 +9,6 @@
 #include "ProgramHome.h"
 #include "ProjectItemGrid.h"
 #include "RecordSet.h"
-#include "ReportData.h"
 #include "Reports.h"
 #include "RichEdit.h"
 #include "RichTextCommands.h"
@@ -19,6 +18,7 @@
 #include "UserError.h"
 #include "WindowState.h"
 #include "WorkLogCategories.h"
+#include "WorkLogReport.h"
 #include "WorkLogSearchPanel.h"
 #include "WorkLogTree.h"
 
@@ -519,31 +519,18 @@ void WorkLogWindow::done(int result)
 
 void WorkLogWindow::printFound()
 {
-    namespace Day = WorkLogTable;
-    namespace Item = ProjectItemTable;
+    using WorkLogReport::Kind;
     Ui::guarded(this, [&] {
-        RecordSet* found = m_search->records();
-        ReportData data;
-        data.captions = Reports::workLogCaptions();
-        data.open = found->isOpen();
-        if (m_centreTabs->currentIndex() == 1) {
-            // "列表模式": the project items of the found days.
-            data.rows = WorkLogSearch(programDatabase()).itemsOfDays(m_lastFilter, m_userFlag);
-            for (const char* field : {Item::AutoId, Item::Day, Item::Project, Item::Hours, Item::Work})
-                data.fields << storedName(field);
-            data.fields << QStringLiteral("xm") << QStringLiteral("qzsj") << QStringLiteral("ts");
-            Reports::printWithTemplate(
-                this, programHome() + Reports::templateFileName(Reports::DefaultTemplate::ProjectItems),
-                Reports::DefaultTemplate::ProjectItems, data);
-            return;
-        }
-        for (int i = 0; i < found->rowCountOfSet(); ++i)
-            data.rows << found->rowAt(i);
-        for (const char* field : {Day::Day, Day::Year, Day::Month, Day::Content, Day::PlainText, Day::Major,
-                                  Day::Minor, Day::Sent})
-            data.fields << storedName(field);
-        data.fields << QStringLiteral("xm");
-        Reports::runReport(this, programHome() + Reports::templateFileName(Reports::DefaultTemplate::DayList),
-                           Reports::DefaultTemplate::DayList, data, false, true);
+        // "列表模式" prints the project items of the found days.
+        const Kind kind = m_centreTabs->currentIndex() == 1 ? Kind::ProjectItems : Kind::Days;
+        ReportData data = kind == Kind::ProjectItems
+                              ? WorkLogReport::projectItems(programDatabase(), m_lastFilter, m_userFlag)
+                              : WorkLogReport::days(programDatabase(), m_lastFilter, m_userFlag);
+        data.open = m_search->records()->isOpen();
+        const QString file = programHome() + WorkLogReport::templateFileName(kind);
+        if (reportRunner)
+            reportRunner(this, file, data);
+        else
+            Reports::runReport(this, file, WorkLogReport::defaultTemplateText(kind), data, false, true);
     });
 }

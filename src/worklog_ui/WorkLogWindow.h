@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ReportData.h"
 #include "WorkLogSearch.h"
 #include "WorkLogStore.h"
 
 #include <QDialog>
+#include <functional>
 
 class CategoryBox;
 class DataGrid;
@@ -53,8 +55,12 @@ public:
     // Shows the found day of the search list's current row, as a tree click
     // shows a day.
     void showFoundRow();
-    // "打印报表": the found days, or on the "列表模式" tab their project items.
+    // "打印报表": the found days, or on the "列表模式" tab their project items,
+    // through the template of WorkLogReport in the program home (printEmpty
+    // false, ask true); with Ctrl held the template opens in the designer.
     void printFound();
+    // Replaces the report layer (tests take the data handed over).
+    std::function<void(QWidget* owner, const QString& templateFile, const ReportData& data)> reportRunner;
 
     // The major category was chosen from its list (byUser: by the user, which
     // marks the day changed when it gives a minor category).

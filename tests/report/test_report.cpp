@@ -1,6 +1,7 @@
 #include "ReportDocument.h"
 #include "ReportExport.h"
 #include "ReportTemplate.h"
+#include "ZipEntry.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,84 +10,91 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <zlib.h>
 
 using namespace Reports;
 
 namespace {
+// A day list as a user's template file would hold it: page set-up with page
+// numbers, the row count, a table of the rows.
+constexpr char DayTable[] = "paper: A4\n"
+                            "orientation: portrait\n"
+                            "margins: 15 15 15 15\n"
+                            "font-size: 10\n"
+                            "header: 工作日志\n"
+                            "footer: 第{{page}}页 共{{pages}}页\n"
+                            "body:\n"
+                            "<h2 align=\"center\">工作日志</h2>\n"
+                            "<p align=\"center\">共{{count}}天</p>\n"
+                            "<table border=\"1\" cellspacing=\"0\" cellpadding=\"4\" width=\"100%\">\n"
+                            "<tr><th>日期</th><th>星期</th><th>内容</th></tr>\n"
+                            "{{#rows}}\n"
+                            "<tr><td>{{rq}}</td><td>{{weekday}}</td>"
+                            "<td style=\"white-space: pre-wrap\">{{bz_text}}</td></tr>\n"
+                            "{{/rows}}\n"
+                            "</table>\n";
+
+QString dayTableText()
+{
+    return QString::fromUtf8(DayTable);
+}
+
+ReportTemplate dayTable()
+{
+    return ReportTemplate::parse(dayTableText());
+}
+
+// The fields of the rows below, as the caller of the report layer names them.
+ReportData named(QStringList fields)
+{
+    ReportData d;
+    d.fields = std::move(fields);
+    d.captions = {{QStringLiteral("rq"), QStringLiteral("日期")},
+                  {QStringLiteral("xmmc"), QStringLiteral("项目名称")},
+                  {QStringLiteral("gzl"), QStringLiteral("工作量")},
+                  {QStringLiteral("gznr"), QStringLiteral("工作内容")},
+                  {QStringLiteral("lb"), QStringLiteral("大类")},
+                  {QStringLiteral("bz_text"), QStringLiteral("内容")},
+                  {QStringLiteral("xm"), QStringLiteral("用户")}};
+    d.sections = {QStringLiteral("rq"), QStringLiteral("gzl"), QStringLiteral("xmmc"), QStringLiteral("xm")};
+    return d;
+}
+
 QVariantMap item(const QString& day, const QString& project, double hours, const QString& text)
 {
-    return {{QStringLiteral("rq"), day},       {QStringLiteral("xmmc"), project},
-            {QStringLiteral("gzl"), hours},    {QStringLiteral("gznr"), text},
-            {QStringLiteral("xm"), QStringLiteral("张三")}, {QStringLiteral("qzsj"), QStringLiteral("2024-03-04至2024-03-10")},
+    return {{QStringLiteral("rq"), day},
+            {QStringLiteral("xmmc"), project},
+            {QStringLiteral("gzl"), hours},
+            {QStringLiteral("gznr"), text},
+            {QStringLiteral("xm"), QStringLiteral("张三")},
+            {QStringLiteral("qzsj"), QStringLiteral("2024-03-04至2024-03-10")},
             {QStringLiteral("ts"), 3}};
 }
 
 ReportData items(const QList<QVariantMap>& rows)
 {
-    ReportData d;
+    ReportData d =
+        named({QStringLiteral("rq"), QStringLiteral("xmmc"), QStringLiteral("gzl"), QStringLiteral("gznr")});
     d.rows = rows;
-    d.fields = {QStringLiteral("rq"), QStringLiteral("xmmc"), QStringLiteral("gzl"), QStringLiteral("gznr")};
-    d.captions = workLogCaptions();
     return d;
 }
 
 ReportData days(int count)
 {
-    ReportData d;
-    d.fields = {QStringLiteral("rq"), QStringLiteral("lb"), QStringLiteral("bz_text")};
-    d.captions = workLogCaptions();
+    ReportData d = named({QStringLiteral("rq"), QStringLiteral("lb"), QStringLiteral("bz_text")});
     for (int i = 0; i < count; ++i)
         d.rows.append({{QStringLiteral("rq"), QDate(2024, 1, 1).addDays(i).toString(Qt::ISODate)},
                        {QStringLiteral("lb"), QStringLiteral("01")},
-                       {QStringLiteral("bz"), QStringLiteral("{\\rtf1 x}")},
                        {QStringLiteral("bz_text"), QStringLiteral("第%1天的工作:编写报表").arg(i + 1)}});
     return d;
 }
 
 ReportTemplate withBody(const QString& body)
 {
-    ReportTemplate t = ReportTemplate::builtIn(DefaultTemplate::DayList);
+    ReportTemplate t = dayTable();
     t.body = body;
     return ReportTemplate::parse(t.toText());
 }
 
-// The named entry of a zip file (stored or deflated), read with zlib.
-QByteArray zipEntry(const QString& zipFile, const QByteArray& name)
-{
-    QFile f(zipFile);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray z = f.readAll();
-    const auto u16 = [&](qsizetype at) { return quint16(uchar(z[at]) | uchar(z[at + 1]) << 8); };
-    const auto u32 = [&](qsizetype at) { return quint32(u16(at) | quint32(u16(at + 2)) << 16); };
-    // Central directory: entries with their sizes and local header offsets.
-    qsizetype end = z.lastIndexOf(QByteArray("PK\x05\x06", 4));
-    qsizetype at = u32(end + 16);
-    for (int i = 0, n = u16(end + 10); i < n; ++i) {
-        const quint16 method = u16(at + 10);
-        const quint32 packed = u32(at + 20), size = u32(at + 24);
-        const quint16 nameLen = u16(at + 28), extra = u16(at + 30), comment = u16(at + 32);
-        const quint32 local = u32(at + 42);
-        if (z.mid(at + 46, nameLen) == name) {
-            const qsizetype data = local + 30 + u16(local + 26) + u16(local + 28);
-            if (method == 0)
-                return z.mid(data, packed);
-            QByteArray out(qsizetype(size), '\0');
-            z_stream s{};
-            inflateInit2(&s, -15);
-            s.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(z.constData() + data));
-            s.avail_in = packed;
-            s.next_out = reinterpret_cast<Bytef*>(out.data());
-            s.avail_out = size;
-            inflate(&s, Z_FINISH);
-            inflateEnd(&s);
-            return out;
-        }
-        at += 46 + nameLen + extra + comment;
-    }
-    return {};
-}
 } // namespace
 
 class TestReport : public QObject
@@ -94,13 +102,13 @@ class TestReport : public QObject
     Q_OBJECT
 
 private slots:
-    void builtInTemplatesRoundTripAndRenderOverEmptyData();
+    void templateTextRoundTripsAndRendersOverEmptyData();
     void faultyTemplatesSayWhereTheyAreWrong_data();
     void faultyTemplatesSayWhereTheyAreWrong();
     void badFilesAreReportedAndLeftUnchanged();
     void missingTemplateIsCreatedOnceAndNeverReplaced();
     void projectItemsGetTotalsAndTheWeekGrid();
-    void dayContentPrintsAsPlainTextEvenWithAHugePicture();
+    void sectionsReadTheFieldsTheCallerNames();
     void rowsFromNoneToTenThousandPaginate();
     void pdfKeepsChineseAsText();
     void otherExportsWriteTheReport();
@@ -110,16 +118,16 @@ private:
     QTemporaryDir m_dir;
 };
 
-void TestReport::builtInTemplatesRoundTripAndRenderOverEmptyData()
+void TestReport::templateTextRoundTripsAndRendersOverEmptyData()
 {
-    for (DefaultTemplate kind : {DefaultTemplate::DayList, DefaultTemplate::ProjectItems, DefaultTemplate::Everybody}) {
-        const ReportTemplate t = ReportTemplate::builtIn(kind);
-        QCOMPARE(ReportTemplate::parse(t.toText()), t);
-        ReportData empty;
-        empty.open = false;
-        ReportDocument doc(t, empty);
-        QCOMPARE(doc.pageCount(), 1);
-    }
+    const ReportTemplate t = dayTable();
+    QCOMPARE(ReportTemplate::parse(t.toText()), t);
+    // No rows and a closed data set: the captioned fields are still names the template may use.
+    ReportData empty = named({});
+    empty.open = false;
+    ReportDocument doc(t, empty);
+    QCOMPARE(doc.pageCount(), 1);
+    QVERIFY(doc.html().contains(QStringLiteral("共0天")));
 }
 
 void TestReport::faultyTemplatesSayWhereTheyAreWrong_data()
@@ -129,21 +137,23 @@ void TestReport::faultyTemplatesSayWhereTheyAreWrong_data()
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("what");
     const QString head = QStringLiteral("paper: A4\nbody:\n");
-    QTest::newRow("unclosed section") << head + QStringLiteral("<p>\n  {{#rows}}{{rq}}\n</p>") << 4 << 3
-                                      << QStringLiteral("没有结束");
-    QTest::newRow("end without start") << head + QStringLiteral("{{rq}}{{/rows}}") << 3 << 7
-                                       << QStringLiteral("前没有");
-    QTest::newRow("crossed sections") << head + QStringLiteral("{{#rows}}{{#week}}{{/rows}}{{/week}}") << 3 << 19
-                                      << QStringLiteral("应以");
+    QTest::newRow("unclosed section")
+        << head + QStringLiteral("<p>\n  {{#rows}}{{rq}}\n</p>") << 4 << 3 << QStringLiteral("没有结束");
+    QTest::newRow("end without start")
+        << head + QStringLiteral("{{rq}}{{/rows}}") << 3 << 7 << QStringLiteral("前没有");
+    QTest::newRow("crossed sections")
+        << head + QStringLiteral("{{#rows}}{{#week}}{{/rows}}{{/week}}") << 3 << 19 << QStringLiteral("应以");
     QTest::newRow("unknown field") << head + QStringLiteral("{{#rows}}{{rqq}}{{/rows}}") << 3 << 10
                                    << QStringLiteral("未知的字段“rqq”");
-    QTest::newRow("field of another section") << head + QStringLiteral("{{#week}}{{gznr}}{{/week}}{{cells}}") << 3
-                                              << 27 << QStringLiteral("未知的字段“cells”");
-    QTest::newRow("unclosed tag") << head + QStringLiteral("ok\n{{rq {{xm}}") << 4 << 1 << QStringLiteral("没有结束");
+    QTest::newRow("field of another section") << head + QStringLiteral("{{#week}}{{gznr}}{{/week}}{{cells}}")
+                                              << 3 << 27 << QStringLiteral("未知的字段“cells”");
+    QTest::newRow("unclosed tag") << head + QStringLiteral("ok\n{{rq {{xm}}") << 4 << 1
+                                  << QStringLiteral("没有结束");
     QTest::newRow("partial") << head + QStringLiteral("{{> other}}") << 3 << 1 << QStringLiteral("不支持");
-    QTest::newRow("unknown page key") << QStringLiteral("paper: A4\ncolour: red\nbody:\n") << 2 << 1
-                                      << QStringLiteral("未知的页面设置");
-    QTest::newRow("bad margins") << QStringLiteral("margins: 1 2\nbody:\n") << 1 << 10 << QStringLiteral("页边距");
+    QTest::newRow("unknown page key")
+        << QStringLiteral("paper: A4\ncolour: red\nbody:\n") << 2 << 1 << QStringLiteral("未知的页面设置");
+    QTest::newRow("bad margins") << QStringLiteral("margins: 1 2\nbody:\n") << 1 << 10
+                                 << QStringLiteral("页边距");
     QTest::newRow("no body line") << QStringLiteral("paper: A4\n") << 0 << 0 << QStringLiteral("body:");
     QTest::newRow("header field") << QStringLiteral("header: {{nobody}}\nbody:\n") << 0 << 0
                                   << QStringLiteral("页眉:未知的字段");
@@ -197,71 +207,90 @@ void TestReport::badFilesAreReportedAndLeftUnchanged()
         } catch (const TemplateError& e) {
             QVERIFY2(e.message().contains(QString::fromUtf8(c.what)), qPrintable(e.message()));
         }
-        QVERIFY(!ReportTemplate::createIfMissing(path, DefaultTemplate::DayList));
+        QVERIFY(!ReportTemplate::createIfMissing(path, dayTableText()));
         QFile back(path);
         QVERIFY(back.open(QIODevice::ReadOnly));
         QCOMPARE(back.readAll(), c.bytes);
     }
     // A read-only template prints, but is not written over.
     const QString ro = m_dir.filePath(QStringLiteral("ro.rmf"));
-    QVERIFY(ReportTemplate::createIfMissing(ro, DefaultTemplate::DayList));
+    QVERIFY(ReportTemplate::createIfMissing(ro, dayTableText()));
     QFile::setPermissions(ro, QFileDevice::ReadOwner);
-    QCOMPARE(ReportTemplate::load(ro), ReportTemplate::builtIn(DefaultTemplate::DayList));
+    QCOMPARE(ReportTemplate::load(ro), dayTable());
     QVERIFY_THROWS_EXCEPTION(UserError, ReportTemplate::save(ro, QStringLiteral("body:\n")));
-    QCOMPARE(ReportTemplate::load(ro), ReportTemplate::builtIn(DefaultTemplate::DayList));
+    QCOMPARE(ReportTemplate::load(ro), dayTable());
     // A missing folder cannot take a new template.
-    QVERIFY_THROWS_EXCEPTION(UserError, ReportTemplate::createIfMissing(m_dir.filePath(QStringLiteral("no/t.rmf")),
-                                                                       DefaultTemplate::DayList));
+    QVERIFY_THROWS_EXCEPTION(UserError, ReportTemplate::createIfMissing(
+                                            m_dir.filePath(QStringLiteral("no/t.rmf")), dayTableText()));
 }
 
 void TestReport::missingTemplateIsCreatedOnceAndNeverReplaced()
 {
     const QString path = m_dir.filePath(QStringLiteral("报表_xm.rmf"));
-    QVERIFY(ReportTemplate::createIfMissing(path, DefaultTemplate::ProjectItems));
-    QCOMPARE(ReportTemplate::load(path), ReportTemplate::builtIn(DefaultTemplate::ProjectItems));
+    QVERIFY(ReportTemplate::createIfMissing(path, dayTableText()));
+    QCOMPARE(ReportTemplate::load(path), dayTable());
     ReportTemplate mine = withBody(QStringLiteral("<p>{{count}}</p>"));
     ReportTemplate::save(path, mine.toText());
-    QVERIFY(!ReportTemplate::createIfMissing(path, DefaultTemplate::ProjectItems));
+    QVERIFY(!ReportTemplate::createIfMissing(path, dayTableText()));
     QCOMPARE(ReportTemplate::load(path).body, mine.body);
 }
 
 void TestReport::projectItemsGetTotalsAndTheWeekGrid()
 {
     // 2024-03-04 is a Monday, 2024-03-10 a Sunday.
-    const ReportData data = items({item(QStringLiteral("2024-03-04"), QStringLiteral("甲项目"), 2, QStringLiteral("a")),
-                                   item(QStringLiteral("2024-03-06"), QStringLiteral("甲项目"), 1.5, QStringLiteral("b")),
-                                   item(QStringLiteral("2024-03-10"), QStringLiteral("乙项目"), 4, QStringLiteral("c<d>")),
-                                   item(QStringLiteral("2024-03-11"), QStringLiteral("乙项目"), 0.25, QString())});
-    const ReportTemplate t = withBody(QStringLiteral(
-        "{{qzsj}}|{{ts}}|{{total_hours}}|{{#by_project}}[{{xmmc}}={{hours}}:{{#items}}{{gznr}};{{/items}}]{{/by_project}}"
-        "|{{#by_day}}{{rq}} {{weekday}}={{hours}},{{/by_day}}"
-        "|{{#week}}{{#rows}}<{{xmmc}}{{#cells}}/{{hours}}{{/cells}}={{total}}>{{/rows}}"
-        "{{#totals}}/{{hours}}{{/totals}}={{total}}{{/week}}"));
+    const ReportData data =
+        items({item(QStringLiteral("2024-03-04"), QStringLiteral("甲项目"), 2, QStringLiteral("a")),
+               item(QStringLiteral("2024-03-06"), QStringLiteral("甲项目"), 1.5, QStringLiteral("b")),
+               item(QStringLiteral("2024-03-10"), QStringLiteral("乙项目"), 4, QStringLiteral("c<d>")),
+               item(QStringLiteral("2024-03-11"), QStringLiteral("乙项目"), 0.25, QString())});
+    const ReportTemplate t = withBody(
+        QStringLiteral("{{qzsj}}|{{ts}}|{{total_hours}}|{{#by_project}}[{{xmmc}}={{hours}}:{{#items}}{{gznr}}"
+                       ";{{/items}}]{{/by_project}}"
+                       "|{{#by_day}}{{rq}} {{weekday}}={{hours}},{{/by_day}}"
+                       "|{{#week}}{{#rows}}<{{xmmc}}{{#cells}}/{{hours}}{{/cells}}={{total}}>{{/rows}}"
+                       "{{#totals}}/{{hours}}{{/totals}}={{total}}{{/week}}"));
     ReportDocument doc(t, data);
     QCOMPARE(doc.html().trimmed(),
-             QStringLiteral("2024-03-04至2024-03-10|3|7.75|[甲项目=3.5:a;b;][乙项目=4.25:c&lt;d&gt;;;]"
-                            "|2024-03-04 星期一=2,2024-03-06 星期三=1.5,2024-03-10 星期日=4,2024-03-11 星期一=0.25,"
-                            "|<甲项目/2//1.5////=3.5><乙项目/0.25//////4=4.25>/2.25/0/1.5/0/0/0/4=7.75"));
+             QStringLiteral(
+                 "2024-03-04至2024-03-10|3|7.75|[甲项目=3.5:a;b;][乙项目=4.25:c&lt;d&gt;;;]"
+                 "|2024-03-04 星期一=2,2024-03-06 星期三=1.5,2024-03-10 星期日=4,2024-03-11 星期一=0.25,"
+                 "|<甲项目/2//1.5////=3.5><乙项目/0.25//////4=4.25>/2.25/0/1.5/0/0/0/4=7.75"));
 }
 
-void TestReport::dayContentPrintsAsPlainTextEvenWithAHugePicture()
+void TestReport::sectionsReadTheFieldsTheCallerNames()
 {
-    QByteArray picture = "{\\rtf1\\ansi 图前{\\pict\\pngblip ";
-    picture += QByteArray(5 * 1024 * 1024, 'a');
-    picture += "}\\par 图后}";
-    ReportData data = days(2);
-    data.rows[0][QStringLiteral("bz")] = QString::fromUtf8(picture);
-    data.rows[0][QStringLiteral("bz_text")] = QStringLiteral("图前\n图后");
-    // A row without the plain text gets it read from its RTF.
-    data.rows[1].remove(QStringLiteral("bz_text"));
-    data.rows[1][QStringLiteral("bz")] = QStringLiteral("{\\rtf1\\ansi \\u21482?\\u26377?RTF\\par}");
-    ReportDocument doc(withBody(QStringLiteral("{{#rows}}[{{bz}}|{{bz_text}}]{{/rows}}")), data);
-    QCOMPARE(doc.html().trimmed(), QStringLiteral("[图前\n图后|图前\n图后][只有RTF\n|只有RTF\n]"));
+    // The same rows under other names: the sections follow the names, not fixed fields.
+    ReportData data;
+    data.fields = {QStringLiteral("when"), QStringLiteral("job"), QStringLiteral("time"),
+                   QStringLiteral("who")};
+    data.sections = {QStringLiteral("when"), QStringLiteral("time"), QStringLiteral("job"),
+                     QStringLiteral("who")};
+    const auto row = [](const char* day, const char* job, double time, const char* who) {
+        return QVariantMap{{QStringLiteral("when"), QString::fromLatin1(day)},
+                           {QStringLiteral("job"), QString::fromUtf8(job)},
+                           {QStringLiteral("time"), time},
+                           {QStringLiteral("who"), QString::fromUtf8(who)}};
+    };
+    data.rows = {row("2024-03-04", "甲", 2, "张三"), row("2024-03-05", "乙", 1, "李四"),
+                 row("2024-03-05", "甲", 3, "张三")};
+    const ReportTemplate t =
+        withBody(QStringLiteral("{{total_hours}}|{{#by_project}}{{job}}={{hours}},{{/"
+                                "by_project}}|{{#by_day}}{{when}} {{weekday}},{{/by_day}}"
+                                "|{{#people}}{{who}}:{{#days}}{{when}}/{{/days}};{{/"
+                                "people}}|{{#week}}{{#rows}}{{job}}={{total}},{{/rows}}{{/week}}"));
+    QCOMPARE(
+        ReportDocument(t, data).html().trimmed(),
+        QStringLiteral(
+            "6|甲=5,乙=1,|2024-03-04 星期一,2024-03-05 星期二,|张三:2024-03-04/2024-03-05/;李四:2024-03-05/;"
+            "|甲=5,乙=1,"));
+    // A name the caller did not give is unknown to the template.
+    QVERIFY_THROWS_EXCEPTION(TemplateError,
+                             ReportDocument(withBody(QStringLiteral("{{#rows}}{{rq}}{{/rows}}")), data));
 }
 
 void TestReport::rowsFromNoneToTenThousandPaginate()
 {
-    const ReportTemplate t = ReportTemplate::builtIn(DefaultTemplate::DayList);
+    const ReportTemplate t = dayTable();
     int previous = 0;
     for (int n : {0, 1, 10000}) {
         ReportDocument doc(t, days(n));
@@ -279,29 +308,30 @@ void TestReport::pdfKeepsChineseAsText()
     const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
     if (pdftotext.isEmpty())
         QSKIP("pdftotext (poppler-utils) is not installed");
-    ReportDocument doc(ReportTemplate::builtIn(DefaultTemplate::DayList), days(3));
+    ReportDocument doc(dayTable(), days(3));
     const QString pdf = m_dir.filePath(QStringLiteral("中文.pdf"));
     QCOMPARE(exportReport(doc, days(3), pdf), QStringList{pdf});
     QProcess p;
     p.start(pdftotext, {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     QVERIFY(p.waitForFinished(60000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    for (const QString& s : {QStringLiteral("工作日志"), QStringLiteral("第3天的工作:编写报表"), QStringLiteral("星期三"),
-                             QStringLiteral("第1页 共1页")})
+    for (const QString& s : {QStringLiteral("工作日志"), QStringLiteral("第3天的工作:编写报表"),
+                             QStringLiteral("星期三"), QStringLiteral("第1页 共1页")})
         QVERIFY2(text.contains(s), qPrintable(s + QStringLiteral(" not in: ") + text));
 }
 
 void TestReport::otherExportsWriteTheReport()
 {
     const ReportData data = days(80);
-    ReportDocument doc(ReportTemplate::builtIn(DefaultTemplate::DayList), data);
+    ReportDocument doc(dayTable(), data);
     QVERIFY(doc.pageCount() >= 2);
     for (const char* name : {"r.html", "r.txt", "r.odt"}) {
         const QString file = m_dir.filePath(QString::fromLatin1(name));
         exportReport(doc, data, file);
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = QByteArray(name).endsWith("odt") ? zipEntry(file, "content.xml") : f.readAll();
+        const QByteArray bytes =
+            QByteArray(name).endsWith("odt") ? zipEntry(file, "content.xml") : f.readAll();
         QVERIFY2(QString::fromUtf8(bytes).contains(QStringLiteral("第80天的工作")), name);
     }
     for (const char* name : {"p.png", "p.jpg", "p.tif"}) {
@@ -317,8 +347,9 @@ void TestReport::otherExportsWriteTheReport()
 
 void TestReport::spreadsheetHasCaptionsAndNumbersAsNumbers()
 {
-    ReportData data = items({item(QStringLiteral("2024-03-04"), QStringLiteral("甲项目"), 1.5, QStringLiteral("写代码")),
-                             item(QStringLiteral("2024-03-05"), QStringLiteral("0012"), 8, QString(40000, QLatin1Char('x')))});
+    ReportData data = items(
+        {item(QStringLiteral("2024-03-04"), QStringLiteral("甲项目"), 1.5, QStringLiteral("写代码")),
+         item(QStringLiteral("2024-03-05"), QStringLiteral("0012"), 8, QString(40000, QLatin1Char('x')))});
     const QString file = m_dir.filePath(QStringLiteral("r.xlsx"));
     writeXlsx(data, file);
     const QString sheet = QString::fromUtf8(zipEntry(file, "xl/worksheets/sheet1.xml"));
@@ -330,7 +361,8 @@ void TestReport::spreadsheetHasCaptionsAndNumbersAsNumbers()
         QVERIFY2(strings.contains(s), qPrintable(s));
     QVERIFY(!strings.contains(QString(32768, QLatin1Char('x'))));
     QVERIFY(strings.contains(QString(32767, QLatin1Char('x'))));
-    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral(".quillmesa-*")}, QDir::Hidden | QDir::Files).size(), 0);
+    QCOMPARE(
+        QDir(m_dir.path()).entryList({QStringLiteral(".quillmesa-*")}, QDir::Hidden | QDir::Files).size(), 0);
 }
 
 QTEST_MAIN(TestReport)

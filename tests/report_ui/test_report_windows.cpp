@@ -16,11 +16,32 @@
 using namespace Reports;
 
 namespace {
+// The template a missing file is created from, as a report button hands it over.
+constexpr char DayTable[] = "paper: A4\n"
+                            "margins: 15 15 15 15\n"
+                            "header: 工作日志\n"
+                            "footer: 第{{page}}页 共{{pages}}页\n"
+                            "body:\n"
+                            "<p>共{{count}}天</p>\n"
+                            "<table border=\"1\" width=\"100%\">\n"
+                            "{{#rows}}\n"
+                            "<tr><td>{{rq}}</td><td>{{weekday}}</td><td>{{bz_text}}</td></tr>\n"
+                            "{{/rows}}\n"
+                            "</table>\n";
+
+QString dayTableText()
+{
+    return QString::fromUtf8(DayTable);
+}
+
 ReportData someDays(int count, bool open = true)
 {
     ReportData d;
     d.open = open;
     d.fields = {QStringLiteral("rq"), QStringLiteral("bz_text")};
+    d.captions = {{QStringLiteral("rq"), QStringLiteral("日期")},
+                  {QStringLiteral("bz_text"), QStringLiteral("内容")}};
+    d.sections.day = QStringLiteral("rq");
     for (int i = 0; i < count; ++i)
         d.rows.append({{QStringLiteral("rq"), QStringLiteral("2024-05-0%1").arg(i + 1)},
                        {QStringLiteral("bz_text"), QStringLiteral("开会%1").arg(i + 1)}});
@@ -50,7 +71,7 @@ struct Run
                 inside(d);
             return int(QDialog::Rejected);
         });
-        shown = runReport(nullptr, file, DefaultTemplate::DayList, data, printEmpty, ask);
+        shown = runReport(nullptr, file, dayTableText(), data, printEmpty, ask);
         setCtrlKeyQuery({});
     }
 };
@@ -108,12 +129,16 @@ void TestReportWindows::questionsBeforeDesignAndPreview_data()
     const QString empty = QStringLiteral("数据集为空,确实打印?");
     const QString designer = QString::fromLatin1(ReportDesigner::ObjectName);
     const QString preview = QString::fromLatin1(ReportPreview::ObjectName);
-    QTest::newRow("design closed, cancel") << true << false << 0 << false << true << int(Dialogs::Cancel) << closed << "";
-    QTest::newRow("design closed, ok") << true << false << 0 << false << true << int(Dialogs::Ok) << closed << designer;
+    QTest::newRow("design closed, cancel")
+        << true << false << 0 << false << true << int(Dialogs::Cancel) << closed << "";
+    QTest::newRow("design closed, ok")
+        << true << false << 0 << false << true << int(Dialogs::Ok) << closed << designer;
     QTest::newRow("design closed, no asking") << true << false << 0 << false << false << 0 << "" << designer;
     QTest::newRow("design open and empty") << true << true << 0 << false << true << 0 << "" << designer;
-    QTest::newRow("print empty, cancel") << false << true << 0 << false << true << int(Dialogs::Cancel) << empty << "";
-    QTest::newRow("print empty, ok") << false << true << 0 << false << true << int(Dialogs::Ok) << empty << preview;
+    QTest::newRow("print empty, cancel")
+        << false << true << 0 << false << true << int(Dialogs::Cancel) << empty << "";
+    QTest::newRow("print empty, ok") << false << true << 0 << false << true << int(Dialogs::Ok) << empty
+                                     << preview;
     QTest::newRow("print empty allowed") << false << true << 0 << true << true << 0 << "" << preview;
     QTest::newRow("print closed, no asking") << false << false << 0 << false << false << 0 << "" << preview;
     QTest::newRow("print rows") << false << true << 1 << false << true << 0 << "" << preview;
@@ -153,7 +178,8 @@ void TestReportWindows::faultyTemplateIsReportedAndOpensInTheDesignerUnchanged()
     QVERIFY(!print.shown);
     QVERIFY(print.windows.isEmpty());
     QCOMPARE(dialogs.messages().size(), size_t(1));
-    QVERIFY2(dialogs.messageTexts().first().contains(QStringLiteral("第3行第4列")), qPrintable(dialogs.messageTexts().first()));
+    QVERIFY2(dialogs.messageTexts().first().contains(QStringLiteral("第3行第4列")),
+             qPrintable(dialogs.messageTexts().first()));
     QCOMPARE(dialogs.messages().front().caption, QStringLiteral("警告"));
 
     QString fault;
@@ -169,7 +195,8 @@ void TestReportWindows::faultyTemplateIsReportedAndOpensInTheDesignerUnchanged()
     Run mend(path, someDays(2), true, false, true, [&](QDialog& d) {
         auto& designer = static_cast<ReportDesigner&>(d);
         auto* body = d.findChild<QPlainTextEdit*>(QString::fromLatin1(ReportDesigner::BodyName));
-        body->setPlainText(body->toPlainText().replace(QStringLiteral("</p>"), QStringLiteral("{{/rows}}</p>")));
+        body->setPlainText(
+            body->toPlainText().replace(QStringLiteral("</p>"), QStringLiteral("{{/rows}}</p>")));
         QVERIFY(designer.save());
     });
     QVERIFY(dialogs.messages().empty());
@@ -203,7 +230,7 @@ void TestReportWindows::unreadableTemplateOpensNothing()
 void TestReportWindows::designerInsertsRepeatedRowsAndSaves()
 {
     const QString path = file(QStringLiteral("design.rmf"));
-    QVERIFY(ReportTemplate::createIfMissing(path, DefaultTemplate::DayList));
+    QVERIFY(ReportTemplate::createIfMissing(path, dayTableText()));
     const ReportData data = someDays(3);
     ScriptedDialogs dialogs;
     {
@@ -219,19 +246,21 @@ void TestReportWindows::designerInsertsRepeatedRowsAndSaves()
         // Closing asks about the change; "No" leaves the file as it was.
         dialogs.setNextAnswer(Dialogs::No);
         designer.reject();
-        QCOMPARE(ReportTemplate::load(path), ReportTemplate::builtIn(DefaultTemplate::DayList));
+        QCOMPARE(ReportTemplate::load(path), ReportTemplate::parse(dayTableText()));
         QVERIFY(designer.save());
     }
     QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("模板已修改,是否保存?")});
     const ReportTemplate saved = ReportTemplate::load(path);
     QVERIFY(saved.body.contains(QStringLiteral("<th>日期</th><th>内容</th>")));
-    QVERIFY(saved.body.contains(QStringLiteral("{{#rows}}\n<tr><td>{{rq}}</td><td>{{bz_text}}</td></tr>\n{{/rows}}")));
+    QVERIFY(saved.body.contains(
+        QStringLiteral("{{#rows}}\n<tr><td>{{rq}}</td><td>{{bz_text}}</td></tr>\n{{/rows}}")));
     QVERIFY(saved.body.contains(QStringLiteral("</table>\n{{count}}")));
 
     // A read-only file is not written; the reason is shown.
     QFile::setPermissions(path, QFileDevice::ReadOwner);
     ReportDesigner again(path, data);
-    again.findChild<QPlainTextEdit*>(QString::fromLatin1(ReportDesigner::BodyName))->setPlainText(QStringLiteral("x"));
+    again.findChild<QPlainTextEdit*>(QString::fromLatin1(ReportDesigner::BodyName))
+        ->setPlainText(QStringLiteral("x"));
     dialogs.clearMessages();
     QVERIFY(!again.save());
     QVERIFY(dialogs.messageTexts().value(0).contains(QStringLiteral("只读")));
@@ -267,7 +296,8 @@ void TestReportWindows::previewExportsThroughTheSaveDialog()
         p.start(pdftotext, {QStringLiteral("-layout"), printed, QStringLiteral("-")});
         QVERIFY(p.waitForFinished(60000));
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
-        for (const QString& s : {QStringLiteral("开会3"), QStringLiteral("工作日志"), QStringLiteral("第1页 共1页")})
+        for (const QString& s :
+             {QStringLiteral("开会3"), QStringLiteral("工作日志"), QStringLiteral("第1页 共1页")})
             QVERIFY2(text.contains(s), qPrintable(text));
     }
     QVERIFY(contents(pdf).startsWith("%PDF"));

@@ -4,7 +4,9 @@
 #include "ModalRunner.h"
 #include "ProjectItemGrid.h"
 #include "RecordSet.h"
+#include "ReportCommand.h"
 #include "ReportDesigner.h"
+#include "ReportExport.h"
 #include "ReportPreview.h"
 #include "Reports.h"
 #include "RichEdit.h"
@@ -16,6 +18,7 @@
 #include "WorkLogSearchPanel.h"
 #include "WorkLogTree.h"
 #include "WorkLogWindow.h"
+#include "ZipEntry.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -383,6 +386,66 @@ private slots:
         QVERIFY(QFileInfo::exists(f.t.path(QStringLiteral("报表_xm.rmf"))));
         // The items of found days: none here, so the question comes first.
         QCOMPARE(f.dialogs.messageTexts(), QStringList{"数据集为空,确实打印?"});
+    }
+
+    // The spreadsheet of the editor's "打印报表" and that of `quillmesa report`
+    // on the same search have the same columns and rows, in both modes: one
+    // plain-text content column, category names beside the codes.
+    void spreadsheetIsTheCommandLinesOnTheSameSearch()
+    {
+        WorkLog f;
+        f.t.db().exec(
+            QStringLiteral("update gzrz set bz_text='写代码', bz='{\\rtf1 写代码}' where rq='2014-03-03'"));
+        f.t.db().exec(QStringLiteral(
+            "insert into gzrz_xm (rq, xmmc, gzl, gznr) values ('2014-03-03', '报表', 2.5, '设计')"));
+        auto w = f.open();
+        WorkLogSearchPanel* search = w->search();
+        search->keywordEdit()->setText(QStringLiteral("写代码"));
+        search->majorCheck()->setChecked(false);
+        search->minorCheck()->setChecked(false);
+        search->fromCheck()->setChecked(true);
+        search->toCheck()->setChecked(true);
+        w->leftTabs()->setCurrentIndex(1);
+        QVERIFY(w->runSearch());
+        const QStringList searchArgs = {
+            QStringLiteral("--keyword"), QStringLiteral("写代码"),
+            QStringLiteral("--from"),    search->fromDate()->date().toString(Qt::ISODate),
+            QStringLiteral("--to"),      search->toDate()->date().toString(Qt::ISODate)};
+        w->reportRunner = [](QWidget*, const QString& templateFile, const ReportData& data) {
+            Reports::writeXlsx(data, templateFile + QStringLiteral(".xlsx"));
+        };
+        const auto commandLine = [&](const QString& file, const QStringList& more) {
+            QString out, err;
+            QTextStream o(&out), e(&err);
+            const auto options = Cli::parseReportOptions(
+                QStringList{QStringLiteral("x.rmf"), QStringLiteral("--out"), file} + more, e);
+            QVERIFY2(options && Cli::runReport(*options, f.t.db(), o, e) == 0, qPrintable(err));
+        };
+        const QString editorDays = f.t.path(QStringLiteral("报表.rmf.xlsx"));
+        const QString editorItems = f.t.path(QStringLiteral("报表_xm.rmf.xlsx"));
+        const QString cliDays = f.t.path(QStringLiteral("days.xlsx")),
+                      cliItems = f.t.path(QStringLiteral("items.xlsx"));
+        w->printFound();
+        w->centreTabs()->setCurrentIndex(1);
+        w->printFound();
+        commandLine(cliDays, searchArgs);
+        commandLine(cliItems, searchArgs + QStringList{QStringLiteral("--items")});
+
+        const QStringList dayHeader = xlsxRow(editorDays, 1);
+        QCOMPARE(dayHeader, (QStringList{"日期", "年度", "月份", "大类", "大类名称", "小类", "小类名称",
+                                         "内容", "已上传", "用户"}));
+        QCOMPARE(xlsxRow(cliDays, 1), dayHeader);
+        const QStringList firstDay = xlsxRow(editorDays, 2);
+        QVERIFY2(firstDay.contains(QStringLiteral("写代码")) && firstDay.contains(QStringLiteral("工作")),
+                 qPrintable(firstDay.join(QLatin1Char('|'))));
+        QCOMPARE(xlsxRow(cliDays, 2), firstDay);
+        QCOMPARE(xlsxRow(editorDays, 3), QStringList()); // one day found
+
+        QCOMPARE(xlsxRow(editorItems, 1),
+                 (QStringList{"序号", "日期", "项目名称", "工作量", "工作内容", "用户", "起止时间", "天数"}));
+        QCOMPARE(xlsxRow(cliItems, 1), xlsxRow(editorItems, 1));
+        QCOMPARE(xlsxRow(cliItems, 2), xlsxRow(editorItems, 2));
+        QVERIFY(xlsxRow(editorItems, 2).contains(QStringLiteral("设计")));
     }
 
     void layoutTabAndSidePanelSurviveReopening()

@@ -1,6 +1,8 @@
-#include "DefaultTemplates.h"
+#include "WorkLogReport.h"
 
-namespace Reports {
+// The built-in work-log templates and the files they are created as. The
+// file names and texts stay as they are: users' template files carry them.
+namespace WorkLogReport {
 
 namespace {
 constexpr char Head[] = "# 岫禾桌面报表模板\n"
@@ -38,7 +40,8 @@ constexpr char ProjectItems[] =
     "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n"
     "<tr><th width=\"16%\">日期</th><th width=\"12%\">工作量</th><th>工作内容</th></tr>\n"
     "{{#items}}\n"
-    "<tr><td>{{rq}}</td><td align=\"right\">{{gzl}}</td><td style=\"white-space: pre-wrap\">{{gznr}}</td></tr>\n"
+    "<tr><td>{{rq}}</td><td align=\"right\">{{gzl}}</td><td style=\"white-space: "
+    "pre-wrap\">{{gznr}}</td></tr>\n"
     "{{/items}}\n"
     "</table>\n"
     "{{/by_project}}\n"
@@ -74,14 +77,42 @@ constexpr char Everybody[] =
     "{{/items}}\n"
     "</table>\n"
     "{{/people}}\n";
+
+// The template files of the report buttons, in the program home.
+constexpr char16_t DayListFile[] = u"报表.rmf";
+constexpr char16_t ProjectItemsFile[] = u"报表_xm.rmf";
+constexpr char16_t EverybodyFile[] = u"总报表.rmf";
+
+constexpr Kind AllKinds[] = {Kind::Days, Kind::ProjectItems, Kind::Everybody};
 } // namespace
 
-QString defaultTemplateText(DefaultTemplate kind)
+QString defaultTemplateText(Kind kind)
 {
-    const char* rest = kind == DefaultTemplate::ProjectItems ? ProjectItems
-                       : kind == DefaultTemplate::Everybody  ? Everybody
-                                                             : DayList;
+    const char* rest = kind == Kind::ProjectItems ? ProjectItems
+                       : kind == Kind::Everybody  ? Everybody
+                                                  : DayList;
     return QString::fromUtf8(Head) + QString::fromUtf8(rest);
 }
 
-} // namespace Reports
+QString templateFileName(Kind kind)
+{
+    switch (kind) {
+    case Kind::ProjectItems:
+        return QString::fromUtf16(ProjectItemsFile);
+    case Kind::Everybody:
+        return QString::fromUtf16(EverybodyFile);
+    case Kind::Days:
+        break;
+    }
+    return QString::fromUtf16(DayListFile);
+}
+
+std::optional<Kind> kindOfTemplateFile(const QString& fileName)
+{
+    for (Kind kind : AllKinds)
+        if (fileName == templateFileName(kind))
+            return kind;
+    return std::nullopt;
+}
+
+} // namespace WorkLogReport
