@@ -1,9 +1,9 @@
 // Opening the clock's right-click menu: the first time (the menu and its
 // style are laid out) and later times. Run it on a real display or under
 // Xvfb (bench/app/menu.sh does that).
+#include "ClockWindow.h"
 #include "DataModule.h"
 #include "TestHome.h"
-#include "ClockWindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,13 +1,13 @@
 // Opening the two record managers on a big book (5,000 categories up to 8
 // deep, 50,000 entries) until the window is usable, and the phone book's
 // search over 50,000 people. Runs offscreen.
-#include "LocalDb.h"
-#include "RecordStore.h"
-#include "DataModule.h"
-#include "TelStore.h"
-#include "PhoneBookManager.h"
 #include "BookmarkManager.h"
+#include "DataModule.h"
+#include "LocalDb.h"
+#include "PhoneBookManager.h"
 #include "ProgramHome.h"
+#include "RecordStore.h"
+#include "TelStore.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QDate>
-#include <QPicture>
 #include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -22,11 +22,16 @@ ReportData named(QStringList fields)
 {
     ReportData d;
     d.fields = std::move(fields);
-    d.captions = {{QStringLiteral("rq"), QStringLiteral("日期")},       {QStringLiteral("lb"), QStringLiteral("大类")},
-                  {QStringLiteral("lb2"), QStringLiteral("小类")},      {QStringLiteral("bz_text"), QStringLiteral("内容")},
-                  {QStringLiteral("autoid"), QStringLiteral("序号")},   {QStringLiteral("xmmc"), QStringLiteral("项目名称")},
-                  {QStringLiteral("gzl"), QStringLiteral("工作量")},    {QStringLiteral("gznr"), QStringLiteral("工作内容")},
-                  {QStringLiteral("xm"), QStringLiteral("用户")},       {QStringLiteral("qzsj"), QStringLiteral("起止时间")},
+    d.captions = {{QStringLiteral("rq"), QStringLiteral("日期")},
+                  {QStringLiteral("lb"), QStringLiteral("大类")},
+                  {QStringLiteral("lb2"), QStringLiteral("小类")},
+                  {QStringLiteral("bz_text"), QStringLiteral("内容")},
+                  {QStringLiteral("autoid"), QStringLiteral("序号")},
+                  {QStringLiteral("xmmc"), QStringLiteral("项目名称")},
+                  {QStringLiteral("gzl"), QStringLiteral("工作量")},
+                  {QStringLiteral("gznr"), QStringLiteral("工作内容")},
+                  {QStringLiteral("xm"), QStringLiteral("用户")},
+                  {QStringLiteral("qzsj"), QStringLiteral("起止时间")},
                   {QStringLiteral("ts"), QStringLiteral("天数")}};
     d.sections = {QStringLiteral("rq"), QStringLiteral("gzl"), QStringLiteral("xmmc"), QStringLiteral("xm")};
     return d;
@@ -40,7 +45,8 @@ ReportTemplate dayList()
 // A year of days, each with a few lines of text.
 ReportData yearOfDays()
 {
-    ReportData d = named({QStringLiteral("rq"), QStringLiteral("lb"), QStringLiteral("lb2"), QStringLiteral("bz_text")});
+    ReportData d =
+        named({QStringLiteral("rq"), QStringLiteral("lb"), QStringLiteral("lb2"), QStringLiteral("bz_text")});
     for (int i = 0; i < 365; ++i)
         d.rows.append({{QStringLiteral("rq"), QDate(2024, 1, 1).addDays(i).toString(Qt::ISODate)},
                        {QStringLiteral("lb"), QStringLiteral("01")},
@@ -54,8 +60,9 @@ ReportData yearOfDays()
 
 ReportData items(int count)
 {
-    ReportData d = named({QStringLiteral("autoid"), QStringLiteral("rq"), QStringLiteral("xmmc"), QStringLiteral("gzl"),
-                          QStringLiteral("gznr"), QStringLiteral("xm"), QStringLiteral("qzsj"), QStringLiteral("ts")});
+    ReportData d =
+        named({QStringLiteral("autoid"), QStringLiteral("rq"), QStringLiteral("xmmc"), QStringLiteral("gzl"),
+               QStringLiteral("gznr"), QStringLiteral("xm"), QStringLiteral("qzsj"), QStringLiteral("ts")});
     for (int i = 0; i < count; ++i)
         d.rows.append({{QStringLiteral("autoid"), i + 1},
                        {QStringLiteral("rq"), QDate(2005, 1, 1).addDays(i / 14).toString(Qt::ISODate)},

@@ -27,12 +27,18 @@ const QString BackupPathKey = QString::fromLatin1(AppearanceFile::BackupPathKey)
 QString keyOf(AppearanceSettings::Colour which)
 {
     switch (which) {
-    case AppearanceSettings::Colour::Hour: return HourColourKey;
-    case AppearanceSettings::Colour::Minute: return MinuteColourKey;
-    case AppearanceSettings::Colour::Second: return SecondColourKey;
-    case AppearanceSettings::Colour::MarkFill: return MarkFillColourKey;
-    case AppearanceSettings::Colour::MarkOutline: return MarkOutlineColourKey;
-    case AppearanceSettings::Colour::Numeral: return NumeralColourKey;
+    case AppearanceSettings::Colour::Hour:
+        return HourColourKey;
+    case AppearanceSettings::Colour::Minute:
+        return MinuteColourKey;
+    case AppearanceSettings::Colour::Second:
+        return SecondColourKey;
+    case AppearanceSettings::Colour::MarkFill:
+        return MarkFillColourKey;
+    case AppearanceSettings::Colour::MarkOutline:
+        return MarkOutlineColourKey;
+    case AppearanceSettings::Colour::Numeral:
+        return NumeralColourKey;
     }
     return {};
 }
@@ -101,8 +107,7 @@ AppearanceSettings::Values AppearanceSettings::read()
     color(MinuteColourKey, v.minuteColor);
     color(SecondColourKey, v.secondColor);
     color(MarkFillColourKey, v.markColor);
-    v.stayOnTop = ini.readString(Section, StayOnTopKey, QStringLiteral("1")) ==
-                  QLatin1String("1");
+    v.stayOnTop = ini.readString(Section, StayOnTopKey, QStringLiteral("1")) == QLatin1String("1");
     color(MarkOutlineColourKey, v.markOutlineColor);
     color(NumeralColourKey, v.fontColor);
     v.tmd = qBound(0, ini.readInteger(Section, TransparencyKey, 0), 80);

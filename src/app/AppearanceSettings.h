@@ -13,17 +13,17 @@ class AppearanceSettings
 public:
     struct Values
     {
-        bool shortcut = true;   // "shortcut"
-        bool startUp = false;   // "StartUp"
-        QString image;          // "image"
+        bool shortcut = true;                                      // "shortcut"
+        bool startUp = false;                                      // "StartUp"
+        QString image;                                             // "image"
         std::optional<QColor> hourColor, minuteColor, secondColor; // "时针颜色" ...
-        std::optional<QColor> markColor;        // "表盘刻度颜色"
-        bool stayOnTop = true;                  // "窗口始终停留在最上面"
-        std::optional<QColor> markOutlineColor; // "表盘刻度边框颜色"
-        std::optional<QColor> fontColor;        // "字体颜色"
-        int tmd = 0;                            // transparency 0..80
-        QString backupPath;                     // "buckup"
-        QStringList ignoredKeys;                // colour keys that held no whole number
+        std::optional<QColor> markColor;                           // "表盘刻度颜色"
+        bool stayOnTop = true;                                     // "窗口始终停留在最上面"
+        std::optional<QColor> markOutlineColor;                    // "表盘刻度边框颜色"
+        std::optional<QColor> fontColor;                           // "字体颜色"
+        int tmd = 0;                                               // transparency 0..80
+        QString backupPath;                                        // "buckup"
+        QStringList ignoredKeys;                                   // colour keys that held no whole number
     };
 
     static QString fileName();

@@ -193,4 +193,3 @@ private:
     bool m_dragging = false;
     QPoint m_dragOffset;
 };
-

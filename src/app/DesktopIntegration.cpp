@@ -23,7 +23,8 @@ QString quotedExec(const QString& program)
 
 QString entry(const QString& program, const QString& workingDir)
 {
-    QString s = QStringLiteral("[Desktop Entry]\nType=Application\nName=岫禾桌面\nComment=桌面时钟与个人记事\n");
+    QString s =
+        QStringLiteral("[Desktop Entry]\nType=Application\nName=岫禾桌面\nComment=桌面时钟与个人记事\n");
     s += QStringLiteral("Exec=") + quotedExec(program) + QLatin1Char('\n');
     if (!workingDir.isEmpty())
         s += QStringLiteral("Path=") + workingDir + QLatin1Char('\n');

@@ -1,12 +1,12 @@
 #include "ProgramEntry.h"
 
-#include "Dialogs.h"
-#include "NoTaskbar.h"
-#include "UserError.h"
-#include "SingleInstance.h"
+#include "ClockWindow.h"
 #include "DataModule.h"
 #include "DatabaseLock.h"
-#include "ClockWindow.h"
+#include "Dialogs.h"
+#include "NoTaskbar.h"
+#include "SingleInstance.h"
+#include "UserError.h"
 
 #include <QApplication>
 #include <QFont>

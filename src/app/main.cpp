@@ -1,8 +1,8 @@
 // qvdesktop: the clock window and everything reached from its menu.
 
+#include "DateTexts.h"
 #include "DesktopSession.h"
 #include "ProgramEntry.h"
-#include "DateTexts.h"
 
 #include <QApplication>
 

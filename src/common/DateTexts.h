@@ -13,5 +13,5 @@ QString weekdayText(const QDate& date);
 
 // Fixes the formats once at start-up: dates "yyyy-MM-dd", times "hh:mm:ss".
 void initProcessFormats();
-QString dateText(const QDate& d);          // "yyyy-MM-dd"
-QDate parseDateText(const QString& text);  // invalid QDate unless exactly yyyy-MM-dd
+QString dateText(const QDate& d);         // "yyyy-MM-dd"
+QDate parseDateText(const QString& text); // invalid QDate unless exactly yyyy-MM-dd

@@ -20,14 +20,14 @@ int loadImageFrame(const QString& fileName, QImage& bitmap, int frameIndex)
     QImageReader reader(fileName);
     if (!reader.canRead())
         throw UserError(QStringLiteral("图片文件不能读取!\r\n") + fileName + QStringLiteral("\r\n") +
-                      reader.errorString());
+                        reader.errorString());
     // Formats without animation report one picture.
     const int count = std::max(reader.imageCount(), 1);
     if (frameIndex < 0)
         throw UserError(QStringLiteral("文件中图片序号不能小于0\r\n") + fileName);
     if (frameIndex >= count)
         throw UserError(QStringLiteral("文件中图片序号不能大于或等于") + QString::number(count) +
-                      QStringLiteral("\r\n") + fileName);
+                        QStringLiteral("\r\n") + fileName);
 
     QImage frame;
     if (frameIndex > 0 && reader.jumpToImage(frameIndex)) {
@@ -43,7 +43,7 @@ int loadImageFrame(const QString& fileName, QImage& bitmap, int frameIndex)
     }
     if (frame.isNull())
         throw UserError(QStringLiteral("图片文件不能读取!\r\n") + fileName + QStringLiteral("\r\n") +
-                      reader.errorString());
+                        reader.errorString());
 
     const double horizontal = frame.dotsPerMeterX() / InchesPerMetre;
     const double vertical = frame.dotsPerMeterY() / InchesPerMetre;

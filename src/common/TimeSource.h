@@ -9,7 +9,10 @@
 namespace TimeSource {
 
 QDateTime now();
-inline QDate today() { return now().date(); }
+inline QDate today()
+{
+    return now().date();
+}
 
 // Replace the source; an empty function restores the system clock.
 void setProvider(std::function<QDateTime()> provider);

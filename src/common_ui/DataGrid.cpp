@@ -219,10 +219,11 @@ void DataGrid::setRecordSet(RecordSet* records)
             connect(records, &QAbstractItemModel::layoutChanged, this, changed),
             connect(records, &QAbstractItemModel::modelReset, this, changed),
             connect(records, &RecordSet::stateChanged, this, changed),
-            connect(records, &RecordSet::currentRowChanged, this, [this] {
-                syncViewToRecords();
-                updateNavigator();
-            }),
+            connect(records, &RecordSet::currentRowChanged, this,
+                    [this] {
+                        syncViewToRecords();
+                        updateNavigator();
+                    }),
             connect(records, &QAbstractItemModel::modelReset, this, &DataGrid::syncViewToRecords),
             // The view lets go of a destroyed model by itself.
             connect(records, &QObject::destroyed, this,
@@ -248,10 +249,10 @@ void DataGrid::setup(const GridOptions& options)
     QHeaderView* header = m_view->horizontalHeader();
 
     // Editing and deleting confirmation come with openForEditing(); set-up only decides whether cells edit.
-    m_view->setEditTriggers(options.readOnly ? QAbstractItemView::NoEditTriggers
-                                             : QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked
-                                                   | QAbstractItemView::EditKeyPressed
-                                                   | QAbstractItemView::AnyKeyPressed);
+    m_view->setEditTriggers(options.readOnly
+                                ? QAbstractItemView::NoEditTriggers
+                                : QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                                      QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     m_footer->setVisible(options.footer);
     m_view->verticalHeader()->setVisible(options.indicatorWidth != 0);
     if (options.indicatorWidth != 0)
@@ -261,8 +262,9 @@ void DataGrid::setup(const GridOptions& options)
 
     m_view->setSelectionBehavior(options.cellSelect ? QAbstractItemView::SelectItems
                                                     : QAbstractItemView::SelectRows);
-    m_view->setSelectionMode(options.multiSelect || options.cellMultiSelect ? QAbstractItemView::ExtendedSelection
-                                                                           : QAbstractItemView::SingleSelection);
+    m_view->setSelectionMode(options.multiSelect || options.cellMultiSelect
+                                 ? QAbstractItemView::ExtendedSelection
+                                 : QAbstractItemView::SingleSelection);
     m_navigator->setVisible(options.navigator);
     updateNavigator();
 
@@ -336,7 +338,8 @@ int DataGrid::findColumn(const QString& name) const
     const QString wanted = name.trimmed().toLower();
     const QList<RecordField>& fields = m_records->fields();
     for (int i = 0; i < fields.size(); ++i) {
-        if (fields.at(i).caption.trimmed().toLower() == wanted || fields.at(i).name.trimmed().toLower() == wanted)
+        if (fields.at(i).caption.trimmed().toLower() == wanted ||
+            fields.at(i).name.trimmed().toLower() == wanted)
             return i;
     }
     return -1;
@@ -436,7 +439,8 @@ bool DataGrid::saveLayout(const QString& file, const QString& section, const QSt
     return true;
 }
 
-void DataGrid::loadLayout(bool restoreVisible, const QString& file, const QString& section, const QString& suffix)
+void DataGrid::loadLayout(bool restoreVisible, const QString& file, const QString& section,
+                          const QString& suffix)
 {
     if (!m_records)
         return;
@@ -454,9 +458,11 @@ void DataGrid::loadLayout(bool restoreVisible, const QString& file, const QStrin
             continue;
         header->moveSection(header->visualIndex(column), visual);
         // Stored nonsense (negative, huge) is brought into range at once.
-        setColumnWidth(column, clampedWidth(ini.readInteger(sec, g + k, columnWidth(column) + 1), screenWidth));
+        setColumnWidth(column,
+                       clampedWidth(ini.readInteger(sec, g + k, columnWidth(column) + 1), screenWidth));
         if (restoreVisible) {
-            const bool visible = ini.readBool(sec, g + key(LayoutVisibleKey) + k, !m_view->isColumnHidden(column));
+            const bool visible =
+                ini.readBool(sec, g + key(LayoutVisibleKey) + k, !m_view->isColumnHidden(column));
             setColumnHidden(column, !visible);
         }
     }
@@ -564,12 +570,22 @@ bool DataGrid::runNavigator(NavigatorButton button)
     RecordSet& records = *m_records;
     const int last = records.rowCount() - 1;
     bool done = false;
-    auto run = [&](const std::function<bool()>& command) { return Ui::guarded(this, [&] { done = command(); }); };
+    auto run = [&](const std::function<bool()>& command) {
+        return Ui::guarded(this, [&] { done = command(); });
+    };
     switch (button) {
-    case NavigatorButton::First: run([&] { return records.setCurrentRow(0); }); break;
-    case NavigatorButton::Prior: run([&] { return records.setCurrentRow(records.currentRow() - 1); }); break;
-    case NavigatorButton::Next: run([&] { return records.setCurrentRow(records.currentRow() + 1); }); break;
-    case NavigatorButton::Last: run([&] { return records.setCurrentRow(last); }); break;
+    case NavigatorButton::First:
+        run([&] { return records.setCurrentRow(0); });
+        break;
+    case NavigatorButton::Prior:
+        run([&] { return records.setCurrentRow(records.currentRow() - 1); });
+        break;
+    case NavigatorButton::Next:
+        run([&] { return records.setCurrentRow(records.currentRow() + 1); });
+        break;
+    case NavigatorButton::Last:
+        run([&] { return records.setCurrentRow(last); });
+        break;
     case NavigatorButton::Append:
         if (m_openForEditing)
             run([&] { return records.append(); });
@@ -578,7 +594,9 @@ bool DataGrid::runNavigator(NavigatorButton button)
         if (m_openForEditing && records.currentRow() >= 0 && Ui::confirm(DeleteQuestion, this))
             run([&] { return records.removeCurrent(); });
         break;
-    case NavigatorButton::Post: run([&] { return records.post(); }); break;
+    case NavigatorButton::Post:
+        run([&] { return records.post(); });
+        break;
     case NavigatorButton::Cancel:
         records.cancel();
         done = true;

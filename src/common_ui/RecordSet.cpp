@@ -11,8 +11,7 @@ const QString IndicatorEditing = QStringLiteral("I");
 
 RecordSet::RecordSet(QList<RecordField> fields, QObject* parent)
     : QAbstractTableModel(parent), m_fields(std::move(fields))
-{
-}
+{}
 
 void RecordSet::setHooks(Hooks hooks)
 {
@@ -134,9 +133,8 @@ void RecordSet::cancel()
         beginRemoveRows({}, at, at);
         m_rows.removeAt(at);
         endRemoveRows();
-        const int back = m_rowBeforeInsert >= 0 && m_rowBeforeInsert < m_rows.size()
-                             ? m_rowBeforeInsert
-                             : int(m_rows.size()) - 1;
+        const int back = m_rowBeforeInsert >= 0 && m_rowBeforeInsert < m_rows.size() ? m_rowBeforeInsert
+                                                                                     : int(m_rows.size()) - 1;
         m_rowBeforeInsert = -1;
         m_current = -1;
         setState(State::Browse);
@@ -184,9 +182,12 @@ QString RecordSet::indicatorMark(int row) const
     if (row != m_current || row < 0)
         return {};
     switch (m_state) {
-    case State::Inserting: return IndicatorInserting;
-    case State::Editing: return IndicatorEditing;
-    default: return IndicatorBrowse;
+    case State::Inserting:
+        return IndicatorInserting;
+    case State::Editing:
+        return IndicatorEditing;
+    default:
+        return IndicatorBrowse;
     }
 }
 
@@ -211,12 +212,14 @@ QVariant RecordSet::data(const QModelIndex& index, int role) const
         if (field.decimals >= 0 && !value.isNull() && !value.toString().isEmpty())
             return QString::number(value.toDouble(), 'f', field.decimals);
         return value.toString();
-    case Qt::EditRole: return value;
+    case Qt::EditRole:
+        return value;
     case Qt::TextAlignmentRole:
         if (field.decimals >= 0)
             return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
         return {};
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -241,12 +244,14 @@ Qt::ItemFlags RecordSet::flags(const QModelIndex& index) const
 
 bool RecordSet::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid) || index.row() != m_current
-        || !m_fields.at(index.column()).editable)
+    if (role != Qt::EditRole || !checkIndex(index, CheckIndexOption::IndexIsValid) ||
+        index.row() != m_current || !m_fields.at(index.column()).editable)
         return false;
     const QString& name = m_fields.at(index.column()).name;
-    const QVariant stored = value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant() : value;
-    if (stored == m_rows.at(m_current).value(name) && stored.isNull() == m_rows.at(m_current).value(name).isNull())
+    const QVariant stored =
+        value.typeId() == QMetaType::QString && value.toString().isEmpty() ? QVariant() : value;
+    if (stored == m_rows.at(m_current).value(name) &&
+        stored.isNull() == m_rows.at(m_current).value(name).isNull())
         return true; // unchanged: leaving a cell without typing starts no edit
     setValue(name, stored);
     return true;
@@ -264,10 +269,10 @@ void RecordSet::sort(int column, Qt::SortOrder order)
         const QVariant va = m_rows.at(a).value(name);
         const QVariant vb = m_rows.at(b).value(name);
         const auto c = QVariant::compare(va, vb);
-        const bool less = c == QPartialOrdering::Less
-                          || (c == QPartialOrdering::Unordered && va.toString() < vb.toString());
-        const bool greater = c == QPartialOrdering::Greater
-                             || (c == QPartialOrdering::Unordered && va.toString() > vb.toString());
+        const bool less = c == QPartialOrdering::Less ||
+                          (c == QPartialOrdering::Unordered && va.toString() < vb.toString());
+        const bool greater = c == QPartialOrdering::Greater ||
+                             (c == QPartialOrdering::Unordered && va.toString() > vb.toString());
         return order == Qt::AscendingOrder ? less : greater;
     });
     QList<Row> sorted;

@@ -11,8 +11,8 @@
 // One column of a record set.
 struct RecordField
 {
-    QString name;     // field name as stored, e.g. "xmmc"
-    QString caption;  // header text, e.g. "项目名称"
+    QString name;    // field name as stored, e.g. "xmmc"
+    QString caption; // header text, e.g. "项目名称"
     bool editable = true;
     int decimals = -1; // >= 0: numbers are shown with that many decimals
 };
@@ -32,13 +32,13 @@ public:
 
     struct Hooks
     {
-        std::function<bool()> beforeInsert;                // false: the append is refused silently
-        std::function<void(Row&)> newRecord;               // fills the defaults of a new row
-        std::function<bool(Row&)> beforePost;              // may change the row; false refuses silently; may throw
+        std::function<bool()> beforeInsert;   // false: the append is refused silently
+        std::function<void(Row&)> newRecord;  // fills the defaults of a new row
+        std::function<bool(Row&)> beforePost; // may change the row; false refuses silently; may throw
         std::function<void(Row& row, bool inserted)> save; // persists; may throw; may set fields
         std::function<void(const Row&)> remove;            // deletes from the store; may throw
         std::function<void(const Row&)> afterPost;
-        std::function<void(const Row&)> afterDelete;       // gets the deleted row
+        std::function<void(const Row&)> afterDelete; // gets the deleted row
     };
 
     explicit RecordSet(QList<RecordField> fields, QObject* parent = nullptr);
@@ -114,6 +114,6 @@ private:
     Hooks m_hooks;
     State m_state = State::Closed;
     int m_current = -1;
-    Row m_before;           // the current row as it was before the edit
+    Row m_before; // the current row as it was before the edit
     int m_rowBeforeInsert = -1;
 };

@@ -132,8 +132,8 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         QWidget* control = controlOf(watched);
-        if (control && control->isVisible() &&
-            (key->key() == Qt::Key_Tab || isEnter(key)) && !(key->modifiers() & Qt::ControlModifier)) {
+        if (control && control->isVisible() && (key->key() == Qt::Key_Tab || isEnter(key)) &&
+            !(key->modifiers() & Qt::ControlModifier)) {
             control->setProperty(TagProperty, 1);
             if (isEnter(key))
                 control->hide();
@@ -180,7 +180,8 @@ void StringGrid::click()
     scrollTo(index);
     const QRect cell = visualRect(index);
     QWidget* host = control->parentWidget();
-    const QPoint topLeft = host ? host->mapFromGlobal(viewport()->mapToGlobal(cell.topLeft())) : cell.topLeft();
+    const QPoint topLeft =
+        host ? host->mapFromGlobal(viewport()->mapToGlobal(cell.topLeft())) : cell.topLeft();
     control->setGeometry(topLeft.x() + 1, topLeft.y() + 1, cell.width() + 1, cell.height() + 1);
     control->show();
     control->raise();

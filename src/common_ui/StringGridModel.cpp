@@ -1,8 +1,8 @@
 #include "StringGridModel.h"
 
+#include "DateTexts.h"
 #include "Dialogs.h"
 #include "TimeSource.h"
-#include "DateTexts.h"
 
 #include <QLocale>
 #include <cmath>
@@ -423,7 +423,8 @@ bool StringGridModel::validateCellOnLeave()
             return false;
         }
         return true;
-    case CellType::String: return true;
+    case CellType::String:
+        return true;
     }
     if (!c->maxValue().isEmpty() && !(boundValue(c->maxValue()) >= v)) {
         warn(QStringLiteral("数据超出上界!\r") + c->maxValue());
@@ -468,9 +469,12 @@ QVariant StringGridModel::data(const QModelIndex& index, int role) const
         shown.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
         return shown;
     }
-    case Qt::EditRole: return text;
-    case Qt::TextAlignmentRole: return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
-    default: return {};
+    case Qt::EditRole:
+        return text;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    default:
+        return {};
     }
 }
 

@@ -23,10 +23,10 @@ public:
 
     QFontComboBox* m_familyBox = nullptr;
     QComboBox* m_sizeBox = nullptr;
-    QCheckBox* m_boldBox = nullptr;      // "粗体"
-    QCheckBox* m_italicBox = nullptr;    // "斜体"
-    QCheckBox* m_underlineBox = nullptr; // "下划线"
-    QCheckBox* m_strikeOutBox = nullptr; // "删除线"
+    QCheckBox* m_boldBox = nullptr;       // "粗体"
+    QCheckBox* m_italicBox = nullptr;     // "斜体"
+    QCheckBox* m_underlineBox = nullptr;  // "下划线"
+    QCheckBox* m_strikeOutBox = nullptr;  // "删除线"
     QPushButton* m_colorButton = nullptr; // "颜色..."
     QLabel* m_sample = nullptr;
 

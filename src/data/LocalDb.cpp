@@ -49,9 +49,15 @@ void LocalDb::open(const QString& path, const QString& key, OpenMode mode)
     close();
     int flags = SQLITE_OPEN_FULLMUTEX;
     switch (mode) {
-    case OpenMode::ExistingReadWrite: flags |= SQLITE_OPEN_READWRITE; break;
-    case OpenMode::CreateIfMissing: flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE; break;
-    case OpenMode::ReadOnly: flags |= SQLITE_OPEN_READONLY; break;
+    case OpenMode::ExistingReadWrite:
+        flags |= SQLITE_OPEN_READWRITE;
+        break;
+    case OpenMode::CreateIfMissing:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        break;
+    case OpenMode::ReadOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        break;
     }
     // A folder, or a path the engine would treat as a URI or temporary
     // database, is not a database file.
@@ -175,7 +181,9 @@ void Statement::bind(int index, const QVariant& v)
         rc = sqlite3_bind_null(m_stmt, index);
     } else {
         switch (v.typeId()) {
-        case QMetaType::Bool: rc = sqlite3_bind_int(m_stmt, index, v.toBool() ? 1 : 0); break;
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(m_stmt, index, v.toBool() ? 1 : 0);
+            break;
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::Long:
@@ -186,10 +194,13 @@ void Statement::bind(int index, const QVariant& v)
             rc = sqlite3_bind_int64(m_stmt, index, v.toLongLong());
             break;
         case QMetaType::Double:
-        case QMetaType::Float: rc = sqlite3_bind_double(m_stmt, index, v.toDouble()); break;
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(m_stmt, index, v.toDouble());
+            break;
         case QMetaType::QByteArray: {
             const QByteArray b = v.toByteArray();
-            rc = sqlite3_bind_blob64(m_stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+            rc =
+                sqlite3_bind_blob64(m_stmt, index, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
             break;
         }
         default: {
@@ -208,8 +219,8 @@ void Statement::bindAll(const QVariantList& values)
 {
     if (values.size() != sqlite3_bind_parameter_count(m_stmt))
         throw UserError(QStringLiteral("bind parameter count mismatch: %1 given, %2 expected")
-                          .arg(values.size())
-                          .arg(sqlite3_bind_parameter_count(m_stmt)));
+                            .arg(values.size())
+                            .arg(sqlite3_bind_parameter_count(m_stmt)));
     for (int i = 0; i < values.size(); ++i)
         bind(i + 1, values[i]);
 }
@@ -245,8 +256,10 @@ QString Statement::columnName(int i) const
 QVariant Statement::value(int i) const
 {
     switch (sqlite3_column_type(m_stmt, i)) {
-    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(m_stmt, i)));
-    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(m_stmt, i));
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(m_stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, i));
     case SQLITE_TEXT: {
         const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));
         return QVariant(QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, i)));
@@ -255,7 +268,8 @@ QVariant Statement::value(int i) const
         const auto* b = static_cast<const char*>(sqlite3_column_blob(m_stmt, i));
         return QVariant(QByteArray(b, sqlite3_column_bytes(m_stmt, i)));
     }
-    default: return QVariant();
+    default:
+        return QVariant();
     }
 }
 

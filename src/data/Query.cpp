@@ -112,7 +112,8 @@ void Query::openTable(const QString& table, const QString& where, const QVariant
     if (!isPlainIdentifier(table))
         throw UserError(QStringLiteral("invalid table name: ") + table);
     close();
-    QString sql = QStringLiteral("select rowid as ") + RowIdColumn + QStringLiteral(", * from ") + quoted(table);
+    QString sql =
+        QStringLiteral("select rowid as ") + RowIdColumn + QStringLiteral(", * from ") + quoted(table);
     if (!where.isEmpty())
         sql += QStringLiteral(" where ") + where;
     if (!orderBy.isEmpty())

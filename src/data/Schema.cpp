@@ -25,10 +25,12 @@ const TableDefinition Definitions[] = {
     {StartupReminderTable::Name,
      "create table if not exists bwsz (xh integer, rq text, xx text, xxlx integer, sybj integer)"},
     {LoginPasswordTable::Name, "create table if not exists reg_pswd (password text)"},
-    {BookmarkTable::Name, "create table if not exists url (xh integer primary key, bt text, bz text, url text,"
-                          " jllx integer, lb integer)"},
-    {PhoneBookTable::Name, "create table if not exists tel (xh integer primary key, nm text, bz text, url text,"
-                           " qq text, email text, tel text, jllx integer, lb integer)"},
+    {BookmarkTable::Name,
+     "create table if not exists url (xh integer primary key, bt text, bz text, url text,"
+     " jllx integer, lb integer)"},
+    {PhoneBookTable::Name,
+     "create table if not exists tel (xh integer primary key, nm text, bz text, url text,"
+     " qq text, email text, tel text, jllx integer, lb integer)"},
     {NoteTable::Name,
      "create table if not exists note (xh integer primary key, nm text, lb integer, jllx integer, bz blob)"},
     {WorkLogTable::Name, "create table if not exists gzrz (rq text not null, nd text, yf text, bz text,"
@@ -73,7 +75,8 @@ const char* const Indexes[] = {
 
 bool tableExists(LocalDb& db, const QString& name)
 {
-    return db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"), {name})
+    return db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table' and name=?"),
+                     {name})
                .toLongLong() > 0;
 }
 
@@ -165,9 +168,11 @@ void migrate(LocalDb& db)
     if (from == CurrentVersion)
         return;
     if (from > CurrentVersion)
-        throw UserError(QStringLiteral("数据库版本(%1)高于本程序支持的版本(%2)").arg(from).arg(CurrentVersion));
-    if (from == 0 && db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'"))
-                             .toLongLong() == 0) {
+        throw UserError(
+            QStringLiteral("数据库版本(%1)高于本程序支持的版本(%2)").arg(from).arg(CurrentVersion));
+    if (from == 0 &&
+        db.scalar(QStringLiteral("select count(*) from sqlite_master where type='table'")).toLongLong() ==
+            0) {
         create(db); // an empty file: lay it out as a new database
         return;
     }

@@ -50,10 +50,17 @@ void ChangePasswordDialog::confirmChange()
 {
     QString newPassword = m_newPasswordEdit->text();
     QString error;
-    switch (ChangePassword::change(programDatabase(), dm->loginPassword, m_oldPasswordEdit->text(), &newPassword, m_confirmPasswordEdit->text(), &error)) {
-    case ChangePassword::Result::Mismatch: Ui::warning(QStringLiteral("新密码不一致!"), this); return;
-    case ChangePassword::Result::WrongOld: Ui::warning(QStringLiteral("原密码输入错误!"), this); return;
-    case ChangePassword::Result::SaveFailed: Ui::warning(QStringLiteral("存盘失败!\r") + error, this); return;
+    switch (ChangePassword::change(programDatabase(), dm->loginPassword, m_oldPasswordEdit->text(),
+                                   &newPassword, m_confirmPasswordEdit->text(), &error)) {
+    case ChangePassword::Result::Mismatch:
+        Ui::warning(QStringLiteral("新密码不一致!"), this);
+        return;
+    case ChangePassword::Result::WrongOld:
+        Ui::warning(QStringLiteral("原密码输入错误!"), this);
+        return;
+    case ChangePassword::Result::SaveFailed:
+        Ui::warning(QStringLiteral("存盘失败!\r") + error, this);
+        return;
     case ChangePassword::Result::Success:
         Ui::info(QStringLiteral("密码修改成功,请牢记新密码!"), this);
         dm->loginPassword = newPassword;

@@ -1,8 +1,8 @@
 #include "LoginDialog.h"
 
+#include "DataModule.h"
 #include "Dialogs.h"
 #include "EnterKey.h"
-#include "DataModule.h"
 #include "PasswordEdit.h"
 
 #include <QFormLayout>

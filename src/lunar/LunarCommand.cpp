@@ -28,8 +28,8 @@ bool printOne(const QString& text, QTextStream& out, QTextStream& err)
     const QString lunar = LunarCalendar::lunarDateText(date);
     out << date.toString(QStringLiteral("yyyy-MM-dd")) << '\t' << lunar << '\n';
     if (lunar.isEmpty()) {
-        err << "quillmesa lunar: " << text << " lies outside "
-            << LunarCalendar::kFirstYear << "-01-01.." << LunarCalendar::kLastYear << "-12-31\n";
+        err << "quillmesa lunar: " << text << " lies outside " << LunarCalendar::kFirstYear << "-01-01.."
+            << LunarCalendar::kLastYear << "-12-31\n";
         return false;
     }
     return true;

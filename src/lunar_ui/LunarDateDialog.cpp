@@ -11,7 +11,8 @@
 #include <QShowEvent>
 
 LunarDateDialog::LunarDateDialog(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("f_yl"));
     setWindowTitle(QStringLiteral("阴历查询"));

@@ -15,7 +15,7 @@ public:
     explicit AlarmMessageDialog(QWidget* parent = nullptr);
 
     QPlainTextEdit* m_message = nullptr; // read-only
-    QPushButton* m_okButton = nullptr;    // "确定": closes the window
+    QPushButton* m_okButton = nullptr;   // "确定": closes the window
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -69,7 +69,8 @@ QString pageFileName(const QString& file, int page)
     if (page == 0)
         return file;
     const QFileInfo info(file);
-    return info.dir().filePath(info.completeBaseName() + QStringLiteral("-%1.").arg(page + 1) + info.suffix());
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral("-%1.").arg(page + 1) +
+                               info.suffix());
 }
 } // namespace
 
@@ -138,7 +139,9 @@ QStringList exportReport(ReportDocument& doc, const ReportData& data, const QStr
     case ExportFormat::Tiff: {
         doc.paginate(pageLayout);
         const QList<QImage> pages = doc.pageImages(PictureDpi);
-        const char* kind = *format == ExportFormat::Png ? "png" : *format == ExportFormat::Jpeg ? "jpg" : "tif";
+        const char* kind = *format == ExportFormat::Png    ? "png"
+                           : *format == ExportFormat::Jpeg ? "jpg"
+                                                           : "tif";
         QStringList written;
         for (int i = 0; i < pages.size(); ++i) {
             const QString name = pageFileName(file, i);

@@ -22,8 +22,7 @@ std::unique_ptr<QPrinter> printerFor(const ReportDocument& doc)
 
 ReportPreview::ReportPreview(ReportDocument& doc, const ReportData& data, QWidget* parent)
     : ReportPreview(printerFor(doc), doc, data, parent)
-{
-}
+{}
 
 ReportPreview::ReportPreview(std::unique_ptr<QPrinter> printer, ReportDocument& doc, const ReportData& data,
                              QWidget* parent)
@@ -45,8 +44,9 @@ ReportPreview::ReportPreview(std::unique_ptr<QPrinter> printer, ReportDocument& 
 
 void ReportPreview::exportReport()
 {
-    const QString file = Dialogs::instance().saveFileName(this, QStringLiteral("导出报表"), QStringLiteral("报表.pdf"),
-                                                          exportFilters().join(QStringLiteral(";;")));
+    const QString file =
+        Dialogs::instance().saveFileName(this, QStringLiteral("导出报表"), QStringLiteral("报表.pdf"),
+                                         exportFilters().join(QStringLiteral(";;")));
     if (file.isEmpty())
         return;
     Ui::guarded(this, [&] { Reports::exportReport(m_doc, m_data, file, m_printer->pageLayout()); });

@@ -26,7 +26,8 @@ public:
     QPrinter& printer() { return *m_printer; }
 
 private:
-    ReportPreview(std::unique_ptr<QPrinter> printer, ReportDocument& doc, const ReportData& data, QWidget* parent);
+    ReportPreview(std::unique_ptr<QPrinter> printer, ReportDocument& doc, const ReportData& data,
+                  QWidget* parent);
 
     std::unique_ptr<QPrinter> m_printer;
     ReportDocument& m_doc;

@@ -113,10 +113,12 @@ void insertFileObject(QTextEdit* editor, const QString& file)
                         file);
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly))
-        throw UserError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") + in.errorString());
+        throw UserError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
+                        in.errorString());
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError)
-        throw UserError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") + in.errorString());
+        throw UserError(QStringLiteral("文件不能读取!\r\n") + file + QStringLiteral("\r\n") +
+                        in.errorString());
     QImage icon = QFileIconProvider().icon(info).pixmap(32, 32).toImage();
     if (icon.isNull()) {
         icon = QImage(32, 32, QImage::Format_RGB32);

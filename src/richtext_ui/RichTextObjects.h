@@ -1,11 +1,11 @@
 #pragma once
 
+#include "RtfImageFormat.h"
 #include <QImage>
 #include <QSize>
 #include <QString>
 #include <QTextFormat>
 #include <QTextImageFormat>
-#include "RtfImageFormat.h"
 #include <optional>
 
 class QPoint;

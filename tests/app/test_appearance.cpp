@@ -1,35 +1,35 @@
-#include "ScriptedDialogs.h"
 #include "AboutDialog.h"
+#include "AnalogClock.h"
 #include "AppearanceSettings.h"
+#include "ClockWindow.h"
+#include "DataModule.h"
 #include "DesktopIntegration.h"
 #include "DesktopSession.h"
 #include "Dialogs.h"
 #include "IniFile.h"
+#include "LoginDialog.h"
 #include "LoginPassword.h"
 #include "ModalRunner.h"
-#include "AnalogClock.h"
-#include "DataModule.h"
+#include "ScriptedDialogs.h"
 #include "TestHome.h"
-#include "TransparencyDialog.h"
-#include "LoginDialog.h"
-#include "ClockWindow.h"
 #include "TimeSource.h"
+#include "TransparencyDialog.h"
 
 #include <QAction>
 #include <QColorDialog>
-#include <QPushButton>
 #include <QFile>
-#include <QLabel>
 #include <QFontDialog>
-#include <QMessageBox>
 #include <QImageReader>
-#include <QRegularExpression>
-#include <QSystemTrayIcon>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <QtTest>
 
 namespace {
@@ -126,12 +126,12 @@ private slots:
                        {QStringLiteral("shortcut"), QStringLiteral("0")},
                        {QStringLiteral("buckup"), QStringLiteral("/srv/备份/")}});
         ClockWindow w;
-        QCOMPARE(w.clock()->hourColor(), QColor(Qt::red));           // kept
-        QCOMPARE(w.clock()->minuteColor(), QColor(0, 0, 255));       // applied
-        QCOMPARE(w.clock()->fontColor(), QColor(Qt::red));           // kept
+        QCOMPARE(w.clock()->hourColor(), QColor(Qt::red));     // kept
+        QCOMPARE(w.clock()->minuteColor(), QColor(0, 0, 255)); // applied
+        QCOMPARE(w.clock()->fontColor(), QColor(Qt::red));     // kept
         QVERIFY(!w.actions().stayOnTop->isChecked());
         QVERIFY(!w.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
-        QCOMPARE(alpha(w), 51);                                        // clamped to 80
+        QCOMPARE(alpha(w), 51); // clamped to 80
         QVERIFY(w.actions().startAtLogon->isChecked());
         QVERIFY(QFileInfo::exists(DesktopIntegration::autostartFile()));
         QVERIFY(!QFileInfo::exists(DesktopIntegration::shortcutFile()));
@@ -231,7 +231,8 @@ private slots:
         const QList<QByteArray> readable = QImageReader::supportedImageFormats();
         static const QRegularExpression pattern(QStringLiteral("\\*\\.(\\w+)"));
         QStringList offered;
-        for (const QRegularExpressionMatch& m : pattern.globalMatch(filter.section(QStringLiteral(";;"), 0, 0)))
+        for (const QRegularExpressionMatch& m :
+             pattern.globalMatch(filter.section(QStringLiteral(";;"), 0, 0)))
             offered << m.captured(1);
         for (const QString& ext : offered)
             QVERIFY2(readable.contains(ext.toLatin1()), qPrintable(ext));
@@ -296,7 +297,8 @@ private slots:
         for (QLabel* label : about.findChildren<QLabel*>()) {
             QVERIFY(!label->text().contains(QStringLiteral("<a")));
             for (const QString& line : label->text().split(QLatin1Char('\n')))
-                QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width(), qPrintable(line));
+                QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width(),
+                         qPrintable(line));
         }
     }
 
@@ -346,8 +348,8 @@ private slots:
         QCOMPARE(closed.count(), 0);
         d.clearMessages();
         w.actions().restoreDefaults->trigger();
-        QCOMPARE(d.messageTexts(),
-                 (QStringList{QStringLiteral("确实恢复缺省设置?"), QStringLiteral("重新启动程序后生效，退出程序!")}));
+        QCOMPARE(d.messageTexts(), (QStringList{QStringLiteral("确实恢复缺省设置?"),
+                                                QStringLiteral("重新启动程序后生效，退出程序!")}));
         QVERIFY(!QFileInfo::exists(AppearanceSettings::fileName()));
         QVERIFY(!w.backupOnClose());
         QCOMPARE(closed.count(), 1);
@@ -404,7 +406,8 @@ private slots:
         QCOMPARE(w.pictureLabel()->toolTip(), QStringLiteral("2023-01-22 星期日\n阴历:2023年正月初一"));
         clock.advanceSeconds(20); // past midnight: rebuilt only on the next mouse movement
         QVERIFY(w.pictureLabel()->toolTip().startsWith(QStringLiteral("2023-01-22")));
-        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
         QCoreApplication::sendEvent(w.pictureLabel(), &move);
         QCOMPARE(w.pictureLabel()->toolTip(), QStringLiteral("2023-01-23 星期一\n阴历:2023年正月初二"));
     }
@@ -413,7 +416,10 @@ private slots:
     {
         ScriptedDialogs d;
         ClockWindow w;
-        const QList<QAction*> locked = {w.actions().alarms, w.actions().startupReminders, w.actions().bookmarks, w.actions().notebook, w.actions().phoneBook, w.actions().logout, w.actions().changePassword};
+        const QList<QAction*> locked = {w.actions().alarms,        w.actions().startupReminders,
+                                        w.actions().bookmarks,     w.actions().notebook,
+                                        w.actions().phoneBook,     w.actions().logout,
+                                        w.actions().changePassword};
         auto lockedState = [&] {
             for (QAction* a : locked)
                 if (a->isEnabled())
@@ -422,7 +428,7 @@ private slots:
         };
         QVERIFY(lockedState());
         data->local.exec(QStringLiteral("insert into reg_pswd (password) values (?)"),
-                      {LoginPassword::hash(QStringLiteral("pw"))});
+                         {LoginPassword::hash(QStringLiteral("pw"))});
         QString typed;
         ModalRunner::Scoped runner([&](QDialog& dlg) {
             auto& login = static_cast<LoginDialog&>(dlg);

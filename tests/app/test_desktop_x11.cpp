@@ -2,12 +2,12 @@
 // manager (openbox), started by the test itself. Skipped when those programs
 // are missing (scripts/install-deps --test installs them).
 
-#include "ScriptedDialogs.h"
 #include "ClockWindow.h"
 #include "DataModule.h"
 #include "DesktopSession.h"
 #include "ModalRunner.h"
 #include "NoTaskbar.h"
+#include "ScriptedDialogs.h"
 #include "TestHome.h"
 #include "WindowState.h"
 
@@ -25,8 +25,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <fcntl.h>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -81,7 +81,8 @@ QByteArray startXvfb()
     int fds[2];
     if (::pipe(fds) != 0)
         return {};
-    spawn({"Xvfb", "-displayfd", QByteArray::number(fds[1]), "-screen", "0", "1024x768x24", "-noreset", "-nolisten", "tcp"},
+    spawn({"Xvfb", "-displayfd", QByteArray::number(fds[1]), "-screen", "0", "1024x768x24", "-noreset",
+           "-nolisten", "tcp"},
           fds[1]);
     ::close(fds[1]);
     QByteArray number;
@@ -107,7 +108,8 @@ xcb_connection_t* x11()
 
 xcb_atom_t atom(const char* name)
 {
-    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(x11(), xcb_intern_atom(x11(), 0, uint16_t(qstrlen(name)), name), nullptr);
+    xcb_intern_atom_reply_t* r =
+        xcb_intern_atom_reply(x11(), xcb_intern_atom(x11(), 0, uint16_t(qstrlen(name)), name), nullptr);
     const xcb_atom_t a = r ? r->atom : xcb_atom_t(XCB_ATOM_NONE);
     std::free(r);
     return a;
@@ -119,7 +121,8 @@ QByteArray windowProperty(WId window, const char* name, xcb_atom_t type)
         x11(), xcb_get_property(x11(), 0, xcb_window_t(window), atom(name), type, 0, 4096), nullptr);
     QByteArray value;
     if (r)
-        value = QByteArray(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
+        value =
+            QByteArray(static_cast<const char*>(xcb_get_property_value(r)), xcb_get_property_value_length(r));
     std::free(r);
     return value;
 }
@@ -177,10 +180,12 @@ private slots:
     {
         ClockWindow clock;
         clock.openWorkLogEditor = [] {};
-        QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("文本"), QMessageBox::Ok);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("提示"), QStringLiteral("文本"),
+                        QMessageBox::Ok);
         box.show();
         QVERIFY(QTest::qWaitForWindowExposed(&box));
-        QCOMPARE(QString::fromUtf8(windowProperty(box.winId(), "_NET_WM_NAME", atom("UTF8_STRING"))), QStringLiteral("提示"));
+        QCOMPARE(QString::fromUtf8(windowProperty(box.winId(), "_NET_WM_NAME", atom("UTF8_STRING"))),
+                 QStringLiteral("提示"));
     }
 
     void stayOnTopToggledKeepsTheClockOutOfTheTaskbar()
@@ -217,7 +222,8 @@ private slots:
         const QPoint centre = w.geometry().center(); // frameless: the client area is the window
         xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x11())).data;
         for (int step = 0; step < 5; ++step) {
-            xcb_warp_pointer(x11(), XCB_NONE, screen->root, 0, 0, 0, 0, int16_t(centre.x() - step), int16_t(centre.y()));
+            xcb_warp_pointer(x11(), XCB_NONE, screen->root, 0, 0, 0, 0, int16_t(centre.x() - step),
+                             int16_t(centre.y()));
             xcb_flush(x11());
             QTest::qWait(50);
         }
@@ -279,9 +285,11 @@ private slots:
         w.openWorkLogEditor = [] {};
         w.addTrayIcon();
         QVERIFY(w.trayIcon()->isVisible());
-        const pid_t tray = spawn({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "100"});
+        const pid_t tray = spawn(
+            {"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "pixel", "--width", "100"});
         QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(w.trayIcon()->geometry().isValid() && !w.trayIcon()->geometry().isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.trayIcon()->geometry().isValid() && !w.trayIcon()->geometry().isEmpty(),
+                                 10000);
         stop(tray);
     }
 };

@@ -34,8 +34,7 @@ bool isYellow(QRgb p)
 }
 
 // Pixels of `image` inside `area` that satisfy `test`.
-template <typename Test>
-int countPixels(const QImage& image, const QRect& area, Test test)
+template <typename Test> int countPixels(const QImage& image, const QRect& area, Test test)
 {
     int n = 0;
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -94,7 +93,8 @@ private slots:
         QCOMPARE(clock.pen().color(), QColor(0, 128, 0));
         QCOMPARE(clock.brush().color(), QColor(Qt::yellow));
         QCOMPARE(clock.brush().style(), Qt::SolidPattern);
-        QVERIFY(clock.faceBitmap().isNull() && clock.workBitmap().isNull() && clock.backgroundBitmap().isNull());
+        QVERIFY(clock.faceBitmap().isNull() && clock.workBitmap().isNull() &&
+                clock.backgroundBitmap().isNull());
         // Read-only by name, as the settings code sees it.
         QCOMPARE(clock.property("acitve").toBool(), false);
     }
@@ -110,10 +110,10 @@ private slots:
         QFETCH(bool, antiAliased);
         auto clock = makeClock(antiAliased);
         const QImage work = tickAt(*clock, QTime(3, 0, 0));
-        QVERIFY(isRed(work.pixel(78, 68)));         // hour hand to the right
-        QCOMPARE(qAlpha(work.pixel(58, 68)), 0);    // nothing to the left
-        QVERIFY(isBlack(work.pixel(68, 34)));       // second hand up, past the minute hand
-        QCOMPARE(qAlpha(work.pixel(68, 100)), 0);   // nothing down
+        QVERIFY(isRed(work.pixel(78, 68)));       // hour hand to the right
+        QCOMPARE(qAlpha(work.pixel(58, 68)), 0);  // nothing to the left
+        QVERIFY(isBlack(work.pixel(68, 34)));     // second hand up, past the minute hand
+        QCOMPARE(qAlpha(work.pixel(68, 100)), 0); // nothing down
         // The face itself carries no hands.
         QCOMPARE(qAlpha(clock->faceBitmap().pixel(78, 68)), 0);
     }
@@ -122,10 +122,10 @@ private slots:
     {
         auto clock = makeClock(true);
         const QImage work = tickAt(*clock, QTime(6, 30, 0));
-        QVERIFY(isGreenish(work.pixel(68, 85)));      // minute hand down
-        QVERIFY(isRed(work.pixel(66, 76)));           // hour hand between 6 and 7
-        QVERIFY(isBlack(work.pixel(68, 34)));         // second hand up
-        QCOMPARE(qAlpha(work.pixel(71, 76)), 0);      // not on the 5-6 side
+        QVERIFY(isGreenish(work.pixel(68, 85))); // minute hand down
+        QVERIFY(isRed(work.pixel(66, 76)));      // hour hand between 6 and 7
+        QVERIFY(isBlack(work.pixel(68, 34)));    // second hand up
+        QCOMPARE(qAlpha(work.pixel(71, 76)), 0); // not on the 5-6 side
     }
 
     // At 12:00:00 and 0:00:00 all three hands point up: everything the hands
@@ -160,7 +160,8 @@ private slots:
     {
         auto plain = makeClock(false);
         const QImage work = tickAt(*plain, QTime(6, 30, 15));
-        const int soft = countPixels(work, work.rect(), [](QRgb p) { return qAlpha(p) != 0 && qAlpha(p) != 255; });
+        const int soft =
+            countPixels(work, work.rect(), [](QRgb p) { return qAlpha(p) != 0 && qAlpha(p) != 255; });
         QCOMPARE(soft, 0);
 
         auto smooth = makeClock(true);
@@ -216,7 +217,8 @@ private slots:
                         top = std::min(top, y);
                         bottom = std::max(bottom, y);
                     }
-            QVERIFY2(right >= 0, qPrintable(QStringLiteral("no numeral near %1,%2").arg(centre.x()).arg(centre.y())));
+            QVERIFY2(right >= 0,
+                     qPrintable(QStringLiteral("no numeral near %1,%2").arg(centre.x()).arg(centre.y())));
             // Ink centred on the point within a few pixels (glyph ink is not the line box).
             QVERIFY(std::abs((left + right) / 2.0 - centre.x()) <= 2.5);
             QVERIFY(std::abs((top + bottom) / 2.0 - centre.y()) <= 3.5);

@@ -1,8 +1,8 @@
-#include "ScriptedDialogs.h"
 #include "DateTexts.h"
 #include "Files.h"
 #include "ImageFiles.h"
 #include "ProgramHome.h"
+#include "ScriptedDialogs.h"
 #include "TestHome.h"
 #include "Texts.h"
 #include "UserError.h"
@@ -200,11 +200,16 @@ private slots:
     {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("slashes") << "/home/u/b.txt" << "/home/u/";
-        QTest::newRow("backslashes") << "C:\\a\\b.txt" << "C:/a/";
-        QTest::newRow("bare name") << "b.txt" << "";
-        QTest::newRow("root") << "/b.txt" << "/";
-        QTest::newRow("folder") << "a/b/" << "a/b/";
+        QTest::newRow("slashes") << "/home/u/b.txt"
+                                 << "/home/u/";
+        QTest::newRow("backslashes") << "C:\\a\\b.txt"
+                                     << "C:/a/";
+        QTest::newRow("bare name") << "b.txt"
+                                   << "";
+        QTest::newRow("root") << "/b.txt"
+                              << "/";
+        QTest::newRow("folder") << "a/b/"
+                                << "a/b/";
     }
     void fileDir()
     {
@@ -219,14 +224,22 @@ private slots:
         QTest::addColumn<QString>("s");
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("expected");
-        QTest::newRow("from the end") << "." << "a.b.c" << -1 << 4;
-        QTest::newRow("case ignored") << "AB" << "xxab" << -1 << 3;
-        QTest::newRow("before start") << "." << "a.b.c" << 3 << 2;
-        QTest::newRow("start beyond the last fit") << "ab" << "abab" << 9 << 3;
-        QTest::newRow("overlap with start") << "ab" << "abab" << 2 << 1;
-        QTest::newRow("longer than text") << "abc" << "ab" << -1 << 0;
-        QTest::newRow("absent") << "z" << "abc" << -1 << 0;
-        QTest::newRow("chinese") << "中" << "中文中" << -1 << 3;
+        QTest::newRow("from the end") << "."
+                                      << "a.b.c" << -1 << 4;
+        QTest::newRow("case ignored") << "AB"
+                                      << "xxab" << -1 << 3;
+        QTest::newRow("before start") << "."
+                                      << "a.b.c" << 3 << 2;
+        QTest::newRow("start beyond the last fit") << "ab"
+                                                   << "abab" << 9 << 3;
+        QTest::newRow("overlap with start") << "ab"
+                                            << "abab" << 2 << 1;
+        QTest::newRow("longer than text") << "abc"
+                                          << "ab" << -1 << 0;
+        QTest::newRow("absent") << "z"
+                                << "abc" << -1 << 0;
+        QTest::newRow("chinese") << "中"
+                                 << "中文中" << -1 << 3;
     }
     void lastPosText()
     {
@@ -244,14 +257,30 @@ private slots:
         QTest::addColumn<QString>("newText");
         QTest::addColumn<int>("flags");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("first, case matters") << "aXbxc" << "x" << "-" << 0 << "aXb-c";
-        QTest::newRow("first, case ignored") << "aXbxc" << "x" << "-" << int(rfIgnoreCase) << "a-bxc";
-        QTest::newRow("all, case matters") << "aXbxc" << "x" << "-" << int(rfReplaceAll) << "aXb-c";
-        QTest::newRow("all, case ignored") << "aXbxc" << "x" << "-" << 3 << "a-b-c";
-        QTest::newRow("non-overlapping") << "aaa" << "aa" << "b" << 3 << "ba";
-        QTest::newRow("kept pieces unchanged") << "Mixed CASE Kept" << "case" << "c" << 3 << "Mixed c Kept";
-        QTest::newRow("quotes removed") << "'a''b'" << "'" << "" << 3 << "ab";
-        QTest::newRow("empty pattern") << "abc" << "" << "x" << 3 << "abc";
+        QTest::newRow("first, case matters") << "aXbxc"
+                                             << "x"
+                                             << "-" << 0 << "aXb-c";
+        QTest::newRow("first, case ignored") << "aXbxc"
+                                             << "x"
+                                             << "-" << int(rfIgnoreCase) << "a-bxc";
+        QTest::newRow("all, case matters") << "aXbxc"
+                                           << "x"
+                                           << "-" << int(rfReplaceAll) << "aXb-c";
+        QTest::newRow("all, case ignored") << "aXbxc"
+                                           << "x"
+                                           << "-" << 3 << "a-b-c";
+        QTest::newRow("non-overlapping") << "aaa"
+                                         << "aa"
+                                         << "b" << 3 << "ba";
+        QTest::newRow("kept pieces unchanged") << "Mixed CASE Kept"
+                                               << "case"
+                                               << "c" << 3 << "Mixed c Kept";
+        QTest::newRow("quotes removed") << "'a''b'"
+                                        << "'"
+                                        << "" << 3 << "ab";
+        QTest::newRow("empty pattern") << "abc"
+                                       << ""
+                                       << "x" << 3 << "abc";
     }
     void replaceText()
     {
@@ -322,9 +351,10 @@ private slots:
         const QString underFile = tmp(QStringLiteral("plain.txt/sub"));
         // procfs refuses every deletion, even for root.
         const QString undeletable = QStringLiteral("/proc/self/fdinfo");
-        QTest::newRow("empty") << "  " << false << "目录为空!" << "目录为空!";
-        QTest::newRow("cannot be made") << underFile << false << "目录不能被建立!"
-                                        << QStringLiteral("目录不能被建立!\r\n") + underFile;
+        QTest::newRow("empty") << "  " << false << "目录为空!"
+                               << "目录为空!";
+        QTest::newRow("cannot be made")
+            << underFile << false << "目录不能被建立!" << QStringLiteral("目录不能被建立!\r\n") + underFile;
         QTest::newRow("cannot be replaced") << undeletable << true << "目录已存在,不能被覆盖!"
                                             << QStringLiteral("目录已存在,不能被覆盖!\r\n") + undeletable;
     }
@@ -391,7 +421,7 @@ private slots:
         ScriptedDialogs dialogs;
         dialogs.setNextAnswer(Dialogs::Cancel);
         QCOMPARE(::showMessageBox(QStringLiteral("数据集为空,确实打印?"), nullptr, QString(),
-                                Dialogs::Buttons::OkCancel),
+                                  Dialogs::Buttons::OkCancel),
                  int(Dialogs::Cancel));
         QCOMPARE(::showMessageBox(QStringLiteral("失败"), nullptr, QStringLiteral("警告")), int(Dialogs::Ok));
         QCOMPARE(dialogs.messages().size(), size_t(2));
@@ -509,8 +539,9 @@ private slots:
         bitmap.fill(Qt::green);
         QVERIFY(errorOf([&] { ::loadImageFrame(file, bitmap, 0); }).contains(file));
         QCOMPARE(bitmap.pixelColor(1, 1), QColor(Qt::green));
-        QVERIFY(errorOf([&] { ::loadImageFrame(tmp(QStringLiteral("missing.png")), bitmap, 0); })
-                    .startsWith(QStringLiteral("图片文件不能读取!")));
+        QVERIFY(errorOf([&] {
+                    ::loadImageFrame(tmp(QStringLiteral("missing.png")), bitmap, 0);
+                }).startsWith(QStringLiteral("图片文件不能读取!")));
     }
 
     void setBitmapDpi_data()

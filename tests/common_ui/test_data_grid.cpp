@@ -114,8 +114,8 @@ private slots:
         QTest::newRow("count") << QStringLiteral("共0条") << 3.0 << QStringLiteral("共3条");
         QTest::newRow("one decimal") << QStringLiteral("0.0") << 6.5 << QStringLiteral("6.5");
         QTest::newRow("decimals filled") << QStringLiteral("0.00") << 1.0 << QStringLiteral("1.00");
-        QTest::newRow("grouped pattern") << QStringLiteral("合计:#,##0.0小时") << 1234.5
-                                         << QStringLiteral("合计:1,234.5小时");
+        QTest::newRow("grouped pattern")
+            << QStringLiteral("合计:#,##0.0小时") << 1234.5 << QStringLiteral("合计:1,234.5小时");
         QTest::newRow("no pattern") << QStringLiteral("n=") << 2.0 << QStringLiteral("n=2");
     }
 
@@ -142,7 +142,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&w.top));
         w.header()->moveSection(2, 0);
         QCOMPARE(w.grid->footerText(2), QStringLiteral("7.5")); // summaries stay with their columns
-        w.set.setValue(QStringLiteral("gzl"), 10.0); // first row 1.5 -> 10
+        w.set.setValue(QStringLiteral("gzl"), 10.0);            // first row 1.5 -> 10
         QCOMPARE(w.grid->footerText(2), QStringLiteral("16.0"));
 
         // Without summaries, the count goes under the first visible column.
@@ -151,7 +151,8 @@ private slots:
         DataGrid plain(QStringLiteral("g"), QStringLiteral("v"));
         plain.setRecordSet(&set);
         plain.setColumnHidden(0, true);
-        plain.view()->horizontalHeader()->moveSection(2, 1); // visual: 日期 (hidden), 工作量, 项目名称, 工作内容
+        plain.view()->horizontalHeader()->moveSection(2,
+                                                      1); // visual: 日期 (hidden), 工作量, 项目名称, 工作内容
         plain.setup(GridOptions{});
         QCOMPARE(plain.footerText(2), QStringLiteral("共3条"));
     }
@@ -211,11 +212,10 @@ private slots:
             QVERIFY(w.grid->saveLayout(file, Section));
         }
         IniFile ini(file);
-        const QStringList expectedKeys{
-            key("_index1"), key("1"), key("_visible1"), key("_index2"), key("2"),
-            key("_visible2"), key("_index3"), key("3"), key("_visible3"), key("_index4"),
-            key("4"), key("_visible4"), key("_index5"), key("5"), key("_visible5"),
-            key("_autoid0")};
+        const QStringList expectedKeys{key("_index1"),   key("1"),         key("_visible1"), key("_index2"),
+                                       key("2"),         key("_visible2"), key("_index3"),   key("3"),
+                                       key("_visible3"), key("_index4"),   key("4"),         key("_visible4"),
+                                       key("_index5"),   key("5"),         key("_visible5"), key("_autoid0")};
         QCOMPARE(ini.keys(Section), expectedKeys);
         QCOMPARE(ini.readString(Section, key("_index1")).trimmed(), QStringLiteral("工作内容"));
         QCOMPARE(ini.readString(Section, key("_index2")), QStringLiteral("日期"));
@@ -264,10 +264,10 @@ private slots:
         const QString file = dir.filePath(QStringLiteral("bad.ini"));
         {
             IniFile ini(file);
-            const QStringList captions{QStringLiteral("工作量"), QStringLiteral("工作量"), QStringLiteral("没有这列"),
-                                       QString()};
-            const QStringList widths{QStringLiteral("-50"), QStringLiteral("2147483647"), QStringLiteral("abc"),
-                                     QStringLiteral("99999999999")};
+            const QStringList captions{QStringLiteral("工作量"), QStringLiteral("工作量"),
+                                       QStringLiteral("没有这列"), QString()};
+            const QStringList widths{QStringLiteral("-50"), QStringLiteral("2147483647"),
+                                     QStringLiteral("abc"), QStringLiteral("99999999999")};
             for (int k = 1; k <= 4; ++k) {
                 ini.writeString(Section, key("_index") + QString::number(k), captions[k - 1]);
                 ini.writeString(Section, Prefix + QString::number(k), widths[k - 1]);

@@ -61,7 +61,8 @@ struct Fixture
         hooks.afterPost = [this](const Row& r) { posted << r; };
         hooks.afterDelete = [this](const Row& r) { afterDeleted << r; };
         set.setHooks(hooks);
-        set.open({item(QStringLiteral("A"), 2.5), item(QStringLiteral("B"), 1), item(QStringLiteral("C"), 3)});
+        set.open(
+            {item(QStringLiteral("A"), 2.5), item(QStringLiteral("B"), 1), item(QStringLiteral("C"), 3)});
     }
 };
 

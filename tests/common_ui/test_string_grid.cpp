@@ -1,7 +1,7 @@
 // The string grid on screen: moves between cells, display controls laid over
 // the current cell, read-only columns and the row menu.
-#include "ScriptedDialogs.h"
 #include "Dialogs.h"
+#include "ScriptedDialogs.h"
 #include "StringGrid.h"
 
 #include <QAction>
@@ -47,7 +47,10 @@ struct Window
     {
         return sg->visualRect(sg->gridModel().index(row - 1, col)).center();
     }
-    void click(int col, int row) { QTest::mouseClick(sg->viewport(), Qt::LeftButton, {}, cellCentre(col, row)); }
+    void click(int col, int row)
+    {
+        QTest::mouseClick(sg->viewport(), Qt::LeftButton, {}, cellCentre(col, row));
+    }
 };
 } // namespace
 

@@ -1,8 +1,8 @@
 // The string grid's cells and rules, without any window.
 #include "Dialogs.h"
-#include "TimeSource.h"
-#include "StringGridModel.h"
 #include "ScriptedDialogs.h"
+#include "StringGridModel.h"
+#include "TimeSource.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

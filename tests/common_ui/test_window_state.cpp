@@ -1,8 +1,8 @@
-#include "WindowState.h"
 #include "IniFile.h"
-#include "Scramble.h"
 #include "ProgramHome.h"
+#include "Scramble.h"
 #include "TestHome.h"
+#include "WindowState.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -267,12 +267,12 @@ private slots:
         QTest::newRow("height 10") << QStringList{n, n, n, "10"} << QRect(30, 40, 300, 80);
         QTest::newRow("left -20") << QStringList{"-20", n, n, n} << QRect(0, 40, 300, 200);
         QTest::newRow("top -5") << QStringList{n, "-5", n, n} << QRect(30, 0, 300, 200);
-        QTest::newRow("top at work height") << QStringList{n, QString::number(H), n, n}
-                                            << QRect(30, H - 200, 300, 200);
-        QTest::newRow("top beyond work area") << QStringList{n, QString::number(H + 500), n, n}
-                                              << QRect(30, H - 200, 300, 200);
-        QTest::newRow("left at work width") << QStringList{QString::number(W), n, n, n}
-                                            << QRect(W - 300, 40, 300, 200);
+        QTest::newRow("top at work height")
+            << QStringList{n, QString::number(H), n, n} << QRect(30, H - 200, 300, 200);
+        QTest::newRow("top beyond work area")
+            << QStringList{n, QString::number(H + 500), n, n} << QRect(30, H - 200, 300, 200);
+        QTest::newRow("left at work width")
+            << QStringList{QString::number(W), n, n, n} << QRect(W - 300, 40, 300, 200);
         QTest::newRow("wider and taller than work area")
             << QStringList{n, n, QString::number(W + 500), QString::number(H + 1)} << QRect(30, 40, W, H);
         QTest::newRow("not numbers") << QStringList{"abc", "", "12px", "1e3"} << designed;
@@ -306,12 +306,18 @@ private slots:
         QTest::addColumn<QRect>("work");
         QTest::addColumn<QRect>("expected");
         const QRect leftPanel(48, 0, 1872, 1080), topPanel(0, 30, 1920, 1050), second(1920, 0, 1280, 1024);
-        QTest::newRow("beside a left panel") << QRect(48, 100, 137, 137) << leftPanel << QRect(48, 100, 137, 137);
-        QTest::newRow("under a left panel") << QRect(0, 100, 137, 137) << leftPanel << QRect(48, 100, 137, 137);
-        QTest::newRow("under a top panel") << QRect(1783, 15, 137, 137) << topPanel << QRect(1783, 30, 137, 137);
-        QTest::newRow("on the second monitor") << QRect(2000, 15, 137, 137) << second << QRect(2000, 15, 137, 137);
-        QTest::newRow("past the second monitor") << QRect(3300, 15, 137, 137) << second << QRect(3063, 15, 137, 137);
-        QTest::newRow("below the second monitor") << QRect(2000, 1100, 300, 200) << second << QRect(2000, 824, 300, 200);
+        QTest::newRow("beside a left panel")
+            << QRect(48, 100, 137, 137) << leftPanel << QRect(48, 100, 137, 137);
+        QTest::newRow("under a left panel")
+            << QRect(0, 100, 137, 137) << leftPanel << QRect(48, 100, 137, 137);
+        QTest::newRow("under a top panel")
+            << QRect(1783, 15, 137, 137) << topPanel << QRect(1783, 30, 137, 137);
+        QTest::newRow("on the second monitor")
+            << QRect(2000, 15, 137, 137) << second << QRect(2000, 15, 137, 137);
+        QTest::newRow("past the second monitor")
+            << QRect(3300, 15, 137, 137) << second << QRect(3063, 15, 137, 137);
+        QTest::newRow("below the second monitor")
+            << QRect(2000, 1100, 300, 200) << second << QRect(2000, 824, 300, 200);
     }
     void boundsKeptAgainstTheWorkAreaEdges()
     {
@@ -368,10 +374,14 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::newRow("scrambled") << scrambleText(QStringLiteral("新密码")) << "新密码";
         QTest::newRow("scrambled empty") << scrambleText(QString()) << "";
-        QTest::newRow("not hex") << "ZZ-not-scrambled" << "current";
-        QTest::newRow("bad key digits") << "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF" << "current";
-        QTest::newRow("blank") << "   " << "current";
-        QTest::newRow("clear text") << "secret" << "current";
+        QTest::newRow("not hex") << "ZZ-not-scrambled"
+                                 << "current";
+        QTest::newRow("bad key digits") << "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF"
+                                        << "current";
+        QTest::newRow("blank") << "   "
+                               << "current";
+        QTest::newRow("clear text") << "secret"
+                                    << "current";
     }
     void password()
     {
@@ -449,8 +459,10 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("skip");
         // Untagged widgets have tag 0, so skipping 0 skips all of them.
-        QTest::newRow("skip 1") << 1 << "stored" << "designed";
-        QTest::newRow("skip 0") << 0 << "designed" << "stored";
+        QTest::newRow("skip 1") << 1 << "stored"
+                                << "designed";
+        QTest::newRow("skip 0") << 0 << "designed"
+                                << "stored";
     }
     void skipTag()
     {
@@ -501,7 +513,9 @@ private slots:
 
         splitter->setSizes({300, 499});
         saveWindowState(w.get(), m_file, 1);
-        QCOMPARE(IniFile(m_file).readInteger(QStringLiteral("f_gzrz"), QStringLiteral("RzSizePanel1_width"), 0), 300);
+        QCOMPARE(
+            IniFile(m_file).readInteger(QStringLiteral("f_gzrz"), QStringLiteral("RzSizePanel1_width"), 0),
+            300);
         auto again = makeWindow();
         restoreWindowState(again.get(), m_file, false, 1, false);
         QCOMPARE(again->findChild<QSplitter*>()->sizes().value(0), 300);

@@ -1,11 +1,11 @@
+#include "DataModule.h"
 #include "IniFile.h"
+#include "PrintTo.h"
 #include "Query.h"
-#include "UserError.h"
 #include "Schema.h"
 #include "Scramble.h"
-#include "DataModule.h"
-#include "PrintTo.h"
 #include "TestHome.h"
+#include "UserError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +16,8 @@ TEST(DataModule, FirstRunWritesSettingsAndDatabaseOnce)
     TestHome home;
     EXPECT_TRUE(DataModule::ensureFirstRun());
     IniFile ini(DataModule::settingsFileName());
-    EXPECT_EQ(ini.readString(QStringLiteral("database"), QStringLiteral("databaseName")), QStringLiteral("Quillmesa.db"));
+    EXPECT_EQ(ini.readString(QStringLiteral("database"), QStringLiteral("databaseName")),
+              QStringLiteral("Quillmesa.db"));
     EXPECT_TRUE(ini.hasKey(QStringLiteral("database"), QStringLiteral("Password")));
     EXPECT_FALSE(DataModule::ensureFirstRun());
 
@@ -25,13 +26,18 @@ TEST(DataModule, FirstRunWritesSettingsAndDatabaseOnce)
     EXPECT_TRUE(d.isConnected());
     EXPECT_EQ(Schema::version(d.local), Schema::CurrentVersion);
     Query q(d.local);
-    q.open(QStringLiteral("select b.name from gzrzlb2 b join gzrzlb a on a.code=b.lbcode where a.name=? order by b.code"),
-           {QStringLiteral("工作")});
+    q.open(
+        QStringLiteral(
+            "select b.name from gzrzlb2 b join gzrzlb a on a.code=b.lbcode where a.name=? order by b.code"),
+        {QStringLiteral("工作")});
     ASSERT_EQ(q.recordCount(), 2);
     EXPECT_EQ(q.field(QStringLiteral("name")).asString(), QStringLiteral("正常上班"));
     q.next();
     EXPECT_EQ(q.field(QStringLiteral("name")).asString(), QStringLiteral("请假"));
-    EXPECT_EQ(d.local.scalar(QStringLiteral("select count(*) from gzrzlb where name=?"), {QStringLiteral("生活")}).toInt(), 1);
+    EXPECT_EQ(
+        d.local.scalar(QStringLiteral("select count(*) from gzrzlb where name=?"), {QStringLiteral("生活")})
+            .toInt(),
+        1);
 }
 
 TEST(DataModule, FirstRunKeepsAnExistingDatabase)
@@ -63,7 +69,8 @@ TEST(DataModule, ConnectFailuresNeverCreateOrOverwrite)
     // A settings file without the section, or naming a file outside the home.
     {
         IniFile ini(DataModule::settingsFileName());
-        ini.writeString(QStringLiteral("database"), QStringLiteral("databaseName"), QStringLiteral("../elsewhere.db"));
+        ini.writeString(QStringLiteral("database"), QStringLiteral("databaseName"),
+                        QStringLiteral("../elsewhere.db"));
     }
     EXPECT_THROW(d.connect(), UserError);
     QFile::remove(DataModule::settingsFileName());
@@ -86,7 +93,8 @@ TEST(DataModule, ReconnectReadsTheSettingsAfresh)
     DataModule::ensureFirstRun();
     {
         LocalDb other;
-        other.open(home.path(QStringLiteral("other.db")), QStringLiteral("pw 1"), LocalDb::OpenMode::CreateIfMissing);
+        other.open(home.path(QStringLiteral("other.db")), QStringLiteral("pw 1"),
+                   LocalDb::OpenMode::CreateIfMissing);
         Schema::create(other);
         other.exec(QStringLiteral("insert into reg_pswd (password) values ('x')"));
     }
@@ -95,8 +103,10 @@ TEST(DataModule, ReconnectReadsTheSettingsAfresh)
     EXPECT_EQ(d.local.scalar(QStringLiteral("select count(*) from reg_pswd")).toInt(), 0);
     {
         IniFile ini(DataModule::settingsFileName());
-        ini.writeString(QStringLiteral("database"), QStringLiteral("databaseName"), QStringLiteral(" other.db "));
-        ini.writeString(QStringLiteral("database"), QStringLiteral("Password"), scrambleIniPassword(QStringLiteral("pw 1")));
+        ini.writeString(QStringLiteral("database"), QStringLiteral("databaseName"),
+                        QStringLiteral(" other.db "));
+        ini.writeString(QStringLiteral("database"), QStringLiteral("Password"),
+                        scrambleIniPassword(QStringLiteral("pw 1")));
     }
     d.connect();
     EXPECT_EQ(d.databaseName, QStringLiteral("other.db"));
@@ -111,4 +121,3 @@ TEST(DataModule, ReconnectReadsTheSettingsAfresh)
     EXPECT_THROW(d.connect(), UserError);
     EXPECT_TRUE(d.databasePassword.isEmpty());
 }
-

@@ -1,8 +1,8 @@
 #include "LocalDb.h"
 #include "Query.h"
-#include "UserError.h"
 #include "Schema.h"
 #include "TestHome.h"
+#include "UserError.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,7 +54,7 @@ TEST(LocalDb, RefusesWhatIsNotItsDatabase)
     } catch (const UserError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("not a database"))) << e.what();
     }
-    EXPECT_EQ(QFile(junk).size(), 4096); // untouched
+    EXPECT_EQ(QFile(junk).size(), 4096);                      // untouched
     EXPECT_THROW(db.open(home.path(), QString()), UserError); // a folder
 }
 
@@ -121,7 +121,7 @@ TEST(Query, AppendEditPostAndFieldKinds)
     q.setValue(QStringLiteral("bz"), QStringLiteral("休息"));
     q.post();
     EXPECT_EQ(q.recordCount(), 1);
-    EXPECT_FALSE(q.field(QStringLiteral("tb")).asBool()); // the column default applies
+    EXPECT_FALSE(q.field(QStringLiteral("tb")).asBool());           // the column default applies
     EXPECT_EQ(q.field(QStringLiteral("lb")).asString(), QString()); // null reads as empty text
 
     q.edit();
@@ -152,14 +152,15 @@ TEST(Schema, CreatesEveryTableAndMigratesAnOlderFile)
         // An older file: the tables in their original shape, with no version.
         LocalDb db;
         db.open(path, QString(), LocalDb::OpenMode::CreateIfMissing);
-        db.execScript(QStringLiteral(
-            "create table gzrz (rq text, nd text, yf text, bz text, bz_text text, lb text, lb2 text, tb integer);"
-            "create table gzrz_xm (rq text, xmmc text, gzl real, gznr text);"
-            "create table gzrzlb (code text, name text);"
-            "insert into gzrz values ('2020-01-02','2020','01','x','x','01','0101',1);"
-            "insert into gzrz_xm values ('2020-01-02','项目''A',1.5,'做');"
-            "insert into gzrz_xm values ('2020-01-02','B',2,'');"
-            "insert into gzrzlb values ('09','自定义');"));
+        db.execScript(
+            QStringLiteral("create table gzrz (rq text, nd text, yf text, bz text, bz_text text, lb text, "
+                           "lb2 text, tb integer);"
+                           "create table gzrz_xm (rq text, xmmc text, gzl real, gznr text);"
+                           "create table gzrzlb (code text, name text);"
+                           "insert into gzrz values ('2020-01-02','2020','01','x','x','01','0101',1);"
+                           "insert into gzrz_xm values ('2020-01-02','项目''A',1.5,'做');"
+                           "insert into gzrz_xm values ('2020-01-02','B',2,'');"
+                           "insert into gzrzlb values ('09','自定义');"));
     }
     LocalDb db;
     db.open(path, QString());
@@ -167,7 +168,8 @@ TEST(Schema, CreatesEveryTableAndMigratesAnOlderFile)
     Schema::migrate(db);
     EXPECT_EQ(Schema::version(db), Schema::CurrentVersion);
     for (int i = 0; i < Schema::tableCount(); ++i)
-        EXPECT_NO_THROW(db.scalar(QStringLiteral("select count(*) from ") + QString::fromUtf8(Schema::tableNames()[i])));
+        EXPECT_NO_THROW(
+            db.scalar(QStringLiteral("select count(*) from ") + QString::fromUtf8(Schema::tableNames()[i])));
     Query q(db);
     q.open(QStringLiteral("select * from gzrz_xm order by autoid"));
     ASSERT_EQ(q.recordCount(), 2);

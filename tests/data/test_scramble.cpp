@@ -1,5 +1,5 @@
-#include "UserError.h"
 #include "Scramble.h"
+#include "UserError.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ TEST(Scramble, DecodesValuesWrittenByTheScheme)
 TEST(Scramble, RoundTrips)
 {
     const QString cases[] = {QString(), QStringLiteral("a,b,,c"), QStringLiteral("口令 with blanks  "),
-                             QStringLiteral("O'Brien;}{"), QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz")};
+                             QStringLiteral("O'Brien;}{"),
+                             QStringLiteral("0123456789abcdefghijklmnopqrstuvwxyz")};
     for (const QString& text : cases) {
         const QString s = scrambleText(text);
         EXPECT_EQ(unscrambleText(s), text) << text.toStdString();
@@ -42,9 +43,11 @@ TEST(Scramble, RejectsDamagedValues)
     EXPECT_EQ(unscrambleIniPassword(key), QString()); // 16 bytes: no body
     EXPECT_THROW(unscrambleText(QStringLiteral("zz") + key), UserError);
     // A key byte in use that is not a digit ("A" = 41 at position 1).
-    EXPECT_THROW(unscrambleIniPassword(QStringLiteral("41323334353637383930313233343536") + QStringLiteral("21")),
-                 UserError);
+    EXPECT_THROW(
+        unscrambleIniPassword(QStringLiteral("41323334353637383930313233343536") + QStringLiteral("21")),
+        UserError);
     // An unused key byte may be anything: one body byte uses only key byte 1.
-    EXPECT_EQ(unscrambleIniPassword(QStringLiteral("31FF3334353637383930313233343536") + QStringLiteral("60")),
-              QStringLiteral("a"));
+    EXPECT_EQ(
+        unscrambleIniPassword(QStringLiteral("31FF3334353637383930313233343536") + QStringLiteral("60")),
+        QStringLiteral("a"));
 }

@@ -1,11 +1,11 @@
-#include "ScriptedDialogs.h"
+#include "ChangePasswordDialog.h"
+#include "DataModule.h"
 #include "Dialogs.h"
+#include "LoginDialog.h"
 #include "LoginPassword.h"
 #include "Query.h"
-#include "DataModule.h"
+#include "ScriptedDialogs.h"
 #include "TestHome.h"
-#include "ChangePasswordDialog.h"
-#include "LoginDialog.h"
 
 #include <QLineEdit>
 #include <QtTest>
@@ -17,7 +17,10 @@ class TestLogin : public QObject
     std::unique_ptr<TestHome> home;
     std::unique_ptr<DataModule> data;
 
-    QString stored() { return data->local.scalar(QStringLiteral("select password from reg_pswd")).toString(); }
+    QString stored()
+    {
+        return data->local.scalar(QStringLiteral("select password from reg_pswd")).toString();
+    }
     int rows() { return data->local.scalar(QStringLiteral("select count(*) from reg_pswd")).toInt(); }
 
     // One press of "登录" with the given text; returns the messages it showed.
@@ -78,14 +81,15 @@ private slots:
     void threeChecksThenRefused()
     {
         data->local.exec(QStringLiteral("insert into reg_pswd (password) values (?)"),
-                      {LoginPassword::hash(QStringLiteral("right"))});
+                         {LoginPassword::hash(QStringLiteral("right"))});
         ScriptedDialogs d;
         LoginDialog w;
         w.prepareForShow();
         QCOMPARE(press(w, d, QStringLiteral("a")), QStringList{QStringLiteral("密码错误!")});
         QCOMPARE(d.messages()[0].caption, QStringLiteral("警告"));
         QCOMPARE(press(w, d, QStringLiteral("b")), QStringList{QStringLiteral("密码错误!")});
-        QCOMPARE(press(w, d, QStringLiteral("right")), QStringList{QStringLiteral("登陆成功!")}); // the third is checked
+        QCOMPARE(press(w, d, QStringLiteral("right")),
+                 QStringList{QStringLiteral("登陆成功!")}); // the third is checked
 
         LoginDialog w2;
         w2.prepareForShow();

@@ -60,8 +60,7 @@ std::ostream& operator<<(std::ostream& os, const DayCase& c)
 }
 
 class KnownDays : public ::testing::TestWithParam<DayCase>
-{
-};
+{};
 
 TEST_P(KnownDays, PackedDateAndText)
 {
@@ -72,53 +71,62 @@ TEST_P(KnownDays, PackedDateAndText)
 
 // The boundary cases of the table: the first and last day, leap months, a
 // leap month that holds 1 January, the day before and after a new year.
-INSTANTIATE_TEST_SUITE_P(
-    TableEdges, KnownDays,
-    ::testing::Values(DayCase{QDate(1901, 1, 1), 1111, "1900年冬月十一"},
-                      DayCase{QDate(2023, 1, 22), 101, "2023年正月初一"},
-                      DayCase{QDate(2023, 3, 22), -201, "2023年闰二初一"},
-                      DayCase{QDate(2023, 4, 20), 301, "2023年三月初一"},
-                      DayCase{QDate(2024, 2, 9), 1230, "2023年腊月三十"},
-                      DayCase{QDate(2024, 2, 10), 101, "2024年正月初一"},
-                      DayCase{QDate(2020, 5, 23), -401, "2020年闰四初一"},
-                      DayCase{QDate(2033, 12, 22), -1101, "2033年闰冬初一"},
-                      DayCase{QDate(2033, 12, 31), -1110, "2033年闰冬初十"},
-                      DayCase{QDate(2034, 1, 1), -1111, "2033年闰冬十一"},
-                      DayCase{QDate(2034, 1, 20), 1201, "2033年腊月初一"},
-                      DayCase{QDate(2050, 12, 31), 1118, "2050年冬月十八"}));
+INSTANTIATE_TEST_SUITE_P(TableEdges, KnownDays,
+                         ::testing::Values(DayCase{QDate(1901, 1, 1), 1111, "1900年冬月十一"},
+                                           DayCase{QDate(2023, 1, 22), 101, "2023年正月初一"},
+                                           DayCase{QDate(2023, 3, 22), -201, "2023年闰二初一"},
+                                           DayCase{QDate(2023, 4, 20), 301, "2023年三月初一"},
+                                           DayCase{QDate(2024, 2, 9), 1230, "2023年腊月三十"},
+                                           DayCase{QDate(2024, 2, 10), 101, "2024年正月初一"},
+                                           DayCase{QDate(2020, 5, 23), -401, "2020年闰四初一"},
+                                           DayCase{QDate(2033, 12, 22), -1101, "2033年闰冬初一"},
+                                           DayCase{QDate(2033, 12, 31), -1110, "2033年闰冬初十"},
+                                           DayCase{QDate(2034, 1, 1), -1111, "2033年闰冬十一"},
+                                           DayCase{QDate(2034, 1, 20), 1201, "2033年腊月初一"},
+                                           DayCase{QDate(2050, 12, 31), 1118, "2050年冬月十八"}));
 
 // Almanac dates known independently of the table: new years, festivals, and
 // the two months of 1989 and 2013 where older tables were a day off.
 INSTANTIATE_TEST_SUITE_P(
     Almanac, KnownDays,
     ::testing::Values(
-        DayCase{QDate(1901, 2, 19), 101, "1901年正月初一"}, DayCase{QDate(1912, 2, 18), 101, "1912年正月初一"},
-        DayCase{QDate(1949, 1, 29), 101, "1949年正月初一"}, DayCase{QDate(1950, 2, 17), 101, "1950年正月初一"},
-        DayCase{QDate(1954, 2, 3), 101, "1954年正月初一"}, DayCase{QDate(1976, 1, 31), 101, "1976年正月初一"},
+        DayCase{QDate(1901, 2, 19), 101, "1901年正月初一"},
+        DayCase{QDate(1912, 2, 18), 101, "1912年正月初一"},
+        DayCase{QDate(1949, 1, 29), 101, "1949年正月初一"},
+        DayCase{QDate(1950, 2, 17), 101, "1950年正月初一"}, DayCase{QDate(1954, 2, 3), 101, "1954年正月初一"},
+        DayCase{QDate(1976, 1, 31), 101, "1976年正月初一"},
         DayCase{QDate(1990, 1, 27), 101, "1990年正月初一"}, DayCase{QDate(2000, 2, 5), 101, "2000年正月初一"},
         DayCase{QDate(2001, 1, 24), 101, "2001年正月初一"}, DayCase{QDate(2008, 2, 7), 101, "2008年正月初一"},
-        DayCase{QDate(2013, 2, 10), 101, "2013年正月初一"}, DayCase{QDate(2020, 1, 25), 101, "2020年正月初一"},
-        DayCase{QDate(2025, 1, 29), 101, "2025年正月初一"}, DayCase{QDate(2026, 2, 17), 101, "2026年正月初一"},
-        DayCase{QDate(2027, 2, 6), 101, "2027年正月初一"}, DayCase{QDate(2030, 2, 3), 101, "2030年正月初一"},
-        DayCase{QDate(2033, 1, 31), 101, "2033年正月初一"}, DayCase{QDate(2050, 1, 23), 101, "2050年正月初一"},
+        DayCase{QDate(2013, 2, 10), 101, "2013年正月初一"},
+        DayCase{QDate(2020, 1, 25), 101, "2020年正月初一"},
+        DayCase{QDate(2025, 1, 29), 101, "2025年正月初一"},
+        DayCase{QDate(2026, 2, 17), 101, "2026年正月初一"}, DayCase{QDate(2027, 2, 6), 101, "2027年正月初一"},
+        DayCase{QDate(2030, 2, 3), 101, "2030年正月初一"}, DayCase{QDate(2033, 1, 31), 101, "2033年正月初一"},
+        DayCase{QDate(2050, 1, 23), 101, "2050年正月初一"},
         // 1989: the 6th month has 30 days, the 7th begins on 2 August.
         DayCase{QDate(1989, 8, 1), 630, "1989年六月三十"}, DayCase{QDate(1989, 8, 2), 701, "1989年七月初一"},
         // 2013: the 5th month begins on 8 June; 端午 on 12 June.
         DayCase{QDate(2013, 6, 7), 429, "2013年四月廿九"}, DayCase{QDate(2013, 6, 8), 501, "2013年五月初一"},
         DayCase{QDate(2013, 6, 12), 505, "2013年五月初五"},
         // 中秋, 七夕, 寒衣节, 腊月
-        DayCase{QDate(2008, 9, 14), 815, "2008年八月十五"}, DayCase{QDate(2023, 9, 29), 815, "2023年八月十五"},
-        DayCase{QDate(2012, 8, 17), 701, "2012年七月初一"}, DayCase{QDate(2012, 8, 23), 707, "2012年七月初七"},
-        DayCase{QDate(2018, 11, 8), 1001, "2018年十月初一"}, DayCase{QDate(1999, 1, 17), 1201, "1998年腊月初一"},
+        DayCase{QDate(2008, 9, 14), 815, "2008年八月十五"},
+        DayCase{QDate(2023, 9, 29), 815, "2023年八月十五"},
+        DayCase{QDate(2012, 8, 17), 701, "2012年七月初一"},
+        DayCase{QDate(2012, 8, 23), 707, "2012年七月初七"},
+        DayCase{QDate(2018, 11, 8), 1001, "2018年十月初一"},
+        DayCase{QDate(1999, 1, 17), 1201, "1998年腊月初一"},
         DayCase{QDate(1955, 2, 22), 201, "1955年二月初一"},
         // leap months
-        DayCase{QDate(1917, 3, 23), -201, "1917年闰二初一"}, DayCase{QDate(1917, 4, 21), 301, "1917年三月初一"},
-        DayCase{QDate(1922, 6, 25), -501, "1922年闰五初一"}, DayCase{QDate(1987, 7, 26), -601, "1987年闰六初一"},
+        DayCase{QDate(1917, 3, 23), -201, "1917年闰二初一"},
+        DayCase{QDate(1917, 4, 21), 301, "1917年三月初一"},
+        DayCase{QDate(1922, 6, 25), -501, "1922年闰五初一"},
+        DayCase{QDate(1987, 7, 26), -601, "1987年闰六初一"},
         DayCase{QDate(1987, 8, 24), 701, "1987年七月初一"}));
 
 TEST(LunarCalendar, NoLunarDateOutsideTheTable)
 {
-    for (const QDate& d : {QDate(1900, 12, 31), QDate(2051, 1, 1), QDate(1, 1, 1), QDate(9999, 12, 31), QDate()}) {
+    for (const QDate& d :
+         {QDate(1900, 12, 31), QDate(2051, 1, 1), QDate(1, 1, 1), QDate(9999, 12, 31), QDate()}) {
         EXPECT_EQ(solarToLunar(d), 0) << qPrintable(iso(d));
         EXPECT_TRUE(lunarDateText(d).isEmpty());
         EXPECT_TRUE(lunarYearText(d).isEmpty());
@@ -195,10 +203,13 @@ TEST(QvCnCalendarWholeRange, FollowsTheRulesOfTheCalendarEveryDay)
                 if (day.month == 1 && !day.leap) {
                     if (newYear.isValid()) {
                         const qint64 length = newYear.daysTo(d);
-                        const bool common = monthsInYear == 12 && leapsInYear == 0 && length >= 353 && length <= 355;
-                        const bool leapYear = monthsInYear == 13 && leapsInYear == 1 && length >= 383 && length <= 385;
-                        ASSERT_TRUE(common || leapYear) << qPrintable(iso(newYear)) << " months " << monthsInYear
-                                                        << " leap " << leapsInYear << " days " << length;
+                        const bool common =
+                            monthsInYear == 12 && leapsInYear == 0 && length >= 353 && length <= 355;
+                        const bool leapYear =
+                            monthsInYear == 13 && leapsInYear == 1 && length >= 383 && length <= 385;
+                        ASSERT_TRUE(common || leapYear)
+                            << qPrintable(iso(newYear)) << " months " << monthsInYear << " leap "
+                            << leapsInYear << " days " << length;
                     }
                     newYear = d;
                     monthsInYear = 0;
@@ -213,7 +224,8 @@ TEST(QvCnCalendarWholeRange, FollowsTheRulesOfTheCalendarEveryDay)
         const int lunarYear = newYear.isValid() ? newYear.year() : 1900;
         const QString monthName = QString::fromUtf16(kMonthNames[day.month - 1]);
         const QString yearText = QString::number(lunarYear) + QStringLiteral("年");
-        const QString monthText = day.leap ? QStringLiteral("闰") + monthName : monthName + QStringLiteral("月");
+        const QString monthText =
+            day.leap ? QStringLiteral("闰") + monthName : monthName + QStringLiteral("月");
         const QString dayText = expectedDayName(day.day);
         ASSERT_EQ(lunarYearText(d), yearText) << qPrintable(iso(d));
         ASSERT_EQ(lunarMonthText(d), monthText) << qPrintable(iso(d));

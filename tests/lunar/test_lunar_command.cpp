@@ -43,8 +43,9 @@ TEST(runLunar, DatesFromStandardInputWhenNoneAreGiven)
 // A bad date is named on stderr, the others are still answered, the exit code is 1.
 TEST(runLunar, BadDatesAreReportedAndSkipped)
 {
-    for (const QString& bad : {QStringLiteral("2023-02-30"), QStringLiteral("2023-1-22"), QStringLiteral("tomorrow"),
-                               QStringLiteral("2023-01-22x"), QStringLiteral("２０２３-01-22")}) {
+    for (const QString& bad :
+         {QStringLiteral("2023-02-30"), QStringLiteral("2023-1-22"), QStringLiteral("tomorrow"),
+          QStringLiteral("2023-01-22x"), QStringLiteral("２０２３-01-22")}) {
         const Outcome args = runLunar({bad, QStringLiteral("2020-05-23")});
         EXPECT_EQ(args.code, 1) << qPrintable(bad);
         EXPECT_EQ(args.out, QStringLiteral("2020-05-23\t2020年闰四初一\n")) << qPrintable(bad);
@@ -59,7 +60,8 @@ TEST(runLunar, BadDatesAreReportedAndSkipped)
 
 TEST(runLunar, DatesOutsideTheTableGetAnEmptyText)
 {
-    const Outcome r = runLunar({QStringLiteral("1900-12-31"), QStringLiteral("1901-01-01"), QStringLiteral("2051-01-01")});
+    const Outcome r =
+        runLunar({QStringLiteral("1900-12-31"), QStringLiteral("1901-01-01"), QStringLiteral("2051-01-01")});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(r.out, QStringLiteral("1900-12-31\t\n1901-01-01\t1900年冬月十一\n2051-01-01\t\n"));
     EXPECT_TRUE(r.err.contains(QStringLiteral("1900-12-31")));

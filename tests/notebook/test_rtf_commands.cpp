@@ -32,7 +32,8 @@ private:
 void TestRtfCommands::rtf2txtPrintsTheTextOfEachFile()
 {
     const QString a =
-        write(QStringLiteral("a.rtf"), "{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4\\par t\\-wo{\\pict\\wmetafile8 0100}}");
+        write(QStringLiteral("a.rtf"),
+              "{\\rtf1\\ansi\\ansicpg936 \\'d6\\'d0\\'ce\\'c4\\par t\\-wo{\\pict\\wmetafile8 0100}}");
     const QString b = write(QStringLiteral("b.txt"), "plain 休息");
     QString out;
     QString err;
@@ -84,9 +85,11 @@ void TestRtfCommands::rewriteWritesWhatANoteWouldStore()
 {
     const QByteArray png = QByteArray::fromBase64(
         "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAIAAACQd1PeAAAADElEQVQI12P4z8AAAAMBAQAY3Y2wAAAAAElFTkSuQmCC");
-    const QString file = write(QStringLiteral("o.rtf"),
-                               "{\\rtf1 x{\\object\\objemb\\objw20\\objh20{\\*\\objclass Paint}{\\*\\objdata 01020304}"
-                               "{\\result{\\pict\\pngblip " + png.toHex() + "}}}y}");
+    const QString file =
+        write(QStringLiteral("o.rtf"),
+              "{\\rtf1 x{\\object\\objemb\\objw20\\objh20{\\*\\objclass Paint}{\\*\\objdata 01020304}"
+              "{\\result{\\pict\\pngblip " +
+                  png.toHex() + "}}}y}");
     QByteArray bytes;
     QBuffer out(&bytes);
     out.open(QIODevice::WriteOnly);
@@ -94,9 +97,10 @@ void TestRtfCommands::rewriteWritesWhatANoteWouldStore()
     QTextStream e(&err);
     QCOMPARE(runRtfRewrite(file, out, e), 0);
     QVERIFY2(bytes.startsWith("{\\rtf1"), bytes.constData());
-    QVERIFY2(bytes.contains("{\\object\\objemb\\objw20\\objh20{\\*\\objclass Paint}{\\*\\objdata\r\n01020304\r\n}"
-                            "{\\result {\\pict\\pngblip"),
-             bytes.constData());
+    QVERIFY2(
+        bytes.contains("{\\object\\objemb\\objw20\\objh20{\\*\\objclass Paint}{\\*\\objdata\r\n01020304\r\n}"
+                       "{\\result {\\pict\\pngblip"),
+        bytes.constData());
     QCOMPARE(runRtfRewrite(m_dir.filePath(QStringLiteral("none.rtf")), out, e), 2);
     QVERIFY(err.contains(QStringLiteral("none.rtf")));
 }

@@ -1,13 +1,13 @@
 // The alarm editor and the start-up reminder editor: layout, loading, the
 // display controls over the grid, the buttons and saving.
-#include "ScriptedDialogs.h"
+#include "AlarmListEditor.h"
+#include "DataModule.h"
 #include "Dialogs.h"
 #include "ReminderDb.h"
-#include "DataModule.h"
+#include "ScriptedDialogs.h"
 #include "StartupReminderEditor.h"
-#include "AlarmListEditor.h"
-#include "TimeSource.h"
 #include "StringGrid.h"
+#include "TimeSource.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -77,7 +77,8 @@ private slots:
         AlarmListEditor w;
         QCOMPARE(w.windowTitle(), QStringLiteral("闹钟设置"));
         QCOMPARE(w.size(), QSize(661, 467));
-        QCOMPARE(headers(w.m_grid), (QStringList{"序号", "定时时间", "提示消息", "播放文件", "类型", "启用标志"}));
+        QCOMPARE(headers(w.m_grid),
+                 (QStringList{"序号", "定时时间", "提示消息", "播放文件", "类型", "启用标志"}));
         QCOMPARE(widths(w.m_grid), (QList<int>{32, 96, 146, 185, 77, 67}));
         QCOMPARE(w.m_grid->gridRowCount(), 13);
         QVERIFY(!w.m_grid->sum());
@@ -370,8 +371,8 @@ private slots:
         w.m_enableAllButton->click(); // "全部启用" then "存盘退出": every saved row enabled
         w.m_saveButton->click();
         QVERIFY(!w.isVisible());
-        QCOMPARE(f->rows(QStringLiteral("bwsz")), (QStringList{"1|2026-12-25|圣诞|0|1", "2|2026-03-01|坏日期|1|1",
-                                                                "3|2026-03-01|new|0|1"}));
+        QCOMPARE(f->rows(QStringLiteral("bwsz")),
+                 (QStringList{"1|2026-12-25|圣诞|0|1", "2|2026-03-01|坏日期|1|1", "3|2026-03-01|new|0|1"}));
     }
 
     void reminderEditorPicksTodayForAnEmptyDate()

@@ -12,6 +12,7 @@
 #include "RichTextCommands.h"
 #include "RichTextObjects.h"
 #include "ScriptedDialogs.h"
+#include "TestHome.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,7 +38,7 @@ namespace {
 // A window hosting the commands the way the notebook and the work log do.
 struct Host
 {
-    QTemporaryDir home;
+    TestHome home;
     QWidget window;
     QWidget* container;
     QToolButton* saveButton;
@@ -49,7 +50,6 @@ struct Host
 
     Host()
     {
-        setProgramHome(home.path());
         container = new QWidget(&window);
         saveButton = new QToolButton(&window);
         findButton = new QToolButton(&window);
@@ -69,9 +69,8 @@ struct Host
         window.resize(600, 400);
         window.show();
     }
-    ~Host() { setProgramHome(QString()); }
 
-    QString file(const QString& name) const { return home.filePath(name); }
+    QString file(const QString& name) const { return home.path(name); }
     void write(const QString& name, const QByteArray& bytes) const
     {
         QFile f(file(name));
@@ -787,7 +786,7 @@ void TestRichText::insertObjectPictureOrFile()
     QTest::mouseDClick(h.editor->viewport(), Qt::LeftButton, {}, onName);
     QCOMPARE(opened.size(), 1);
     QCOMPARE(QFileInfo(opened[0]).fileName(), QStringLiteral("报告 1.txt"));
-    QVERIFY(!opened[0].startsWith(h.home.path()));
+    QVERIFY(!opened[0].startsWith(h.home.folder()));
     QCOMPARE(openedBytes, QByteArray("plain text"));
     c.setPosition(text.indexOf(QChar::ObjectReplacementCharacter, 1));
     QTextCursor afterIcon = c;

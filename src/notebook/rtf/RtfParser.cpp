@@ -443,7 +443,7 @@ bool RtfParser::onDestinationWord(RtfKeyword keyword, bool starred)
             skipCurrentGroup();
             return true;
         }
-        s.dest = keyword == K::objclass ? Dest::ObjectClass
+        s.dest = keyword == K::objclass  ? Dest::ObjectClass
                  : keyword == K::objname ? Dest::ObjectName
                                          : Dest::ObjectData;
         m_objectHexHigh = -1;

@@ -78,12 +78,12 @@ private:
         ObjectClass,      // {\*\objclass ...} of an \object
         ObjectName,       // {\*\objname ...}
         ObjectData,       // {\*\objdata ...}
-        FieldInst,  // field instruction, read for hyperlinks
-        ListMarker, // \pntext, \listtext: the marker of a list paragraph
-        PnProps,    // {\*\pn ...}: list properties of the paragraph
-        ShapeInst,  // shape properties: nothing but the text box \shptxt is read
-        Upr,        // {\upr{ansi}{\*\ud{unicode}}}: only the \ud part is read
-        TableProps, // {\*\nesttableprops ...}: row definition and \nestrow
+        FieldInst,        // field instruction, read for hyperlinks
+        ListMarker,       // \pntext, \listtext: the marker of a list paragraph
+        PnProps,          // {\*\pn ...}: list properties of the paragraph
+        ShapeInst,        // shape properties: nothing but the text box \shptxt is read
+        Upr,              // {\upr{ansi}{\*\ud{unicode}}}: only the \ud part is read
+        TableProps,       // {\*\nesttableprops ...}: row definition and \nestrow
     };
 
     struct State

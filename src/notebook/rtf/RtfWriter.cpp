@@ -843,7 +843,8 @@ void Writer::literal(char c)
 
 int Writer::fontIndex(const QTextCharFormat& f)
 {
-    const int charset = f.hasProperty(RtfImageFormat::FontCharset) ? f.intProperty(RtfImageFormat::FontCharset) : -1;
+    const int charset =
+        f.hasProperty(RtfImageFormat::FontCharset) ? f.intProperty(RtfImageFormat::FontCharset) : -1;
     return fontIndex(effectiveFamily(f, m_defaultFont), charset == 2 ? -1 : charset);
 }
 
