@@ -50,7 +50,7 @@ StringGrid::StringGrid(QWidget* parent)
     m_deleteRow = m_menu->addAction(QStringLiteral("删除当前行"), this, [this] { deleteCurrentRow(); });
     m_clearTable = m_menu->addAction(QStringLiteral("清空表格"), this, [this] { clearTable(); });
 
-    connect(m_model, &StringGridModel::dispCtrlChanged, this, [this](QWidget* old, QWidget* now) {
+    connect(m_model, &StringGridModel::overlayControlChanged, this, [this](QWidget* old, QWidget* now) {
         releaseControl(old);
         takeControl(now);
     });
@@ -108,7 +108,7 @@ void StringGrid::releaseControl(QWidget* control)
         return;
     // Still in use by another column: keep it.
     for (int i = 0; i < m_model->columns().count(); ++i)
-        if (m_model->columns()[i].dispCtrl() == control)
+        if (m_model->columns()[i].overlayControl() == control)
             return;
     control->removeEventFilter(this);
     for (QWidget* child : control->findChildren<QWidget*>())
@@ -173,9 +173,9 @@ void StringGrid::click()
     if (m_model->isSumRow(row))
         return;
     const GridColumn* column = m_model->columns().find(col);
-    if (!column || column->readOnly() || !column->dispCtrl() || !isVisible())
+    if (!column || column->readOnly() || !column->overlayControl() || !isVisible())
         return;
-    QWidget* control = column->dispCtrl();
+    QWidget* control = column->overlayControl();
     const QModelIndex index = m_model->index(row - StringGridModel::FixedRows, col);
     scrollTo(index);
     const QRect cell = visualRect(index);
@@ -187,7 +187,7 @@ void StringGrid::click()
     control->raise();
     control->setFocus(Qt::OtherFocusReason);
     control->setProperty(TagProperty, 0);
-    emit dispCtrlEnter(control);
+    emit overlayControlEnter(control);
 }
 
 // ---- moves ----------------------------------------------------------------------

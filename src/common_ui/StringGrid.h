@@ -16,8 +16,8 @@ class QMenu;
 // current cell instead of the in-place editor. The cells and their rules live
 // in StringGridModel; this class shows them and handles the user's moves.
 //
-// Display controls: the grid lays a column's DispCtrl over the current cell
-// each time the user arrives there, focuses it and emits DispCtrlEnter (the
+// Display controls: the grid lays a column's overlay control over the current cell
+// each time the user arrives there, focuses it and emits overlayControlEnter (the
 // window then loads the cell's text into it). Tab or Enter in the control
 // moves on to the next cell (Enter also hides it); leaving it otherwise hides
 // it where it is. A control's "tag" property is 1 while it is being left with
@@ -76,7 +76,7 @@ public:
 
 signals:
     // A display control was laid over the current cell and focused.
-    void dispCtrlEnter(QWidget* control);
+    void overlayControlEnter(QWidget* control);
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;

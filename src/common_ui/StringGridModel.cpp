@@ -33,13 +33,13 @@ double boundValue(const QString& text)
 
 GridColumn::~GridColumn()
 {
-    if (m_dispCtrl && m_owner && m_owner->Grid())
-        emit m_owner->Grid()->dispCtrlChanged(m_dispCtrl, nullptr);
+    if (m_overlayControl && m_owner && m_owner->Grid())
+        emit m_owner->Grid()->overlayControlChanged(m_overlayControl, nullptr);
 }
 
 void GridColumn::assign(const GridColumn& other)
 {
-    setDispCtrl(other.m_dispCtrl);
+    setOverlayControl(other.m_overlayControl);
     m_sum = other.m_sum;
     m_dataType = other.m_dataType;
     setCaption(other.m_caption);
@@ -53,16 +53,16 @@ int GridColumn::index() const
     return m_owner ? m_owner->indexOf(this) : -1;
 }
 
-void GridColumn::setDispCtrl(QWidget* control)
+void GridColumn::setOverlayControl(QWidget* control)
 {
-    QWidget* old = m_dispCtrl;
+    QWidget* old = m_overlayControl;
     if (old == control)
         return;
-    m_dispCtrl = control;
+    m_overlayControl = control;
     if (control)
         control->hide();
     if (m_owner && m_owner->Grid())
-        emit m_owner->Grid()->dispCtrlChanged(old, control);
+        emit m_owner->Grid()->overlayControlChanged(old, control);
 }
 
 void GridColumn::setDataType(CellType type)
@@ -398,8 +398,8 @@ bool StringGridModel::validateCellOnLeave()
     const GridColumn* c = m_columns.find(m_col);
     if (!c)
         return true;
-    if (c->dispCtrl())
-        c->dispCtrl()->hide();
+    if (c->overlayControl())
+        c->overlayControl()->hide();
     const QString text = cell(m_col, m_row);
     if (c->readOnly() || text.isEmpty())
         return true;
@@ -442,7 +442,7 @@ bool StringGridModel::canEditInPlace(int col, int row) const
     if (isSumRow(row) || row < FixedRows)
         return false;
     const GridColumn* c = m_columns.find(col);
-    return !c || (!c->readOnly() && !c->dispCtrl());
+    return !c || (!c->readOnly() && !c->overlayControl());
 }
 
 // ---- QAbstractTableModel --------------------------------------------------------

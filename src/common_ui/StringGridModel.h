@@ -29,8 +29,8 @@ public:
     // Copies every property (not the owner).
     void assign(const GridColumn& other);
 
-    QWidget* dispCtrl() const { return m_dispCtrl; }
-    void setDispCtrl(QWidget* control);
+    QWidget* overlayControl() const { return m_overlayControl; }
+    void setOverlayControl(QWidget* control);
     bool sum() const { return m_sum; }
     void setSum(bool sum) { m_sum = sum; }
     CellType dataType() const { return m_dataType; }
@@ -55,7 +55,7 @@ private:
     bool acceptBound(const QString& value, QString* stored) const;
 
     GridColumns* m_owner = nullptr;
-    QPointer<QWidget> m_dispCtrl;
+    QPointer<QWidget> m_overlayControl;
     bool m_sum = false;
     CellType m_dataType = CellType::String;
     QString m_caption;
@@ -174,7 +174,7 @@ signals:
     // A sum could not be formed: the grid takes the focus back.
     void editAborted();
     // A column's display control was replaced (old may be null, now may be null).
-    void dispCtrlChanged(QWidget* old, QWidget* now);
+    void overlayControlChanged(QWidget* old, QWidget* now);
 
 private:
     friend class GridColumn;

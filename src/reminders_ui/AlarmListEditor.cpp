@@ -48,7 +48,7 @@ AlarmListEditor::AlarmListEditor(QWidget* parent)
     for (int i = 0; i < Count; ++i) {
         GridColumn& c = m_grid->columns().add();
         c.setCaption(QString::fromUtf8(captions[i]));
-        c.setDispCtrl(controls[i]);
+        c.setOverlayControl(controls[i]);
         m_grid->setColWidth(i, widths[i]);
     }
 

@@ -99,7 +99,7 @@ ReminderListEditor::ReminderListEditor(QWidget* parent, const QString& caption, 
     connect(m_clearButton, &QPushButton::clicked, this, &ReminderListEditor::clearList);
     connect(m_kindList, &QComboBox::activated, this, &ReminderListEditor::kindChosen);
     connect(m_stateList, &QComboBox::activated, this, &ReminderListEditor::stateChosen);
-    connect(m_grid, &StringGrid::dispCtrlEnter, this, &ReminderListEditor::onControlLaidOver);
+    connect(m_grid, &StringGrid::overlayControlEnter, this, &ReminderListEditor::onControlLaidOver);
 }
 
 void ReminderListEditor::showEvent(QShowEvent* event)

@@ -35,8 +35,8 @@ struct Window
         sg->setSum(false);
         for (int i = 0; i < 4; ++i)
             sg->columns().add();
-        sg->columns()[1].setDispCtrl(cb);
-        sg->columns()[2].setDispCtrl(dt);
+        sg->columns()[1].setOverlayControl(cb);
+        sg->columns()[2].setOverlayControl(dt);
         sg->columns()[3].setDataType(CellType::Integer);
         w.show();
         w.activateWindow();
@@ -62,7 +62,7 @@ private slots:
     void displayControlIsLaidOverTheCurrentCell()
     {
         Window win;
-        QSignalSpy entered(win.sg, &StringGrid::dispCtrlEnter);
+        QSignalSpy entered(win.sg, &StringGrid::overlayControlEnter);
         QVERIFY(win.cb->isHidden()); // hidden when assigned
         win.click(1, 2);
         QCOMPARE(win.sg->currentCol(), 1);
@@ -204,7 +204,7 @@ private slots:
     {
         Window win;
         QComboBox other(&win.w);
-        win.sg->columns()[1].setDispCtrl(&other);
+        win.sg->columns()[1].setOverlayControl(&other);
         win.cb->show();
         win.cb->setFocus();
         QTRY_VERIFY(win.cb->hasFocus());
