@@ -33,6 +33,7 @@ public:
 
     QLineEdit* keywordEdit() const { return m_keyword; }
     CategoryBox* majorBox() const { return m_major; }
+    QCheckBox* majorCheck() const { return m_byMajor; }
     QCheckBox* minorCheck() const { return m_byMinor; }
     CategoryBox* minorBox() const { return m_minor; }
     QCheckBox* fromCheck() const { return m_byFrom; }
