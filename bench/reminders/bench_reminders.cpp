@@ -45,7 +45,7 @@ void fillAlarms(LocalDb& db)
 
 Alarms::Actions silent()
 {
-    return {[](const QString&) {}, [](const QString&) {}};
+    return {[](const QString&) {}, [](const QString&) {}, [](const QString&) {}};
 }
 } // namespace
 
