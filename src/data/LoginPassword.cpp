@@ -2,6 +2,7 @@
 
 #include "LocalDb.h"
 #include "Query.h"
+#include "Tables.h"
 #include "UserError.h"
 
 #include <sodium.h>
@@ -53,21 +54,21 @@ LoginLogic::Result LoginLogic::attempt(QString* typed, QString* error)
         return Result::TooManyAttempts;
     try {
         Query q(m_db);
-        q.openTable(QStringLiteral("reg_pswd"));
+        q.openTable(storedName(LoginPasswordTable::Name));
         if (q.isEmpty()) {
             // The first login on an empty table sets the password.
             q.append();
-            q.setValue(QStringLiteral("password"), LoginPassword::hash(*typed));
+            q.setValue(storedName(LoginPasswordTable::Password), LoginPassword::hash(*typed));
             q.post();
             return Result::Success;
         }
         q.first();
-        const QString stored = q.field(QStringLiteral("password")).asString();
+        const QString stored = q.field(storedName(LoginPasswordTable::Password)).asString();
         if (!LoginPassword::verify(stored, *typed))
             return Result::WrongPassword;
         if (!LoginPassword::isHash(stored)) {
             q.edit();
-            q.setValue(QStringLiteral("password"), LoginPassword::hash(*typed));
+            q.setValue(storedName(LoginPasswordTable::Password), LoginPassword::hash(*typed));
             q.post();
         }
         return Result::Success;
@@ -90,12 +91,12 @@ Result change(LocalDb& db, const QString& current, const QString& oldTyped, QStr
     *newPassword = newPassword->trimmed();
     try {
         Query q(db);
-        q.openTable(QStringLiteral("reg_pswd"));
+        q.openTable(storedName(LoginPasswordTable::Name));
         if (q.isEmpty())
             q.append();
         else
             q.edit();
-        q.setValue(QStringLiteral("password"), LoginPassword::hash(*newPassword));
+        q.setValue(storedName(LoginPasswordTable::Password), LoginPassword::hash(*newPassword));
         q.post();
         return Result::Success;
     } catch (const UserError& e) {
