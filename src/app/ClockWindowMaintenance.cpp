@@ -32,35 +32,35 @@ void ClockWindow::compactDatabase()
     QString error;
     bool done = false;
     bool reconnected = true;
-    // The database is offline meanwhile: no synchronisation either.
-    const bool syncing = m_sync->timer().isActive();
-    m_sync->timer().stop();
-    m_alarms->pauseWhile([&] {
-        try {
+    // The database is offline meanwhile: no alarm checks, no synchronisation.
+    m_sync->pauseTimedRunsWhile([&] {
+        m_alarms->pauseWhile([&] {
+            try {
+                if (!dm)
+                    throw UserError(QStringLiteral("数据库未连接!"));
+                const QString file = dm->databaseFile();
+                const QString key = dm->databasePassword;
+                dm->disconnect();
+                BackgroundWork::run([&] { Compaction::compact(file, key); });
+                done = true;
+            } catch (const UserError& e) {
+                error = e.message();
+            }
             if (!dm)
-                throw UserError(QStringLiteral("数据库未连接!"));
-            const QString file = dm->databaseFile();
-            const QString key = dm->databasePassword;
-            dm->disconnect();
-            BackgroundWork::run([&] { Compaction::compact(file, key); });
-            done = true;
-        } catch (const UserError& e) {
-            error = e.message();
-        }
-        if (!dm)
-            return;
-        try {
-            dm->connect(); // rebuilt from the settings file
-        } catch (const UserError& e) {
-            reconnected = false;
-            Ui::warning(QStringLiteral("数据库连接失败!\r") + e.message(), this);
-        }
+                return;
+            try {
+                dm->connect(); // rebuilt from the settings file
+            } catch (const UserError& e) {
+                reconnected = false;
+                Ui::warning(QStringLiteral("数据库连接失败!\r") + e.message(), this);
+            }
+        });
     });
-    // Without a connection there is nothing to check alarms against.
-    if (!reconnected)
+    // Without a connection there is nothing to check alarms against, nor to send.
+    if (!reconnected) {
         m_alarms->stop();
-    else if (syncing)
-        m_sync->timer().start();
+        m_sync->stopTimedRuns();
+    }
     if (done)
         Ui::info(QStringLiteral("数据库压缩完毕!"), this);
     else

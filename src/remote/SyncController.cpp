@@ -28,6 +28,21 @@ void SyncController::stopTimedRuns()
     m_timer->stop();
 }
 
+void SyncController::pauseTimedRunsWhile(const std::function<void()>& work)
+{
+    const bool wasActive = m_timer->isActive();
+    m_timer->stop();
+    try {
+        work();
+    } catch (...) {
+        if (wasActive)
+            m_timer->start();
+        throw;
+    }
+    if (wasActive)
+        m_timer->start();
+}
+
 void SyncController::runTimed()
 {
     m_timer->stop();

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QTimer;
 class RemoteWorker;
@@ -36,6 +37,9 @@ public:
     // The timer stopped, and a timed run still under way does not arm it again.
     void stopTimedRuns();
     QTimer& timer() const { return *m_timer; }
+    // Runs work with the timed runs held (the database is offline meanwhile);
+    // the timer goes on as it was afterwards, however work ends.
+    void pauseTimedRunsWhile(const std::function<void()>& work);
     // The timer's tick: a timed run, or, while another run is in progress,
     // the timer armed again for a period.
     void runTimed();
