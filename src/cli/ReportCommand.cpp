@@ -123,8 +123,15 @@ int runReport(const ReportOptions& o, LocalDb& db, QTextStream& out, QTextStream
         const QString user = WorkLogStore(db).userFlag();
         const ReportData data = o.items ? WorkLogReport::projectItems(db, o.filter, user)
                                         : WorkLogReport::days(db, o.filter, user);
-        Reports::ReportDocument doc(tmpl, data, file);
-        const QStringList written = Reports::exportReport(doc, data, o.outFile);
+        QStringList written;
+        if (Reports::writesRows(*Reports::exportFormatOf(o.outFile))) {
+            // A spreadsheet or text file is the rows themselves: no document is built for it.
+            Reports::checkTemplate(tmpl, data, file);
+            written = Reports::exportRows(data, o.outFile);
+        } else {
+            Reports::ReportDocument doc(tmpl, data, file);
+            written = Reports::exportReport(doc, data, o.outFile);
+        }
         for (const QString& w : written)
             out << w << '\n';
         return 0;

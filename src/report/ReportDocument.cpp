@@ -6,9 +6,16 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QSet>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextTable>
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <kainjow/mustache.hpp>
+#include <map>
+#include <vector>
 
 namespace mst = kainjow::mustache;
 
@@ -35,6 +42,8 @@ constexpr char16_t TotalName[] = u"total";
 constexpr char16_t PageName[] = u"page";
 constexpr char16_t PagesName[] = u"pages";
 constexpr char16_t DaysName[] = u"days";
+constexpr char16_t TitleName[] = u"title";
+constexpr char16_t DateName[] = u"date";
 
 QString n(const char16_t* s)
 {
@@ -116,8 +125,11 @@ QStringList templateNames(const ReportData& data)
           << days + QLatin1Char('/') + n(HoursName) << days + QLatin1Char('/') + n(ItemsName);
     addRow(days + QLatin1Char('/') + n(ItemsName) + QLatin1Char('/'));
     const QString w = n(WeekName) + QLatin1Char('/');
-    paths << n(WeekName) << w + n(ColumnsName) << w + n(ColumnsName) + QLatin1Char('/') + n(NameName)
-          << w + n(RowsName) << w + n(RowsName) + QLatin1Char('/') + key.project
+    paths << n(WeekName) << w + n(TitleName) << w + n(ColumnsName)
+          << w + n(ColumnsName) + QLatin1Char('/') + n(NameName)
+          << w + n(ColumnsName) + QLatin1Char('/') + n(DateName)
+          << w + n(ColumnsName) + QLatin1Char('/') + n(WeekdayName) << w + n(RowsName)
+          << w + n(RowsName) + QLatin1Char('/') + key.project
           << w + n(RowsName) + QLatin1Char('/') + n(CellsName)
           << w + n(RowsName) + QLatin1Char('/') + n(CellsName) + QLatin1Char('/') + n(HoursName)
           << w + n(RowsName) + QLatin1Char('/') + n(TotalName) << w + n(TotalsName)
@@ -236,11 +248,17 @@ void checkText(const QString& text, int firstLine, const QSet<QString>& names, c
 
 QSet<QString> nameSet(const ReportData& data, bool page)
 {
-    const QStringList list = templateNames(data);
-    QSet<QString> names(list.begin(), list.end());
-    if (page)
-        names << n(PageName) << n(PagesName);
-    return names;
+    QStringList list = templateNames(data);
+    if (page) {
+        // The header and footer see the single values only: no section, no list.
+        list.removeIf([](const QString& name) {
+            return name.contains(QLatin1Char('/')) ||
+                   QList<QString>{n(RowsName), n(ByProjectName), n(ByDayName), n(PeopleName), n(WeekName)}
+                       .contains(name);
+        });
+        list << n(PageName) << n(PagesName);
+    }
+    return QSet<QString>(list.begin(), list.end());
 }
 } // namespace
 
@@ -261,12 +279,95 @@ void checkTemplate(const ReportTemplate& tmpl, const ReportData& data, const QSt
     checkText(tmpl.body, tmpl.bodyLine, nameSet(data, false), file);
 }
 
-struct ReportDocument::Context
+namespace detail {
+// Everything a template sees over one report's data, built once. Each row is
+// one object in "rows"; the groups' item lists hold stand-ins that the render
+// context maps back to that object, so a row is stored once however many
+// sections list it.
+struct TemplateData
 {
-    mst::data root;
+    mst::data root{mst::data::type::object};
+    // The top-level single values (no lists), which the header and footer see.
+    mst::data singles{mst::data::type::object};
+
+    // A list of stand-ins and the rows (indexes into "rows") they stand for.
+    struct SharedList
+    {
+        std::uintptr_t begin = 0, end = 0;
+        std::vector<int> rows;
+    };
+    std::vector<SharedList> shared; // sorted by begin
+    const mst::list* rows = nullptr;
+
+    // The row a stand-in stands for; any other data as it is.
+    const mst::data* resolve(const mst::data* d) const
+    {
+        const auto at = reinterpret_cast<std::uintptr_t>(d);
+        auto it = std::upper_bound(shared.begin(), shared.end(), at,
+                                   [](std::uintptr_t a, const SharedList& l) { return a < l.begin; });
+        if (it == shared.begin())
+            return d;
+        --it;
+        if (at >= it->end)
+            return d;
+        return &(*rows)[std::size_t(it->rows[(at - it->begin) / sizeof(mst::data)])];
+    }
 };
+} // namespace detail
+
+struct ReportDocument::Context : detail::TemplateData
+{};
 
 namespace {
+using detail::TemplateData;
+
+// Name lookup as mustache defines it (innermost scope first, dotted names),
+// with the groups' stand-ins read as the rows they stand for.
+class SharedRowsContext final : public mst::basic_context<std::string>
+{
+public:
+    explicit SharedRowsContext(const TemplateData& data) : m_data(data) { m_scopes.push_back(&data.root); }
+    void push(const mst::data* d) override { m_scopes.insert(m_scopes.begin(), m_data.resolve(d)); }
+    void pop() override { m_scopes.erase(m_scopes.begin()); }
+    const mst::data* get(const std::string& name) const override
+    {
+        if (name == ".")
+            return m_scopes.front();
+        std::vector<std::string> parts;
+        std::string::size_type from = 0;
+        while (true) {
+            const auto dot = name.find('.', from);
+            parts.push_back(name.substr(from, dot == std::string::npos ? std::string::npos : dot - from));
+            if (dot == std::string::npos)
+                break;
+            from = dot + 1;
+        }
+        for (const mst::data* scope : m_scopes) {
+            const mst::data* var = scope;
+            for (const std::string& part : parts) {
+                var = var->is_object() ? var->get(part) : nullptr;
+                if (!var)
+                    break;
+            }
+            if (var)
+                return var;
+        }
+        return nullptr;
+    }
+    const mst::data* get_partial(const std::string&) const override { return nullptr; }
+
+private:
+    const TemplateData& m_data;
+    std::vector<const mst::data*> m_scopes;
+};
+
+// Adds to `object` a new empty list under `name` and returns it, to be filled in place.
+mst::list& newList(mst::data& object, const QString& name)
+{
+    object.set(u8(name), mst::data(mst::data::type::list));
+    return const_cast<mst::list&>(object.get(u8(name))->list_value());
+}
+
 mst::data rowObject(const QVariantMap& row, const QStringList& names, int index, const QString& dayField)
 {
     mst::data o{mst::data::type::object};
@@ -281,11 +382,10 @@ struct Group
 {
     QString key;
     double hours = 0;
-    mst::data items{mst::data::type::list};
-    int count = 0;
+    std::vector<int> rows; // indexes into the report's rows
 };
 
-// Groups in order of first appearance, or sorted by key when `sorted`.
+// Groups in order of first appearance.
 class Groups
 {
 public:
@@ -294,7 +394,7 @@ public:
         auto it = m_index.find(key);
         if (it == m_index.end()) {
             it = m_index.insert(key, m_groups.size());
-            m_groups.push_back(Group{key});
+            m_groups.push_back(Group{key, 0, {}});
         }
         return m_groups[*it];
     }
@@ -304,151 +404,222 @@ private:
     QHash<QString, qsizetype> m_index;
     std::vector<Group> m_groups;
 };
-} // namespace
 
-namespace {
-// Everything a template sees: the rows, their groups, totals and the week grid.
-mst::data templateContext(const ReportData& data)
+QDate dayOf(const QString& text)
+{
+    return QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+}
+
+// One calendar week (Monday..Sunday) of hours: project -> hours per day.
+struct Week
+{
+    QHash<QString, std::array<double, 7>> hours;
+    QStringList projects; // in order of first appearance
+};
+
+// The week grids: one per calendar week that has hours, titled with the
+// week's range, its columns the week's days, rows the projects, with totals
+// per day, per project and for the week.
+void addWeeks(mst::data& root, const std::map<QDate, Week>& weeks, const QString& projectField)
+{
+    static const char16_t* const dayNames[] = {u"星期一", u"星期二", u"星期三", u"星期四",
+                                               u"星期五", u"星期六", u"星期日"};
+    mst::list& list = newList(root, n(WeekName));
+    for (const auto& [monday, week] : weeks) {
+        mst::data w{mst::data::type::object};
+        w.set(u8(n(TitleName)), u8(monday.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("至") +
+                                   monday.addDays(6).toString(QStringLiteral("yyyy-MM-dd"))));
+        mst::list& columns = newList(w, n(ColumnsName));
+        for (int i = 0; i < 7; ++i) {
+            const QDate d = monday.addDays(i);
+            mst::data c{mst::data::type::object};
+            c.set(u8(n(NameName)), u8(d.toString(QStringLiteral("MM-dd ")) + n(dayNames[i])));
+            c.set(u8(n(DateName)), u8(d.toString(QStringLiteral("yyyy-MM-dd"))));
+            c.set(u8(n(WeekdayName)), u8(n(dayNames[i])));
+            columns.push_back(std::move(c));
+        }
+        mst::list& rows = newList(w, n(RowsName));
+        std::array<double, 7> columnTotals{};
+        double weekTotal = 0;
+        for (const QString& p : week.projects) {
+            const std::array<double, 7> hours = week.hours.value(p);
+            mst::data r{mst::data::type::object};
+            r.set(u8(projectField), u8(p));
+            mst::list& cells = newList(r, n(CellsName));
+            double rowTotal = 0;
+            for (int i = 0; i < 7; ++i) {
+                cells.push_back(mst::data(
+                    u8(n(HoursName)), mst::data(hours[i] == 0 ? std::string() : u8(hoursText(hours[i])))));
+                rowTotal += hours[i];
+                columnTotals[i] += hours[i];
+            }
+            weekTotal += rowTotal;
+            r.set(u8(n(TotalName)), u8(hoursText(rowTotal)));
+            rows.push_back(std::move(r));
+        }
+        mst::list& totals = newList(w, n(TotalsName));
+        for (double h : columnTotals)
+            totals.push_back(mst::data(u8(n(HoursName)), mst::data(u8(hoursText(h)))));
+        w.set(u8(n(TotalName)), u8(hoursText(weekTotal)));
+        list.push_back(std::move(w));
+    }
+}
+
+// Builds what a template sees: the rows, their groups, totals and the week grids.
+void buildTemplateData(TemplateData& out, const ReportData& data)
 {
     const QStringList names = rowNames(data);
     const ReportData::SectionFields& key = data.sections;
-    mst::data root{mst::data::type::object};
-    mst::data rows{mst::data::type::list};
+    mst::data& root = out.root;
+    mst::list& rows = newList(root, n(RowsName));
+    rows.reserve(std::size_t(data.rows.size()));
     Groups byProject, byDay, people;
-    QHash<QString, QList<double>> week; // project -> hours Monday..Sunday
-    QStringList weekProjects;
+    std::map<QDate, Week> weeks; // by Monday
     double total = 0;
     int index = 0;
     for (const QVariantMap& row : data.rows) {
-        ++index;
-        mst::data o = rowObject(row, names, index, key.day);
+        rows.push_back(rowObject(row, names, index + 1, key.day));
         const double hours = row.value(key.hours).toDouble();
         const QString day = valueText(row.value(key.day));
         const QString project = valueText(row.value(key.project));
         total += hours;
-        for (auto [groups, key] : {std::pair{&byProject, project}, std::pair{&byDay, day},
-                                   std::pair{&people, valueText(row.value(key.person))}}) {
-            Group& g = groups->at(key);
+        for (auto [groups, groupKey] : {std::pair{&byProject, project}, std::pair{&byDay, day},
+                                        std::pair{&people, valueText(row.value(key.person))}}) {
+            Group& g = groups->at(groupKey);
             g.hours += hours;
-            ++g.count;
-            g.items.push_back(o);
+            g.rows.push_back(index);
         }
-        const QDate d = QDate::fromString(day.left(10), QStringLiteral("yyyy-MM-dd"));
+        const QDate d = dayOf(day);
         if (d.isValid() && row.contains(key.hours)) {
-            if (!week.contains(project)) {
-                week.insert(project, QList<double>(7, 0.0));
-                weekProjects << project;
+            Week& w = weeks[d.addDays(1 - d.dayOfWeek())];
+            auto it = w.hours.find(project);
+            if (it == w.hours.end()) {
+                it = w.hours.insert(project, std::array<double, 7>{});
+                w.projects << project;
             }
-            week[project][d.dayOfWeek() - 1] += hours;
+            (*it)[std::size_t(d.dayOfWeek() - 1)] += hours;
         }
-        rows.push_back(std::move(o));
+        ++index;
     }
     // The first row's fields stand at the top level too, for single values
     // every row shares (user, period, day count).
     const QVariantMap first = data.rows.isEmpty() ? QVariantMap() : data.rows.first();
+    const auto single = [&](const QString& name, const QString& value) {
+        root.set(u8(name), u8(value));
+        out.singles.set(u8(name), u8(value));
+    };
     for (const QString& f : names)
-        root.set(u8(f), u8(valueText(first.value(f))));
+        single(f, valueText(first.value(f)));
     if (!data.rows.isEmpty())
-        root.set(u8(n(WeekdayName)), u8(weekdayText(first.value(key.day).toString())));
+        single(n(WeekdayName), weekdayText(first.value(key.day).toString()));
     for (auto it = data.values.constBegin(); it != data.values.constEnd(); ++it)
-        root.set(u8(it.key()), u8(valueText(it.value())));
-    root.set(u8(n(CountName)), u8(QString::number(data.rows.size())));
-    root.set(u8(n(TotalHoursName)), u8(hoursText(total)));
-    root.set(u8(n(RowsName)), rows);
+        single(it.key(), valueText(it.value()));
+    single(n(CountName), QString::number(data.rows.size()));
+    single(n(TotalHoursName), hoursText(total));
 
-    const auto groupList = [&](Groups& groups, const QString& keyName, bool byDay, bool byDayInside) {
-        mst::data list{mst::data::type::list};
+    // A list of stand-ins for the rows `indexes`, recorded for the render context.
+    const auto sharedRows = [&](mst::data& object, const std::vector<int>& indexes) {
+        mst::list& list = newList(object, n(ItemsName));
+        list.reserve(indexes.size());
+        for (std::size_t i = 0; i < indexes.size(); ++i)
+            list.emplace_back(true);
+        if (!list.empty())
+            out.shared.push_back({reinterpret_cast<std::uintptr_t>(list.data()),
+                                  reinterpret_cast<std::uintptr_t>(list.data() + list.size()), indexes});
+    };
+    const auto groupList = [&](const char16_t* listName, Groups& groups, const QString& keyName, bool byDay,
+                               bool byDayInside) {
+        mst::list& list = newList(root, n(listName));
+        list.reserve(groups.all().size()); // the groups' objects stay where they are built
         for (Group& g : groups.all()) {
-            mst::data o{mst::data::type::object};
+            list.push_back(mst::data(mst::data::type::object));
+            mst::data& o = list.back();
             o.set(u8(keyName), u8(g.key));
             if (byDay)
                 o.set(u8(n(WeekdayName)), u8(weekdayText(g.key)));
             o.set(u8(n(HoursName)), u8(hoursText(g.hours)));
-            o.set(u8(n(CountName)), u8(QString::number(g.count)));
+            o.set(u8(n(CountName)), u8(QString::number(g.rows.size())));
             if (byDayInside) {
                 // Each person's entries by day.
                 Groups days;
-                for (const mst::data& item : g.items.list_value()) {
-                    const mst::data* day = item.get(u8(key.day));
-                    days.at(day && day->is_string() ? QString::fromStdString(day->string_value()) : QString())
-                        .items.push_back(item);
-                }
-                mst::data dayList{mst::data::type::list};
+                for (int r : g.rows)
+                    days.at(valueText(data.rows[r].value(key.day))).rows.push_back(r);
+                mst::list& dayList = newList(o, n(DaysName));
                 for (Group& d : days.all()) {
-                    mst::data od{mst::data::type::object};
+                    dayList.push_back(mst::data(mst::data::type::object));
+                    mst::data& od = dayList.back();
                     od.set(u8(key.day), u8(d.key));
                     od.set(u8(n(WeekdayName)), u8(weekdayText(d.key)));
-                    od.set(u8(n(ItemsName)), d.items);
-                    dayList.push_back(od);
+                    sharedRows(od, d.rows);
                 }
-                o.set(u8(n(DaysName)), dayList);
             }
-            o.set(u8(n(ItemsName)), g.items);
-            list.push_back(o);
+            sharedRows(o, g.rows);
         }
-        return list;
     };
     std::sort(byDay.all().begin(), byDay.all().end(),
               [](const Group& a, const Group& b) { return a.key < b.key; });
-    root.set(u8(n(ByProjectName)), groupList(byProject, key.project, false, false));
-    root.set(u8(n(ByDayName)), groupList(byDay, key.day, true, false));
-    root.set(u8(n(PeopleName)), groupList(people, key.person, false, true));
+    groupList(ByProjectName, byProject, key.project, false, false);
+    groupList(ByDayName, byDay, key.day, true, false);
+    groupList(PeopleName, people, key.person, false, true);
+    addWeeks(root, weeks, key.project);
 
-    // The week grid: one row per project, Monday..Sunday, with row and column totals.
-    static const char16_t* const dayNames[] = {u"星期一", u"星期二", u"星期三", u"星期四",
-                                               u"星期五", u"星期六", u"星期日"};
-    mst::data weekData{mst::data::type::object};
-    mst::data columns{mst::data::type::list};
-    for (const char16_t* d : dayNames)
-        columns.push_back(mst::data(u8(n(NameName)), mst::data(u8(n(d)))));
-    mst::data weekRows{mst::data::type::list};
-    QList<double> columnTotals(7, 0.0);
-    double weekTotal = 0;
-    for (const QString& p : weekProjects) {
-        mst::data r{mst::data::type::object};
-        r.set(u8(key.project), u8(p));
-        mst::data cells{mst::data::type::list};
-        double rowTotal = 0;
-        for (int i = 0; i < 7; ++i) {
-            const double h = week[p][i];
-            cells.push_back(
-                mst::data(u8(n(HoursName)), mst::data(h == 0 ? std::string() : u8(hoursText(h)))));
-            rowTotal += h;
-            columnTotals[i] += h;
-        }
-        weekTotal += rowTotal;
-        r.set(u8(n(CellsName)), cells);
-        r.set(u8(n(TotalName)), u8(hoursText(rowTotal)));
-        weekRows.push_back(r);
-    }
-    mst::data totals{mst::data::type::list};
-    for (double h : columnTotals)
-        totals.push_back(mst::data(u8(n(HoursName)), mst::data(u8(hoursText(h)))));
-    weekData.set(u8(n(ColumnsName)), columns);
-    weekData.set(u8(n(RowsName)), weekRows);
-    weekData.set(u8(n(TotalsName)), totals);
-    weekData.set(u8(n(TotalName)), u8(hoursText(weekTotal)));
-    root.set(u8(n(WeekName)), weekData);
-
-    return root;
+    out.rows = &root.get(u8(n(RowsName)))->list_value();
+    std::sort(out.shared.begin(), out.shared.end(),
+              [](const TemplateData::SharedList& a, const TemplateData::SharedList& b) {
+                  return a.begin < b.begin;
+              });
 }
 
-QString renderText(const ReportTemplate& tmpl, const mst::data& root, const QString& file)
+QString renderText(const ReportTemplate& tmpl, const TemplateData& data, const QString& file)
 {
     mst::mustache body(u8(tmpl.body));
     if (!body.is_valid())
         throw TemplateError(file, tmpl.bodyLine, 0, QString::fromStdString(body.error_message()));
-    QString html = QString::fromStdString(body.render(root));
+    SharedRowsContext context(data);
+    QString html = QString::fromStdString(body.render(context));
     if (!body.is_valid())
         throw TemplateError(file, tmpl.bodyLine, 0, QString::fromStdString(body.error_message()));
     return html;
 }
 } // namespace
 
+namespace {
+bool isHeaderCell(const QTextTableCell& cell)
+{
+    // A <th> cell carries the bold weight on the cell itself; a plain cell only on its text.
+    return cell.format().fontWeight() >= QFont::Bold;
+}
+
+// Every table repeats its header rows at the top of each page: the rows of
+// its <thead>, or else a first row of <th> cells over rows of other cells.
+void repeatTableHeads(QTextFrame& frame)
+{
+    for (QTextFrame* child : frame.childFrames()) {
+        if (auto* table = qobject_cast<QTextTable*>(child);
+            table && table->format().headerRowCount() == 0 && table->rows() > 1) {
+            const auto allHeader = [&](int row) {
+                for (int c = 0; c < table->columns(); ++c)
+                    if (!isHeaderCell(table->cellAt(row, c)))
+                        return false;
+                return true;
+            };
+            if (allHeader(0) && !allHeader(1)) {
+                QTextTableFormat format = table->format();
+                format.setHeaderRowCount(1);
+                table->setFormat(format);
+            }
+        }
+        repeatTableHeads(*child);
+    }
+}
+} // namespace
+
 QString renderBody(const ReportTemplate& tmpl, const ReportData& data, const QString& file)
 {
     checkTemplate(tmpl, data, file);
-    return renderText(tmpl, templateContext(data), file);
+    TemplateData d;
+    buildTemplateData(d, data);
+    return renderText(tmpl, d, file);
 }
 
 ReportDocument::ReportDocument(const ReportTemplate& tmpl, const ReportData& data, const QString& file)
@@ -456,8 +627,8 @@ ReportDocument::ReportDocument(const ReportTemplate& tmpl, const ReportData& dat
       m_layoutDevice(1, 1, QImage::Format_ARGB32_Premultiplied)
 {
     checkTemplate(tmpl, data, file);
-    m_context->root = templateContext(data);
-    m_html = renderText(tmpl, m_context->root, file);
+    buildTemplateData(*m_context, data);
+    m_html = renderText(tmpl, *m_context, file);
 
     m_layoutDevice.setDotsPerMeterX(int(std::lround(LayoutDpi / 0.0254)));
     m_layoutDevice.setDotsPerMeterY(int(std::lround(LayoutDpi / 0.0254)));
@@ -475,6 +646,7 @@ ReportDocument::ReportDocument(const ReportTemplate& tmpl, const ReportData& dat
     m_doc->setDefaultFont(font);
     m_doc->setDocumentMargin(0);
     m_doc->setHtml(m_html);
+    repeatTableHeads(*m_doc->rootFrame());
     paginate(tmpl.page.pageLayout());
 }
 
@@ -484,13 +656,16 @@ QString ReportDocument::pageLine(const QString& line, int page) const
 {
     if (line.isEmpty())
         return line;
-    mst::data d = m_context->root;
-    d.set(u8(n(PageName)), u8(QString::number(page + 1)));
-    d.set(u8(n(PagesName)), u8(QString::number(m_pages)));
+    // The single values and the page numbers: no list is copied or rendered per page.
+    mst::data numbers{mst::data::type::object};
+    numbers.set(u8(n(PageName)), u8(QString::number(page + 1)));
+    numbers.set(u8(n(PagesName)), u8(QString::number(m_pages)));
+    mst::context<std::string> context(&m_context->singles);
+    context.push(&numbers);
     mst::mustache t(u8(line));
     // Header and footer are plain text: no HTML escaping.
     t.set_custom_escape([](const std::string& s) { return s; });
-    return QString::fromStdString(t.render(d));
+    return QString::fromStdString(t.render(context));
 }
 
 QFont ReportDocument::bandFont() const
@@ -563,24 +738,36 @@ void ReportDocument::print(QPagedPaintDevice* device)
     }
 }
 
+QImage ReportDocument::pageImage(int page, double dpi)
+{
+    const QSizeF points = m_layout.fullRectPoints().size();
+    const QSize px(int(std::ceil(points.width() * dpi / 72.0)), int(std::ceil(points.height() * dpi / 72.0)));
+    QImage image(px, QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintPage(painter, page, dpi);
+    painter.end();
+    return image;
+}
+
 QList<QImage> ReportDocument::pageImages(double dpi)
 {
     QList<QImage> images;
-    const QSizeF points = m_layout.fullRectPoints().size();
-    const QSize px(int(std::ceil(points.width() * dpi / 72.0)), int(std::ceil(points.height() * dpi / 72.0)));
-    for (int i = 0; i < m_pages; ++i) {
-        QImage image(px, QImage::Format_RGB32);
-        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        paintPage(painter, i, dpi);
-        painter.end();
-        images.append(image);
-    }
+    for (int i = 0; i < m_pages; ++i)
+        images.append(pageImage(i, dpi));
     return images;
+}
+
+QString ReportDocument::title() const
+{
+    for (QTextBlock b = m_doc->begin(); b.isValid(); b = b.next())
+        if (b.blockFormat().headingLevel() > 0 && !b.text().trimmed().isEmpty())
+            return b.text().trimmed();
+    return QString();
 }
 
 } // namespace Reports

@@ -48,8 +48,12 @@ public:
     void paintPage(QPainter& painter, int page, double dpi);
     // Prints every page on the device with its own page layout.
     void print(QPagedPaintDevice* device);
+    // Page `page` (0-based) as a white image at `dpi`.
+    QImage pageImage(int page, double dpi);
     // Every page as a white image at `dpi`.
     QList<QImage> pageImages(double dpi);
+    // The text of the report's first heading; empty when it has none.
+    QString title() const;
 
     // The single values the header and footer see, rendered for one page.
     QString pageLine(const QString& line, int page) const;

@@ -6,10 +6,15 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
+#include <QImageWriter>
 #include <QPdfWriter>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 #include <QTextDocumentWriter>
+#include <algorithm>
+#include <cmath>
+#include <vector>
 #include <xlsxwriter.h>
 
 namespace Reports {
@@ -37,6 +42,8 @@ constexpr Format Formats[] = {
 
 // Cells hold at most this many characters.
 constexpr int MaxCellChars = 32767;
+// The widest column a spreadsheet opens with, in characters.
+constexpr int MaxColumnWidth = 60;
 
 [[noreturn]] void cannotWrite(const QString& file, const QString& why)
 {
@@ -92,6 +99,69 @@ QStringList exportFilters()
     return filters;
 }
 
+namespace {
+// Fonts a browser tries for the report's text, the Song face first.
+constexpr char HtmlFonts[] =
+    "'宋体','SimSun','Noto Serif CJK SC','Source Han Serif SC','AR PL UMing CN','Noto Sans CJK SC',serif";
+
+// The report as a web page: titled, with a list of Chinese fonts a browser can fall back on.
+QByteArray htmlOf(ReportDocument& doc, const QString& file)
+{
+    QTextDocument& d = doc.document();
+    QString title = doc.title();
+    if (title.isEmpty())
+        title = QFileInfo(file).completeBaseName();
+    d.setMetaInformation(QTextDocument::DocumentTitle, title);
+    QString html = d.toHtml();
+    static const QRegularExpression bodyFont(QStringLiteral("(<body style=\"[^\"]*?font-family:)[^;\"]*"));
+    html.replace(bodyFont, QStringLiteral("\\1") + QString::fromUtf8(HtmlFonts));
+    return html.toUtf8();
+}
+
+// Each page as a picture file; TIFF pages compressed.
+QStringList writePictures(ReportDocument& doc, const QPageLayout& layout, ExportFormat format,
+                          const QString& file)
+{
+    doc.paginate(layout);
+    const char* kind = format == ExportFormat::Png ? "png" : format == ExportFormat::Jpeg ? "jpg" : "tif";
+    QStringList written;
+    for (int i = 0; i < doc.pageCount(); ++i) {
+        // One page at a time: a long report never holds all its pictures at once.
+        const QImage page = doc.pageImage(i, PictureDpi);
+        const QString name = pageFileName(file, i);
+        QSaveFile f(name);
+        openSave(f);
+        QImageWriter writer(&f, kind);
+        if (format == ExportFormat::Tiff) {
+            writer.setCompression(1); // LZW
+        }
+        if (!writer.write(format == ExportFormat::Png ? page : page.convertToFormat(QImage::Format_RGB888)))
+            cannotWrite(name, QStringLiteral("图片格式不可用"));
+        commit(f);
+        written << name;
+    }
+    return written;
+}
+} // namespace
+
+bool writesRows(ExportFormat format)
+{
+    return format == ExportFormat::Xlsx || format == ExportFormat::Text;
+}
+
+QStringList exportRows(const ReportData& data, const QString& file)
+{
+    const std::optional<ExportFormat> format = exportFormatOf(file);
+    if (format == ExportFormat::Xlsx)
+        writeXlsx(data, file);
+    else if (format == ExportFormat::Text)
+        writeText(data, file);
+    else
+        throw UserError(
+            QStringLiteral("“%1”不是表格或文本文件:请用 xlsx 或 txt 文件").arg(QFileInfo(file).fileName()));
+    return {file};
+}
+
 QStringList exportReport(ReportDocument& doc, const ReportData& data, const QString& file,
                          const std::optional<QPageLayout>& layout)
 {
@@ -99,6 +169,8 @@ QStringList exportReport(ReportDocument& doc, const ReportData& data, const QStr
     if (!format)
         throw UserError(QStringLiteral("不能导出为“%1”:请用 pdf、html、odt、txt、xlsx、png、jpg 或 tif 文件")
                             .arg(QFileInfo(file).fileName()));
+    if (writesRows(*format))
+        return exportRows(data, file);
     const QPageLayout pageLayout = layout ? *layout : doc.reportTemplate().page.pageLayout();
     switch (*format) {
     case ExportFormat::Pdf: {
@@ -107,7 +179,8 @@ QStringList exportReport(ReportDocument& doc, const ReportData& data, const QStr
         {
             QPdfWriter pdf(&f);
             pdf.setCreator(QStringLiteral("岫禾桌面"));
-            pdf.setTitle(QFileInfo(file).completeBaseName());
+            const QString title = doc.title();
+            pdf.setTitle(title.isEmpty() ? QFileInfo(file).completeBaseName() : title);
             pdf.setResolution(600);
             pdf.setPageLayout(pageLayout);
             doc.print(&pdf);
@@ -116,10 +189,7 @@ QStringList exportReport(ReportDocument& doc, const ReportData& data, const QStr
         return {file};
     }
     case ExportFormat::Html:
-        writeBytes(file, doc.document().toHtml().toUtf8());
-        return {file};
-    case ExportFormat::Text:
-        writeBytes(file, doc.document().toPlainText().toUtf8());
+        writeBytes(file, htmlOf(doc, file));
         return {file};
     case ExportFormat::Odt: {
         // The ODF writer closes its device, which a save file must not be: write to memory first.
@@ -131,43 +201,111 @@ QStringList exportReport(ReportDocument& doc, const ReportData& data, const QStr
         writeBytes(file, buffer.data());
         return {file};
     }
-    case ExportFormat::Xlsx:
-        writeXlsx(data, file);
-        return {file};
     case ExportFormat::Png:
     case ExportFormat::Jpeg:
-    case ExportFormat::Tiff: {
-        doc.paginate(pageLayout);
-        const QList<QImage> pages = doc.pageImages(PictureDpi);
-        const char* kind = *format == ExportFormat::Png    ? "png"
-                           : *format == ExportFormat::Jpeg ? "jpg"
-                                                           : "tif";
-        QStringList written;
-        for (int i = 0; i < pages.size(); ++i) {
-            const QString name = pageFileName(file, i);
-            QSaveFile f(name);
-            openSave(f);
-            if (!pages[i].save(&f, kind))
-                cannotWrite(name, QStringLiteral("图片格式不可用"));
-            commit(f);
-            written << name;
-        }
-        return written;
-    }
+    case ExportFormat::Tiff:
+        return writePictures(doc, pageLayout, *format, file);
+    case ExportFormat::Text:
+    case ExportFormat::Xlsx:
+        break;
     }
     return {};
 }
 
-void writeXlsx(const ReportData& data, const QString& file)
+namespace {
+QStringList columnsOf(const ReportData& data)
 {
     QStringList fields = data.fields;
     if (fields.isEmpty() && !data.rows.isEmpty())
         fields = data.rows.first().keys();
-    // Written beside the target under a temporary name, then moved over it.
-    const QFileInfo info(file);
-    if (info.exists() && !(info.permissions() & QFileDevice::WriteOwner))
-        cannotWrite(file, QStringLiteral("文件是只读的"));
-    QTemporaryFile temp(info.absoluteDir().filePath(QStringLiteral(".quillmesa-XXXXXX.xlsx")));
+    return fields;
+}
+
+// A day written "yyyy-MM-dd" (a text field holding a date), or an invalid date.
+QDate dayValue(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() != QMetaType::QString)
+        return {};
+    const QString s = v.toString();
+    if (s.size() != 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-'))
+        return {};
+    return QDate::fromString(s, QStringLiteral("yyyy-MM-dd"));
+}
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The width of a text in spreadsheet columns: a Chinese character takes two.
+int displayWidth(const QString& s)
+{
+    int width = 0;
+    for (const QChar c : s) {
+        if (c == QLatin1Char('\n'))
+            break; // the first line sets the width
+        width += c.unicode() >= 0x2E80 ? 2 : 1;
+    }
+    return width;
+}
+
+QString cellText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return QString::number(v.toDouble(), 'g', 12);
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return v.toString();
+}
+} // namespace
+
+void writeText(const ReportData& data, const QString& file)
+{
+    const QStringList fields = columnsOf(data);
+    QByteArray out;
+    const auto line = [&](const QStringList& cells) {
+        QString text = cells.join(QLatin1Char('\t'));
+        // One row a line: tabs and line breaks inside a value become spaces.
+        for (QChar& c : text)
+            if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+                c = QLatin1Char(' ');
+        out += text.toUtf8();
+        out += '\n';
+    };
+    QStringList cells;
+    for (const QString& f : fields)
+        cells << data.caption(f);
+    line(cells);
+    for (const QVariantMap& row : data.rows) {
+        cells.clear();
+        for (const QString& f : fields) {
+            QString s = cellText(row.value(f));
+            s.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            cells << s;
+        }
+        line(cells);
+    }
+    writeBytes(file, out);
+}
+
+void writeXlsx(const ReportData& data, const QString& file)
+{
+    const QStringList fields = columnsOf(data);
+    // The workbook is written to a private file first, then saved as every
+    // export is (completely or not at all, with the usual permissions).
+    QTemporaryFile temp(QDir(QDir::tempPath()).filePath(QStringLiteral("quillmesa-XXXXXX.xlsx")));
     if (!temp.open())
         cannotWrite(file, temp.errorString());
     const QByteArray tempName = QFile::encodeName(temp.fileName());
@@ -182,45 +320,72 @@ void writeXlsx(const ReportData& data, const QString& file)
     lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
-    for (int c = 0; c < fields.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), data.caption(fields[c]).toUtf8().constData(), bold);
+    lxw_format* dateFormat = workbook_add_format(book);
+    format_set_num_format(dateFormat, "yyyy-mm-dd");
+    std::vector<int> widths(std::size_t(fields.size()), 0);
+    for (int c = 0; c < fields.size(); ++c) {
+        const QString caption = data.caption(fields[c]);
+        worksheet_write_string(sheet, 0, lxw_col_t(c), caption.toUtf8().constData(), bold);
+        widths[std::size_t(c)] = displayWidth(caption);
+    }
+    worksheet_freeze_panes(sheet, 1, 0);
+    const int hoursColumn = int(fields.indexOf(data.sections.hours));
+    double hoursTotal = 0;
     lxw_row_t r = 1;
     for (const QVariantMap& row : data.rows) {
         for (int c = 0; c < fields.size(); ++c) {
             const QVariant v = row.value(fields[c]);
             if (!v.isValid() || v.isNull())
                 continue;
-            switch (v.typeId()) {
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Double:
-            case QMetaType::Float:
+            int& width = widths[std::size_t(c)];
+            if (isNumber(v)) {
                 worksheet_write_number(sheet, r, lxw_col_t(c), v.toDouble(), nullptr);
-                break;
-            default: {
-                QString s = v.toString();
-                if (s.isEmpty())
-                    break;
-                if (s.size() > MaxCellChars)
-                    s.truncate(MaxCellChars);
-                worksheet_write_string(sheet, r, lxw_col_t(c), s.toUtf8().constData(), nullptr);
+                if (c == hoursColumn)
+                    hoursTotal += v.toDouble();
+                width = std::max(width, int(cellText(v).size()));
+                continue;
             }
+            if (const QDate d = dayValue(v); d.isValid()) {
+                lxw_datetime when{d.year(), d.month(), d.day(), 0, 0, 0};
+                worksheet_write_datetime(sheet, r, lxw_col_t(c), &when, dateFormat);
+                width = std::max(width, 10);
+                continue;
             }
+            QString s = v.toString();
+            if (s.isEmpty())
+                continue;
+            if (s.size() > MaxCellChars)
+                s.truncate(MaxCellChars);
+            worksheet_write_string(sheet, r, lxw_col_t(c), s.toUtf8().constData(), nullptr);
+            width = std::max(width, std::min(displayWidth(s), MaxColumnWidth));
         }
         ++r;
     }
+    // A totals row under the hours: the sum as a formula with its value.
+    if (hoursColumn >= 0 && r > 1) {
+        worksheet_write_string(sheet, r, 0, "合计", bold);
+        const QByteArray column = QByteArray(1, char('A' + hoursColumn % 26));
+        const QByteArray prefix = hoursColumn >= 26 ? QByteArray(1, char('A' + hoursColumn / 26 - 1)) : "";
+        const QByteArray formula =
+            "=SUM(" + prefix + column + "2:" + prefix + column + QByteArray::number(r) + ")";
+        worksheet_write_formula_num(sheet, r, lxw_col_t(hoursColumn), formula.constData(), bold,
+                                    std::round(hoursTotal * 100) / 100);
+    }
+    for (int c = 0; c < fields.size(); ++c)
+        worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c),
+                             std::min(widths[std::size_t(c)], MaxColumnWidth) + 2.0, nullptr);
     const lxw_error err = workbook_close(book);
     if (err != LXW_NO_ERROR) {
         QFile::remove(temp.fileName());
         cannotWrite(file, QString::fromUtf8(lxw_strerror(err)));
     }
-    QFile::remove(file);
-    if (!QFile::rename(temp.fileName(), file)) {
-        QFile::remove(temp.fileName());
-        cannotWrite(file, QStringLiteral("无法改名"));
-    }
+    QFile written(temp.fileName());
+    if (!written.open(QIODevice::ReadOnly))
+        cannotWrite(file, written.errorString());
+    const QByteArray bytes = written.readAll();
+    written.close();
+    written.remove();
+    writeBytes(file, bytes);
 }
 
 } // namespace Reports

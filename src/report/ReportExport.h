@@ -19,13 +19,23 @@ QStringList exportFilters();
 
 // Writes the report in the format of the file's extension. Pictures write
 // one file per page: the first under `file`, the next as "name-2.png" ...
-// Returns the files written. UserError when the format is unknown or a
-// file cannot be written; a file is either written completely or left as it was.
+// Spreadsheets and text are written from `data` (see exportRows). Returns the files written. UserError when
+// the format is unknown or a file cannot be written; a file is either written completely or left as it was.
 QStringList exportReport(ReportDocument& doc, const ReportData& data, const QString& file,
                          const std::optional<QPageLayout>& layout = std::nullopt);
 
-// One sheet: a header row of field captions, one row per data row, numbers as numbers.
+// Spreadsheets and text are the rows themselves: they are written from the
+// data, with no document built.
+bool writesRows(ExportFormat format);
+// Writes the rows to an .xlsx or .txt file; UserError for any other kind.
+QStringList exportRows(const ReportData& data, const QString& file);
+
+// One sheet: a header row of field captions, one row per data row, numbers
+// as numbers, days as dates, columns as wide as their text, and a totals row
+// under the hours field when there is one.
 void writeXlsx(const ReportData& data, const QString& file);
+// Tab-separated text: a line of captions, then one line per row.
+void writeText(const ReportData& data, const QString& file);
 
 // Pixels per inch of exported page pictures.
 constexpr double PictureDpi = 150;

@@ -4,7 +4,10 @@
 #include "Tables.h"
 #include "WorkLogSearch.h"
 
+#include <QCollator>
 #include <QTextDocument>
+#include <algorithm>
+#include <vector>
 
 namespace WorkLogReport {
 
@@ -103,9 +106,34 @@ ReportData days(LocalDb& db, const WorkLogFilter& filter, const QString& userFla
 
 ReportData projectItems(LocalDb& db, const WorkLogFilter& filter, const QString& userFlag)
 {
-    return withRows(WorkLogSearch(db).itemsOfDays(filter, userFlag),
-                    names({Item::AutoId, Item::Day, Item::Project, Item::Hours, Item::Work, Added::User,
-                           Added::Span, Added::DaysWithItems}));
+    QList<QVariantMap> rows = WorkLogSearch(db).itemsOfDays(filter, userFlag);
+    // By project as a Chinese reader looks names up (pinyin, numbers by value);
+    // the search gives each project's items by day already.
+    const QString project = name(Item::Project);
+    QStringList projects;
+    for (const QVariantMap& row : rows)
+        if (projects.isEmpty() || projects.last() != row.value(project).toString())
+            projects << row.value(project).toString();
+    projects.removeDuplicates();
+    QCollator pinyin(QLocale(QLocale::Chinese, QLocale::China));
+    pinyin.setNumericMode(true);
+    std::stable_sort(projects.begin(), projects.end(), pinyin);
+    QHash<QString, qsizetype> rank;
+    for (qsizetype i = 0; i < projects.size(); ++i)
+        rank.insert(projects[i], i);
+    std::vector<std::pair<qsizetype, qsizetype>> order; // (rank, row)
+    order.reserve(std::size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        order.emplace_back(rank.value(rows[i].value(project).toString()), i);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<QVariantMap> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& [r, i] : order)
+        sorted.append(std::move(rows[i]));
+    rows = std::move(sorted);
+    return withRows(std::move(rows), names({Item::AutoId, Item::Day, Item::Project, Item::Hours, Item::Work,
+                                            Added::User, Added::Span, Added::DaysWithItems}));
 }
 
 ReportData everybody(const QList<QVariantMap>& found)

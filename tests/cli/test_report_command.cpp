@@ -69,16 +69,20 @@ void TestReportCommand::printsTheSearchThroughTheTemplate()
     QVERIFY(r.err.contains(QStringLiteral("created the template")));
     QVERIFY(QFile::exists(t.path(QStringLiteral("报表.rmf"))));
     QString days = text(txt);
-    QVERIFY2(days.contains(QStringLiteral("共1天")) && days.contains(QStringLiteral("写代码 100%_完成")),
-             qPrintable(days));
+    QCOMPARE(days.count(QLatin1Char('\n')), 2);
 
     // Reversed dates find nothing, without an error.
     r = report(t.db(), {QStringLiteral("报表.rmf"), QStringLiteral("--out"), txt, QStringLiteral("--from"),
                         QStringLiteral("2014-03-08"), QStringLiteral("--to"), QStringLiteral("2014-03-06")});
     QCOMPARE(r.code, 0);
-    QVERIFY(text(txt).contains(QStringLiteral("共0天")));
+    QCOMPARE(text(txt).count(QLatin1Char('\n')), 1);
 
-    const QString items = t.path(QStringLiteral("items.txt"));
+    // Text is the rows, tab-separated under their captions.
+    QCOMPARE(days.section(QLatin1Char('\n'), 0, 0),
+             QStringLiteral("日期\t年度\t月份\t大类\t大类名称\t小类\t小类名称\t内容\t已上传\t用户"));
+    QVERIFY2(days.contains(QStringLiteral("\t写代码 100%_完成\t")), qPrintable(days));
+
+    const QString items = t.path(QStringLiteral("items.html"));
     r = report(t.db(), {QStringLiteral("报表_xm.rmf"), QStringLiteral("--out"), items,
                         QStringLiteral("--items"), QStringLiteral("--from"), QStringLiteral("2014-03-06"),
                         QStringLiteral("--to"), QStringLiteral("2014-03-07")});

@@ -3,12 +3,14 @@
 #include "ReportTemplate.h"
 #include "ZipEntry.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextTable>
 #include <QtTest>
 
 using namespace Reports;
@@ -88,6 +90,12 @@ ReportData days(int count)
     return d;
 }
 
+QByteArray zipLessRead(const QString& file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 ReportTemplate withBody(const QString& body)
 {
     ReportTemplate t = dayTable();
@@ -109,10 +117,13 @@ private slots:
     void missingTemplateIsCreatedOnceAndNeverReplaced();
     void projectItemsGetTotalsAndTheWeekGrid();
     void sectionsReadTheFieldsTheCallerNames();
+    void storedWeekTemplatesPrintOneGridPerWeek();
+    void tableHeadsRepeatAndHeadingsKeepWithTheirTable();
     void rowsFromNoneToTenThousandPaginate();
     void pdfKeepsChineseAsText();
     void otherExportsWriteTheReport();
     void spreadsheetHasCaptionsAndNumbersAsNumbers();
+    void textIsTabSeparatedRows();
 
 private:
     QTemporaryDir m_dir;
@@ -157,6 +168,9 @@ void TestReport::faultyTemplatesSayWhereTheyAreWrong_data()
     QTest::newRow("no body line") << QStringLiteral("paper: A4\n") << 0 << 0 << QStringLiteral("body:");
     QTest::newRow("header field") << QStringLiteral("header: {{nobody}}\nbody:\n") << 0 << 0
                                   << QStringLiteral("页眉:未知的字段");
+    // Header and footer print single values: the rows are no name there.
+    QTest::newRow("rows in the footer") << QStringLiteral("footer: {{#rows}}{{rq}}{{/rows}}\nbody:\n") << 0
+                                        << 0 << QStringLiteral("页脚:未知的字段“rows”");
 }
 
 void TestReport::faultyTemplatesSayWhereTheyAreWrong()
@@ -247,14 +261,26 @@ void TestReport::projectItemsGetTotalsAndTheWeekGrid()
         QStringLiteral("{{qzsj}}|{{ts}}|{{total_hours}}|{{#by_project}}[{{xmmc}}={{hours}}:{{#items}}{{gznr}}"
                        ";{{/items}}]{{/by_project}}"
                        "|{{#by_day}}{{rq}} {{weekday}}={{hours}},{{/by_day}}"
-                       "|{{#week}}{{#rows}}<{{xmmc}}{{#cells}}/{{hours}}{{/cells}}={{total}}>{{/rows}}"
-                       "{{#totals}}/{{hours}}{{/totals}}={{total}}{{/week}}"));
+                       "|{{#week}}({{title}}:{{#columns}}{{name}},{{/columns}}"
+                       "{{#rows}}<{{xmmc}}{{#cells}}/{{hours}}{{/cells}}={{total}}>{{/rows}}"
+                       "{{#totals}}/{{hours}}{{/totals}}={{total}}){{/week}}"));
     ReportDocument doc(t, data);
+    // One grid per calendar week, Monday to Sunday, its days' dates in the column heads.
     QCOMPARE(doc.html().trimmed(),
              QStringLiteral(
                  "2024-03-04至2024-03-10|3|7.75|[甲项目=3.5:a;b;][乙项目=4.25:c&lt;d&gt;;;]"
                  "|2024-03-04 星期一=2,2024-03-06 星期三=1.5,2024-03-10 星期日=4,2024-03-11 星期一=0.25,"
-                 "|<甲项目/2//1.5////=3.5><乙项目/0.25//////4=4.25>/2.25/0/1.5/0/0/0/4=7.75"));
+                 "|(2024-03-04至2024-03-10:03-04 星期一,03-05 星期二,03-06 星期三,03-07 星期四,03-08 星期五,"
+                 "03-09 星期六,03-10 星期日,<甲项目/2//1.5////=3.5><乙项目//////4=4>/2/0/1.5/0/0/0/4=7.5)"
+                 "(2024-03-11至2024-03-17:03-11 星期一,03-12 星期二,03-13 星期三,03-14 星期四,03-15 星期五,"
+                 "03-16 星期六,03-17 星期日,<乙项目/0.25//////=0.25>/0.25/0/0/0/0/0/0=0.25)"));
+    // Each group lists its own rows, however many sections share them.
+    const ReportTemplate nested = withBody(QStringLiteral(
+        "{{#people}}{{xm}}:{{#days}}{{rq}}[{{#items}}{{index}}{{gznr}}{{/items}}]{{/days}}{{/people}}"
+        "|{{#by_project}}{{#items}}{{xmmc}}{{index}},{{/items}}{{/by_project}}"));
+    QCOMPARE(ReportDocument(nested, data).html().trimmed(),
+             QStringLiteral("张三:2024-03-04[1a]2024-03-06[2b]2024-03-10[3c&lt;d&gt;]2024-03-11[4]"
+                            "|甲项目1,甲项目2,乙项目3,乙项目4,"));
 }
 
 void TestReport::sectionsReadTheFieldsTheCallerNames()
@@ -286,6 +312,71 @@ void TestReport::sectionsReadTheFieldsTheCallerNames()
     // A name the caller did not give is unknown to the template.
     QVERIFY_THROWS_EXCEPTION(TemplateError,
                              ReportDocument(withBody(QStringLiteral("{{#rows}}{{rq}}{{/rows}}")), data));
+}
+
+void TestReport::storedWeekTemplatesPrintOneGridPerWeek()
+{
+    // The week section as templates written before the grids were per week
+    // have it: it now prints one grid per calendar week, dates in its heads.
+    const ReportTemplate stored = withBody(QStringLiteral(
+        "{{#week}}\n<table border=\"1\">\n<tr><th>项目</th>{{#columns}}<th>{{name}}</th>{{/columns}}"
+        "<th>合计</th></tr>\n{{#rows}}\n<tr><td>{{xmmc}}</td>{{#cells}}<td>{{hours}}</td>{{/cells}}"
+        "<td>{{total}}</td></tr>\n{{/rows}}\n<tr><th>合计</th>{{#totals}}<td>{{hours}}</td>{{/totals}}"
+        "<td>{{total}}</td></tr>\n</table>\n{{/week}}\n"));
+    const ReportDocument doc(
+        stored, items({item(QStringLiteral("2024-03-06"), QStringLiteral("甲项目"), 1, QString()),
+                       item(QStringLiteral("2024-03-11"), QStringLiteral("甲项目"), 2, QString()),
+                       item(QStringLiteral("2024-03-13"), QStringLiteral("乙项目"), 3, QString())}));
+    const QString html = doc.html();
+    QCOMPARE(html.count(QStringLiteral("<table")), 2);
+    for (const QString& s : {QStringLiteral("03-04 星期一"), QStringLiteral("03-10 星期日"),
+                             QStringLiteral("03-11 星期一"), QStringLiteral("<td>5</td>")})
+        QVERIFY2(html.contains(s), qPrintable(s));
+}
+
+void TestReport::tableHeadsRepeatAndHeadingsKeepWithTheirTable()
+{
+    // A table's head row repeats on every page: a <thead>, or a first row of <th> cells.
+    ReportDocument days80(dayTable(), days(80));
+    QVERIFY(days80.pageCount() >= 2);
+    const auto tables = [](ReportDocument& doc) {
+        QList<QTextTable*> list;
+        for (QTextFrame* f : doc.document().rootFrame()->childFrames())
+            if (auto* t = qobject_cast<QTextTable*>(f))
+                list << t;
+        return list;
+    };
+    QCOMPARE(tables(days80).size(), 1);
+    QCOMPARE(tables(days80).first()->format().headerRowCount(), 1);
+
+    // A heading in the table's head never stands alone at a page's foot:
+    // projects of 1..40 items put their tables' starts all over the pages.
+    QList<QVariantMap> rows;
+    for (int p = 1; p <= 40; ++p)
+        for (int i = 0; i < p; ++i)
+            rows << item(QDate(2024, 1, 1).addDays(i).toString(Qt::ISODate),
+                         QStringLiteral("项目%1").arg(p, 2), 1, QStringLiteral("工作"));
+    ReportDocument projects(
+        withBody(QStringLiteral("{{#by_project}}<table border=\"1\" width=\"100%\"><thead><tr><th "
+                                "colspan=\"2\">{{xmmc}}</th></tr>"
+                                "<tr><th>日期</th><th>工作内容</th></tr></thead>{{#items}}<tr><td>{{rq}}</"
+                                "td><td>{{gznr}}</td></tr>"
+                                "{{/items}}</table>{{/by_project}}")),
+        items(rows));
+    QVERIFY(projects.pageCount() > 10);
+    QAbstractTextDocumentLayout* layout = projects.document().documentLayout();
+    const double pageHeight = projects.document().pageSize().height();
+    int checked = 0;
+    for (QTextTable* t : tables(projects)) {
+        QCOMPARE(t->format().headerRowCount(), 2);
+        const auto pageOf = [&](int row) {
+            return int(layout->blockBoundingRect(t->cellAt(row, 0).firstCursorPosition().block()).top() /
+                       pageHeight);
+        };
+        QVERIFY2(pageOf(0) == pageOf(2), qPrintable(t->cellAt(0, 0).firstCursorPosition().block().text()));
+        ++checked;
+    }
+    QCOMPARE(checked, 40);
 }
 
 void TestReport::rowsFromNoneToTenThousandPaginate()
@@ -340,7 +431,14 @@ void TestReport::otherExportsWriteTheReport()
         QVERIFY(files[1].endsWith(QStringLiteral("p-2.") + QString::fromLatin1(name).mid(2)));
         const QImage page(files[0]);
         QCOMPARE(page.width(), 1240); // A4 at 150 dpi
+        // Pages are compressed: a mostly white A4 page is far below its 6.5 MB of pixels.
+        QVERIFY2(QFileInfo(files[0]).size() < 1024 * 1024, name);
     }
+    // The web page is titled and names fonts for Chinese text.
+    const QString html = QString::fromUtf8(zipLessRead(m_dir.filePath(QStringLiteral("r.html"))));
+    QVERIFY(html.contains(QStringLiteral("<title>工作日志</title>")));
+    QVERIFY2(html.contains(QStringLiteral("'宋体','SimSun','Noto Serif CJK SC'")),
+             qPrintable(html.left(800)));
     QVERIFY_THROWS_EXCEPTION(UserError, exportReport(doc, data, m_dir.filePath(QStringLiteral("r.doc"))));
     QVERIFY_THROWS_EXCEPTION(UserError, exportReport(doc, data, m_dir.filePath(QStringLiteral("no/r.pdf"))));
 }
@@ -361,8 +459,35 @@ void TestReport::spreadsheetHasCaptionsAndNumbersAsNumbers()
         QVERIFY2(strings.contains(s), qPrintable(s));
     QVERIFY(!strings.contains(QString(32768, QLatin1Char('x'))));
     QVERIFY(strings.contains(QString(32767, QLatin1Char('x'))));
+    // Days are dates (2024-03-04 is day 45355), columns are as wide as their
+    // text, and a totals row sums the hours.
+    QVERIFY2(sheet.contains(QRegularExpression(QStringLiteral("<c r=\"A2\" s=\"\\d+\"><v>45355</v>"))),
+             qPrintable(sheet.left(1500)));
+    QVERIFY2(sheet.contains(QStringLiteral("<col min=\"1\" max=\"1\" width=")), qPrintable(sheet.left(1500)));
+    QVERIFY2(sheet.contains(QStringLiteral("<f>SUM(C2:C3)</f><v>9.5</v>")), qPrintable(sheet.right(1500)));
+    QVERIFY(strings.contains(QStringLiteral("合计")));
+    // Written with the permissions every other export gets.
+    const QString text = m_dir.filePath(QStringLiteral("r-rows.txt"));
+    exportRows(data, text);
+    QCOMPARE(QFileInfo(file).permissions(), QFileInfo(text).permissions());
+    QVERIFY(QFileInfo(file).permissions() & QFileDevice::ReadOther);
     QCOMPARE(
         QDir(m_dir.path()).entryList({QStringLiteral(".quillmesa-*")}, QDir::Hidden | QDir::Files).size(), 0);
+}
+
+void TestReport::textIsTabSeparatedRows()
+{
+    const ReportData data =
+        items({item(QStringLiteral("2024-03-04"), QStringLiteral("甲项目"), 1.5,
+                    QStringLiteral("写代码\n测试\t完成")),
+               item(QStringLiteral("2024-03-05"), QStringLiteral("乙项目"), 8, QString())});
+    const QString file = m_dir.filePath(QStringLiteral("rows.txt"));
+    QCOMPARE(exportRows(data, file), QStringList{file});
+    QCOMPARE(QString::fromUtf8(zipLessRead(file)),
+             QStringLiteral("日期\t项目名称\t工作量\t工作内容\n"
+                            "2024-03-04\t甲项目\t1.5\t写代码 测试 完成\n"
+                            "2024-03-05\t乙项目\t8\t\n"));
+    QVERIFY_THROWS_EXCEPTION(UserError, exportRows(data, m_dir.filePath(QStringLiteral("rows.pdf"))));
 }
 
 QTEST_MAIN(TestReport)

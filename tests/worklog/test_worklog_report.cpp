@@ -83,6 +83,15 @@ void TestWorkLogReport::DaysCarryCategoryNamesAndNeverTheStoredRtf()
         QCOMPARE(row.value(QStringLiteral("xm")).toString(), QStringLiteral("kqt"));
     }
 
+    // The built-in day list prints the categories by name, not by code.
+    const QString html =
+        Reports::ReportDocument(
+            Reports::ReportTemplate::parse(WorkLogReport::defaultTemplateText(Kind::Days)), data)
+            .html();
+    QVERIFY2(html.contains(QStringLiteral("工作 正常上班")) && html.contains(QStringLiteral("生活 买菜")),
+             qPrintable(html));
+    QVERIFY(!html.contains(QStringLiteral("01 0101")));
+
     // The search's conditions still bind to the days: major and keyword together.
     WorkLogFilter filter;
     filter.majorCode = QStringLiteral("02");
@@ -121,6 +130,21 @@ void TestWorkLogReport::ProjectItemsAndEverybodyKeepTheirColumns()
     QCOMPARE(items.rows.size(), qsizetype(1));
     QCOMPARE(items.rows[0].value(QStringLiteral("qzsj")).toString(),
              QStringLiteral("2014-03-03至2014-03-03"));
+
+    // Projects in the order a Chinese reader looks them up: by pinyin, numbers by value; each by day.
+    for (const char* project : {"周报", "项目10", "安排", "项目9", "报表", "北京"})
+        f.db().exec(
+            QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr) values ('2014-03-03', ?, 1, '')"),
+            {QString::fromUtf8(project)});
+    f.db().exec(
+        QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr) values ('2014-03-02', '报表', 1, '')"));
+    f.addDay(QStringLiteral("2014-03-02"), QStringLiteral("01"), QString(), QString(), QStringLiteral("y"));
+    QStringList order;
+    for (const QVariantMap& row : WorkLogReport::projectItems(f.db(), WorkLogFilter{}, QString()).rows)
+        order << row.value(QStringLiteral("xmmc")).toString() + QLatin1Char('/') +
+                     row.value(QStringLiteral("rq")).toString().right(2);
+    QCOMPARE(order, (QStringList{"安排/03", "报表/02", "报表/03", "报表/03", "北京/03", "项目9/03",
+                                 "项目10/03", "周报/03"}));
 
     // The team server's rows: its text is plain already, or RTF another program wrote.
     const auto remote = [](const char* person, const QString& text) {
