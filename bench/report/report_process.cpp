@@ -27,8 +27,8 @@ constexpr int Days = 7300;
 constexpr int Items = 100000;
 constexpr int Projects = 40;
 
-const char16_t* const ProjectNames[] = {u"报表打印", u"周报", u"安装程序", u"数据同步", u"农历",
-                                        u"闹钟",     u"记事本", u"团队服务器", u"测试", u"文档"};
+const char16_t* const ProjectNames[] = {u"报表打印", u"周报",   u"安装程序",   u"数据同步", u"农历",
+                                        u"闹钟",     u"记事本", u"团队服务器", u"测试",     u"文档"};
 
 void fillHome(const QString& home)
 {
@@ -47,12 +47,14 @@ void fillHome(const QString& home)
                       dateText(LastDay.addDays(-i))});
         text.step();
     }
-    Statement insert(d.local, QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr) values (?, ?, ?, ?)"));
+    Statement insert(d.local,
+                     QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr) values (?, ?, ?, ?)"));
     for (int i = 0; i < Items; ++i) {
         insert.reset();
-        insert.bindAll({dateText(LastDay.addDays(-(i % Days))),
-                        QString::fromUtf16(ProjectNames[i % 10]) + QString::number(i % Projects / 10 + 1),
-                        0.5 * (1 + i % 8), QStringLiteral("完成了第%1项工作的设计与测试,并写了说明").arg(i)});
+        insert.bindAll(
+            {dateText(LastDay.addDays(-(i % Days))),
+             QString(QString::fromUtf16(ProjectNames[i % 10]) + QString::number(i % Projects / 10 + 1)),
+             0.5 * (1 + i % 8), QStringLiteral("完成了第%1项工作的设计与测试,并写了说明").arg(i)});
         insert.step();
     }
     t.commit();
@@ -116,8 +118,9 @@ int main(int argc, char** argv)
 
     const QString yearFrom = dateText(LastDay.addDays(-364)), to = dateText(LastDay);
     const auto report = [&](const char* tmpl, const char* out, QStringList more) {
-        return QStringList{QStringLiteral("--home"), home, QStringLiteral("report"), QString::fromUtf8(tmpl),
-                           QStringLiteral("--out"), dir.filePath(QString::fromUtf8(out))} +
+        return QStringList{QStringLiteral("--home"), home,
+                           QStringLiteral("report"), QString::fromUtf8(tmpl),
+                           QStringLiteral("--out"),  dir.filePath(QString::fromUtf8(out))} +
                more;
     };
     const Case cases[] = {
@@ -126,7 +129,8 @@ int main(int argc, char** argv)
                 {QStringLiteral("--items"), QStringLiteral("--from"), yearFrom, QStringLiteral("--to"), to}),
          2.0, 0},
         {"365-day days PDF (header, footer)",
-         report("报表.rmf", "days.pdf", {QStringLiteral("--from"), yearFrom, QStringLiteral("--to"), to}), 0, 0},
+         report("报表.rmf", "days.pdf", {QStringLiteral("--from"), yearFrom, QStringLiteral("--to"), to}), 0,
+         0},
         {"100,000 items XLSX", report("报表_xm.rmf", "items.xlsx", {QStringLiteral("--items")}), 3.0, 300},
         {"100,000 items TXT", report("报表_xm.rmf", "items.txt", {QStringLiteral("--items")}), 0, 0},
     };
@@ -141,12 +145,14 @@ int main(int argc, char** argv)
                 return 1;
             }
         }
-        std::sort(results.begin(), results.end(), [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
+        std::sort(results.begin(), results.end(),
+                  [](const Run& a, const Run& b) { return a.seconds < b.seconds; });
         const Run& median = results[results.size() / 2];
         long peak = 0;
         for (const Run& r : results)
             peak = std::max(peak, r.peakKb);
-        std::printf("%-36s median %.2f s of %d runs, peak RSS %ld MB", c.name, median.seconds, runs, peak / 1024);
+        std::printf("%-36s median %.2f s of %d runs, peak RSS %ld MB", c.name, median.seconds, runs,
+                    peak / 1024);
         if (c.budgetSeconds > 0)
             std::printf("  (budget %.0f s%s)", c.budgetSeconds,
                         c.budgetMb ? qPrintable(QStringLiteral(", %1 MB").arg(c.budgetMb)) : "");

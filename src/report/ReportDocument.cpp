@@ -530,7 +530,7 @@ void buildTemplateData(TemplateData& out, const ReportData& data)
     const auto groupList = [&](const char16_t* listName, Groups& groups, const QString& keyName, bool byDay,
                                bool byDayInside) {
         mst::list& list = newList(root, n(listName));
-        list.reserve(groups.all().size()); // the groups' objects stay where they are built
+        list.reserve(groups.all().size()); // see dayList below
         for (Group& g : groups.all()) {
             list.push_back(mst::data(mst::data::type::object));
             mst::data& o = list.back();
@@ -545,6 +545,9 @@ void buildTemplateData(TemplateData& out, const ReportData& data)
                 for (int r : g.rows)
                     days.at(valueText(data.rows[r].value(key.day))).rows.push_back(r);
                 mst::list& dayList = newList(o, n(DaysName));
+                // Reserved: the list copies (not moves) its items when it grows, and the stand-ins must stay
+                // put.
+                dayList.reserve(days.all().size());
                 for (Group& d : days.all()) {
                     dayList.push_back(mst::data(mst::data::type::object));
                     mst::data& od = dayList.back();
@@ -640,13 +643,14 @@ ReportDocument::ReportDocument(const ReportTemplate& tmpl, const ReportData& dat
     }();
     (void)substituted;
     m_doc = std::make_unique<QTextDocument>();
-    m_doc->documentLayout()->setPaintDevice(&m_layoutDevice);
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(tmpl.page.fontSize);
     m_doc->setDefaultFont(font);
     m_doc->setDocumentMargin(0);
     m_doc->setHtml(m_html);
+    // Before the document has a layout, so the change costs no layout.
     repeatTableHeads(*m_doc->rootFrame());
+    m_doc->documentLayout()->setPaintDevice(&m_layoutDevice);
     paginate(tmpl.page.pageLayout());
 }
 
