@@ -131,6 +131,7 @@ private slots:
         w.showStartupReminders = [] {};
         w.onShown();
         w.runStartupStep();
+        QTRY_COMPARE(opened.size(), 1); // yesterday is empty: the editor opens right after the step
         for (QAction* a : {w.actions().workLogMajorCategories, w.actions().workLogMinorCategories,
                            w.actions().workLog, w.actions().systemConfig, w.actions().remoteWorkLog}) {
             QVERIFY(a->isEnabled());

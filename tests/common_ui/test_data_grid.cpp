@@ -436,8 +436,10 @@ private slots:
         QCOMPARE(checks, 0);
         QCOMPARE(w.set.state(), RecordSet::State::Browse);
         QCOMPARE(w.set.rowCountOfSet(), storedRows);
-        QCOMPARE(w.set.currentRow(), storedRows - 1);
-        QCOMPARE(view->currentIndex().row(), storedRows - 1);
+        // Back on the row that was current before the insert, the view with it.
+        const int before = storedRows > 0 ? 0 : -1;
+        QCOMPARE(w.set.currentRow(), before);
+        QCOMPARE(view->currentIndex().row(), before);
         QVERIFY(dialogs.messageTexts().filter(QStringLiteral("工作量")).isEmpty());
         QCOMPARE(w.grid->footerText(0), QStringLiteral("共%1条").arg(storedRows));
     }
