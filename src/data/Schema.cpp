@@ -143,8 +143,9 @@ void migrateFrom2(LocalDb& db)
     createTablesAndIndexes(db);
     if (tableExists(db, QString::fromLatin1(WorkLogTable::Name))) {
         const QString objectReplacement = QString(QChar(QChar::ObjectReplacementCharacter));
-        db.exec(QStringLiteral("update gzrz set bz_text = replace(bz_text, ?1, '') where instr(bz_text, ?1) > 0"),
-                {objectReplacement});
+        db.exec(
+            QStringLiteral("update gzrz set bz_text = replace(bz_text, ?1, '') where instr(bz_text, ?1) > 0"),
+            {objectReplacement});
     }
 }
 

@@ -126,12 +126,13 @@ void WorkLogCategories::removeMajor(qint64 rowId)
                                      {rowId})
                              .toString();
     removeRow(m_db, Major::Name, rowId);
-    const qint64 sameCode =
-        m_db.scalar(QStringLiteral("select count(*) from ") + storedName(Major::Name) + QStringLiteral(" where code=?"),
-                    {code})
-            .toLongLong();
+    const qint64 sameCode = m_db.scalar(QStringLiteral("select count(*) from ") + storedName(Major::Name) +
+                                            QStringLiteral(" where code=?"),
+                                        {code})
+                                .toLongLong();
     if (sameCode == 0)
-        m_db.exec(QStringLiteral("delete from ") + storedName(Minor::Name) + QStringLiteral(" where lbcode=?"),
+        m_db.exec(QStringLiteral("delete from ") + storedName(Minor::Name) +
+                      QStringLiteral(" where lbcode=?"),
                   {code});
     t.commit();
 }
@@ -144,7 +145,8 @@ void WorkLogCategories::removeMinor(qint64 rowId)
 int WorkLogCategories::daysUsingMajor(const QString& code)
 {
     return int(m_db.scalar(QStringLiteral("select count(*) from ") + storedName(WorkLogTable::Name) +
-                               QStringLiteral(" where ") + storedName(WorkLogTable::Major) + QStringLiteral("=?"),
+                               QStringLiteral(" where ") + storedName(WorkLogTable::Major) +
+                               QStringLiteral("=?"),
                            {code})
                    .toLongLong());
 }
@@ -153,7 +155,8 @@ int WorkLogCategories::daysUsingMinor(const QString& majorCode, const QString& c
 {
     return int(m_db.scalar(QStringLiteral("select count(*) from ") + storedName(WorkLogTable::Name) +
                                QStringLiteral(" where ") + storedName(WorkLogTable::Major) +
-                               QStringLiteral("=? and ") + storedName(WorkLogTable::Minor) + QStringLiteral("=?"),
+                               QStringLiteral("=? and ") + storedName(WorkLogTable::Minor) +
+                               QStringLiteral("=?"),
                            {majorCode, code})
                    .toLongLong());
 }
