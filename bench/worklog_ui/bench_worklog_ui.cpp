@@ -1,4 +1,5 @@
 // Costs of the work-log editor, offscreen, over 20 years of days.
+// Opening target (BM_OpenWorkLogAsShown): <= 300 ms wall and <= 100 ms CPU.
 #include "DataGrid.h"
 #include "DataModule.h"
 #include "DateTexts.h"
@@ -15,6 +16,7 @@
 #include "WorkLogWindow.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -114,6 +116,30 @@ static void BM_OpenWorkLog20Years(benchmark::State& state)
     }
 }
 BENCHMARK(BM_OpenWorkLog20Years)->Unit(benchmark::kMillisecond);
+
+// As the user meets it: the window shown, its tree built by its own timer
+// after the first showing, yesterday selected and the window painted. Wall
+// time, and the CPU time of the whole process.
+static void BM_OpenWorkLogAsShown(benchmark::State& state)
+{
+    home();
+    const QString yesterday = dateText(Today.addDays(-1));
+    for (auto _ : state) {
+        auto* w = new WorkLogWindow;
+        w->show();
+        QDeadlineTimer deadline(10000);
+        while (w->currentDay() != yesterday && !deadline.hasExpired())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        QApplication::processEvents(); // the paint of the shown state
+        state.PauseTiming();
+        if (w->currentDay() != yesterday)
+            state.SkipWithError("yesterday not shown");
+        delete w;
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenWorkLogAsShown)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 static void BM_ClickDay(benchmark::State& state)
 {

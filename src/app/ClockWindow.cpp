@@ -317,14 +317,20 @@ QPoint ClockWindow::homePosition(const QRect& workArea, const QSize& size)
 
 void ClockWindow::afterFirstPaint()
 {
+    m_alarms->closeQuery();
+    m_startupTimer->start();
+}
+
+void ClockWindow::openStartupWindows(bool yesterdayEmpty)
+{
     try {
         if (showStartupReminders)
             showStartupReminders();
     } catch (const UserError& e) {
         Ui::warning(e.message(), this);
     }
-    m_alarms->closeQuery();
-    m_startupTimer->start();
+    if (yesterdayEmpty && openWorkLogEditor)
+        openWorkLogEditor();
 }
 
 void ClockWindow::addTrayIcon()
@@ -384,8 +390,6 @@ void ClockWindow::runStartupStep()
     } catch (const UserError& e) {
         Ui::warning(e.message(), this);
     }
-    if (yesterdayEmpty && openWorkLogEditor)
-        openWorkLogEditor();
 
     m_alarms->closeQuery();
     m_clock->startTicking();
@@ -394,6 +398,9 @@ void ClockWindow::runStartupStep()
         m_sync->startTimedRuns();
     else
         m_sync->stopTimedRuns();
+    // The start-up windows are modal: they open once this step has returned,
+    // with the clock ticking and the alarms checked while they are open.
+    QTimer::singleShot(0, this, [this, yesterdayEmpty] { openStartupWindows(yesterdayEmpty); });
 }
 
 void ClockWindow::confirmExit()

@@ -70,15 +70,18 @@ public:
 
     // Hooks for the parts that plug into the start-up and the timers; tests
     // replace them to observe the calls.
-    std::function<void()> showStartupReminders; // at the first showing
+    std::function<void()> showStartupReminders; // after the start-up step
     std::function<void()> openWorkLogEditor;    // when yesterday's log is empty
 
     // Every showing: the round shape; the first one also places the window
     // and waits for the clock's first paint.
     void onShown();
-    // Once the clock is on the screen: shows the start-up reminders and arms
-    // the start-up step.
+    // Once the clock is on the screen: arms the start-up step.
     void afterFirstPaint();
+    // After the start-up step, with the clock ticking and the alarm check
+    // running: the start-up reminders, then the work-log editor when
+    // yesterday's log is empty.
+    void openStartupWindows(bool yesterdayEmpty);
     // Where the window goes at the first showing: the right edge of the work
     // area, 15 pixels below its top.
     static QPoint homePosition(const QRect& workArea, const QSize& size);

@@ -289,6 +289,11 @@ void DataGrid::openForEditing()
     updateNavigator();
 }
 
+void DataGrid::setDeleteQuestion(std::function<QString()> question)
+{
+    m_deleteQuestion = std::move(question);
+}
+
 void DataGrid::addAutomaticCountFooter()
 {
     if (!m_records)
@@ -590,10 +595,16 @@ bool DataGrid::runNavigator(NavigatorButton button)
         if (m_openForEditing)
             run([&] { return records.append(); });
         break;
-    case NavigatorButton::Delete:
-        if (m_openForEditing && records.currentRow() >= 0 && Ui::confirm(DeleteQuestion, this))
+    case NavigatorButton::Delete: {
+        if (!m_openForEditing || records.currentRow() < 0)
+            break;
+        QString question;
+        if (m_deleteQuestion && !Ui::guarded(this, [&] { question = m_deleteQuestion(); }))
+            break;
+        if (Ui::confirm(question.isEmpty() ? DeleteQuestion : question, this))
             run([&] { return records.removeCurrent(); });
         break;
+    }
     case NavigatorButton::Post:
         run([&] { return records.post(); });
         break;

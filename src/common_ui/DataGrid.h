@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QAbstractItemDelegate;
 class QTableView;
 class QToolButton;
@@ -55,6 +57,10 @@ public:
     // shown; deleting asks the standard question first.
     void openForEditing();
     bool isOpenForEditing() const { return m_openForEditing; }
+    // The question asked before the current row is deleted (the standard one
+    // when none is set or it gives the empty text); it may throw UserError,
+    // which is shown and deletes nothing.
+    void setDeleteQuestion(std::function<QString()> question);
 
     // A footer summary under the column findColumn(columnName) over that
     // column's field. In format ("共0条", "0.0") the first run of 0/# digits
@@ -126,6 +132,7 @@ private:
     bool m_openForEditing = false;
     bool m_syncing = false;
     QList<QMetaObject::Connection> m_recordConnections;
+    std::function<QString()> m_deleteQuestion;
 
     friend class GridFooter;
 };

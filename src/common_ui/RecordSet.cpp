@@ -54,6 +54,8 @@ int RecordSet::fieldIndex(const QString& name) const
 
 bool RecordSet::setCurrentRow(int row)
 {
+    if (m_removingRow)
+        return true;
     if (row < 0 || row >= m_rows.size())
         return false;
     if (row == m_current)
@@ -130,9 +132,7 @@ void RecordSet::cancel()
 {
     if (m_state == State::Inserting) {
         const int at = m_current;
-        beginRemoveRows({}, at, at);
-        m_rows.removeAt(at);
-        endRemoveRows();
+        removeRowAt(at);
         const int back = m_rowBeforeInsert >= 0 && m_rowBeforeInsert < m_rows.size() ? m_rowBeforeInsert
                                                                                      : int(m_rows.size()) - 1;
         m_rowBeforeInsert = -1;
@@ -161,9 +161,7 @@ bool RecordSet::removeCurrent()
     if (m_hooks.remove)
         m_hooks.remove(row);
     const int at = m_current;
-    beginRemoveRows({}, at, at);
-    m_rows.removeAt(at);
-    endRemoveRows();
+    removeRowAt(at);
     m_current = -1;
     moveCurrent(std::min(at, int(m_rows.size()) - 1));
     if (m_hooks.afterDelete)
@@ -317,6 +315,17 @@ void RecordSet::moveCurrent(int row)
         emit headerDataChanged(Qt::Vertical, row, row);
     if (old != row)
         emit currentRowChanged(row);
+}
+
+void RecordSet::removeRowAt(int at)
+{
+    // Views move their current row off the row while its removal is
+    // announced; setCurrentRow() ignores that move (see there).
+    m_removingRow = true;
+    beginRemoveRows({}, at, at);
+    m_rows.removeAt(at);
+    endRemoveRows();
+    m_removingRow = false;
 }
 
 void RecordSet::emitRowChanged(int row)

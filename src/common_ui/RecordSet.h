@@ -62,6 +62,10 @@ public:
     int currentRow() const { return m_current; }
     // Posts a pending edit first. False when that post was refused or the row
     // does not exist (the move does not happen); throws what post() throws.
+    // While a row is being removed (a cancelled insert, a delete) a request
+    // is ignored and true: a view moving its current row off the row that
+    // leaves must not post it; the set chooses the next current row itself
+    // once the row is gone.
     bool setCurrentRow(int row);
     // The edit buffer while editing, else the current row (empty when none).
     Row currentValues() const;
@@ -108,6 +112,7 @@ private:
     void setState(State state);
     void moveCurrent(int row);
     void emitRowChanged(int row);
+    void removeRowAt(int at);
 
     QList<RecordField> m_fields;
     QList<Row> m_rows;
@@ -116,4 +121,5 @@ private:
     int m_current = -1;
     Row m_before; // the current row as it was before the edit
     int m_rowBeforeInsert = -1;
+    bool m_removingRow = false;
 };

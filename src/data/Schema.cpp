@@ -68,6 +68,10 @@ QString definitionOf(const char* table)
 const char* const Indexes[] = {
     "create unique index if not exists gzrz_rq on gzrz (rq)",
     "create index if not exists gzrz_xm_rq on gzrz_xm (rq)",
+    // The project-name list (grouped and ordered by name) reads this index alone.
+    "create index if not exists gzrz_xm_xmmc on gzrz_xm (xmmc)",
+    // The work-log tree's years, months of a year and days of a month read this index alone.
+    "create index if not exists gzrz_nd_yf on gzrz (nd, yf, rq)",
     "create index if not exists url_lb on url (lb)",
     "create index if not exists tel_lb on tel (lb)",
     "create index if not exists note_lb on note (lb)",
@@ -131,6 +135,20 @@ void migrateFrom1(LocalDb& db)
     createTablesAndIndexes(db);
 }
 
+// Version 2 to 3: the indexes of the work-log tree and of the project-name
+// list, and the plain text of the days without the object replacement
+// characters that stood for pictures.
+void migrateFrom2(LocalDb& db)
+{
+    createTablesAndIndexes(db);
+    if (tableExists(db, QString::fromLatin1(WorkLogTable::Name))) {
+        const QString objectReplacement = QString(QChar(QChar::ObjectReplacementCharacter));
+        db.exec(
+            QStringLiteral("update gzrz set bz_text = replace(bz_text, ?1, '') where instr(bz_text, ?1) > 0"),
+            {objectReplacement});
+    }
+}
+
 } // namespace
 
 const char* const* tableNames()
@@ -181,6 +199,8 @@ void migrate(LocalDb& db)
         migrateFrom0(db);
     if (from < 2)
         migrateFrom1(db);
+    if (from < 3)
+        migrateFrom2(db);
     setVersion(db, CurrentVersion);
     t.commit();
 }

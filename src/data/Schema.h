@@ -10,7 +10,7 @@ class LocalDb;
 // transaction, keeping every row.
 namespace Schema {
 
-constexpr int CurrentVersion = 2;
+constexpr int CurrentVersion = 3;
 
 int version(LocalDb& db);
 // Creates every table and index in an empty database, with the four work-log

@@ -23,7 +23,16 @@ const QString StatusSelect = QStringLiteral("select g.rq, g.tb, f.xx, ") + Waiti
                              QStringLiteral(" as ") + WaitingColumn +
                              QStringLiteral(" from gzrz g left join gzrz_tbxx f on f.rq = g.rq");
 
-DaySync::Status statusOf(const Query& q)
+// A day can wait for the team server only when the system parameters name one.
+bool serverConfigured(LocalDb& db)
+{
+    Query q(db);
+    q.open(QStringLiteral("select ") + storedName(SystemConfigTable::Server) + QStringLiteral(" from ") +
+           storedName(SystemConfigTable::Name) + QStringLiteral(" limit 1"));
+    return !q.isEmpty() && !q.field(storedName(SystemConfigTable::Server)).asString().trimmed().isEmpty();
+}
+
+DaySync::Status statusOf(const Query& q, bool serverConfigured)
 {
     DaySync::Status s;
     const Field failure = q.field(storedName(Failure::Message));
@@ -32,7 +41,7 @@ DaySync::Status statusOf(const Query& q)
     } else if (!failure.isNull()) {
         s.state = DaySync::State::Failed;
         s.message = failure.asString();
-    } else if (q.field(WaitingColumn).asBool()) {
+    } else if (serverConfigured && q.field(WaitingColumn).asBool()) {
         s.state = DaySync::State::Waiting;
     }
     return s;
@@ -43,7 +52,7 @@ DaySync::Status DaySync::status(const QString& day)
 {
     Query q(m_db);
     q.open(StatusSelect + QStringLiteral(" where g.rq = ?"), {ServerCategory, day});
-    return q.isEmpty() ? Status{} : statusOf(q);
+    return q.isEmpty() ? Status{} : statusOf(q, serverConfigured(m_db));
 }
 
 QHash<QString, DaySync::Status> DaySync::statusOfDays(const QString& prefix)
@@ -51,9 +60,10 @@ QHash<QString, DaySync::Status> DaySync::statusOfDays(const QString& prefix)
     Query q(m_db);
     q.open(StatusSelect + QStringLiteral(" where substr(g.rq, 1, length(?)) = ?"),
            {ServerCategory, prefix, prefix});
+    const bool configured = serverConfigured(m_db);
     QHash<QString, Status> out;
     for (q.first(); !q.eof(); q.next())
-        out.insert(q.field(storedName(Day::Day)).asString(), statusOf(q));
+        out.insert(q.field(storedName(Day::Day)).asString(), statusOf(q, configured));
     return out;
 }
 

@@ -24,8 +24,10 @@ struct SyncDay
 // time (a row in the failure table with the server's message), waiting (it
 // will be sent by the next run), or not for the server at all. A day waits
 // while it is not sent, has some plain text and is under the major category
-// "工作". This class is the one reader and writer of that state: the status
-// bar, the tree's colours and the synchronisation all ask it.
+// "工作"; the status bar and the tree show it waiting only while the system
+// parameters name a team server (without one nothing is ever sent). This
+// class is the one reader and writer of that state: the status bar, the
+// tree's colours and the synchronisation all ask it.
 class DaySync
 {
 public:
@@ -39,6 +41,7 @@ public:
 
     explicit DaySync(LocalDb& db) : m_db(db) {}
 
+    // Waiting only while a team server is configured.
     Status status(const QString& day);
     // Every day whose key starts with the prefix ("yyyy-MM").
     QHash<QString, Status> statusOfDays(const QString& prefix);

@@ -8,6 +8,8 @@ CategoryBox::CategoryBox(QWidget* parent) : QComboBox(parent)
     setEditable(false);
     setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     setMinimumContentsLength(8);
+    // Any change of what the box shows (a choice, a program's setCurrentIndex) drops the kept code.
+    connect(this, &QComboBox::currentIndexChanged, this, [this] { m_keptCode.clear(); });
 }
 
 void CategoryBox::setCategories(const QList<WorkLogCategory>& categories)
@@ -17,6 +19,7 @@ void CategoryBox::setCategories(const QList<WorkLogCategory>& categories)
     for (const WorkLogCategory& c : categories)
         addItem(c.name, c.code);
     setCurrentIndex(-1);
+    m_keptCode.clear();
 }
 
 QString CategoryBox::code() const
@@ -26,7 +29,9 @@ QString CategoryBox::code() const
 
 void CategoryBox::setCode(const QString& code)
 {
-    setCurrentIndex(findData(code));
+    const int at = code.isEmpty() ? -1 : findData(code);
+    setCurrentIndex(at);
+    m_keptCode = at < 0 ? code : QString();
 }
 
 void CategoryBox::keyPressEvent(QKeyEvent* event)

@@ -16,14 +16,26 @@ class CategoryBox final : public QComboBox
 public:
     explicit CategoryBox(QWidget* parent = nullptr);
 
+    // Replaces the list; shows nothing and keeps no code.
     void setCategories(const QList<WorkLogCategory>& categories);
     // The chosen code; empty when the box shows no text.
     QString code() const;
-    // Shows the category with that code; shows nothing when none has it.
+    // Shows the category with that code. When the list has none (a category
+    // deleted while days still store it), the box shows nothing but keeps the
+    // code, so that saving what the box shows does not erase it. The empty
+    // code shows nothing and keeps nothing.
     void setCode(const QString& code);
     bool showsText() const { return currentIndex() >= 0; }
+    // The code set with setCode() that the list does not hold; empty when the
+    // box shows a category, after a choice from the list and after setCategories().
+    QString keptCode() const { return m_keptCode; }
+    // What a save stores: the chosen code, else the kept one.
+    QString codeToSave() const { return showsText() ? code() : m_keptCode; }
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+
+private:
+    QString m_keptCode;
 };

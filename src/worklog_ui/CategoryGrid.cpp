@@ -1,6 +1,7 @@
 #include "CategoryGrid.h"
 
 #include "DataGrid.h"
+#include "DataModule.h"
 #include "Dialogs.h"
 #include "Tables.h"
 
@@ -62,17 +63,30 @@ QList<RecordSet::Row> toRows(const QList<WorkLogCategory>& categories)
     return rows;
 }
 
-bool trimAndCheck(RecordSet::Row& row, QWidget* owner)
+bool trimAndCheck(RecordSet::Row& row, bool minor, QWidget* owner)
 {
     WorkLogCategory c = fromRow(row);
-    const QString refusal = WorkLogCategories::trimAndCheck(c);
+    QString refusal = WorkLogCategories::trimAndCheck(c);
     row.insert(MajorCodeField, c.majorCode);
     row.insert(CodeField, c.code);
     row.insert(NameField, c.name);
+    if (refusal.isEmpty()) {
+        WorkLogCategories categories(programDatabase());
+        refusal = minor ? categories.duplicateMinorCodeRefusal(c) : categories.duplicateCodeRefusal(c);
+    }
     if (refusal.isEmpty())
         return true;
     Ui::info(refusal, owner);
     return false;
+}
+
+void askBeforeRemoving(DataGrid* grid, RecordSet* records, bool minor)
+{
+    grid->setDeleteQuestion([records, minor] {
+        const WorkLogCategory c = fromRow(records->currentValues());
+        WorkLogCategories categories(programDatabase());
+        return minor ? categories.removalQuestionForMinor(c) : categories.removalQuestionForMajor(c);
+    });
 }
 
 bool settlePendingEdit(RecordSet* records, DataGrid* grid, QWidget* owner)

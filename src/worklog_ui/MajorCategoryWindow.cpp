@@ -32,7 +32,7 @@ MajorCategoryWindow::MajorCategoryWindow(QWidget* parent) : QDialog(parent)
     resize(440, 300);
 
     RecordSet::Hooks hooks;
-    hooks.beforePost = [this](RecordSet::Row& row) { return CategoryGrid::trimAndCheck(row, this); };
+    hooks.beforePost = [this](RecordSet::Row& row) { return CategoryGrid::trimAndCheck(row, false, this); };
     hooks.save = [](RecordSet::Row& row, bool) {
         WorkLogCategory c = CategoryGrid::fromRow(row);
         WorkLogCategories(programDatabase()).saveMajor(c);
@@ -42,6 +42,7 @@ MajorCategoryWindow::MajorCategoryWindow(QWidget* parent) : QDialog(parent)
         WorkLogCategories(programDatabase()).removeMajor(CategoryGrid::fromRow(row).rowId);
     };
     m_records->setHooks(hooks);
+    CategoryGrid::askBeforeRemoving(m_grid, m_records, false);
 }
 
 void MajorCategoryWindow::reload()

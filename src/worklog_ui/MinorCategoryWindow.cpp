@@ -49,7 +49,7 @@ MinorCategoryWindow::MinorCategoryWindow(QWidget* parent) : QDialog(parent)
     RecordSet::Hooks hooks;
     hooks.beforePost = [this](RecordSet::Row& row) {
         row.insert(storedName(MinorCategoryTable::MajorCode), m_majorBox->code().trimmed());
-        return CategoryGrid::trimAndCheck(row, this);
+        return CategoryGrid::trimAndCheck(row, true, this);
     };
     hooks.save = [](RecordSet::Row& row, bool) {
         WorkLogCategory c = CategoryGrid::fromRow(row);
@@ -60,6 +60,7 @@ MinorCategoryWindow::MinorCategoryWindow(QWidget* parent) : QDialog(parent)
         WorkLogCategories(programDatabase()).removeMinor(CategoryGrid::fromRow(row).rowId);
     };
     m_records->setHooks(hooks);
+    CategoryGrid::askBeforeRemoving(m_grid, m_records, true);
 }
 
 void MinorCategoryWindow::reload()

@@ -382,8 +382,8 @@ bool WorkLogWindow::saveDay()
         WorkLogDayContent content;
         content.content = m_commands->contentRtf();
         content.plainText = editor()->toPlainText();
-        content.majorCode = m_majorBox->showsText() ? m_majorBox->code() : QString();
-        content.minorCode = m_minorBox->showsText() ? m_minorBox->code() : QString();
+        content.majorCode = m_majorBox->codeToSave();
+        content.minorCode = m_minorBox->codeToSave();
         m_store.saveDay(m_currentDay, content);
         setSaveEnabled(false);
     });
@@ -461,8 +461,8 @@ WorkLogDayContent WorkLogWindow::rebuiltDay(const QString& day, const QString& d
     WorkLogDayContent content = plainTextContent(dayText, editor()->document()->defaultFont());
     if (day == m_currentDay) {
         // Saved as "存盘" saves the shown day: with the categories of the boxes.
-        content.majorCode = m_majorBox->showsText() ? m_majorBox->code() : QString();
-        content.minorCode = m_minorBox->showsText() ? m_minorBox->code() : QString();
+        content.majorCode = m_majorBox->codeToSave();
+        content.minorCode = m_minorBox->codeToSave();
     } else if (const std::optional<WorkLogDay> stored = m_store.day(day)) {
         // Another day (a month or year is shown): its categories stay.
         content.majorCode = stored->majorCode;

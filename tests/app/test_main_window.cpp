@@ -131,6 +131,7 @@ private slots:
         w.showStartupReminders = [] {};
         w.onShown();
         w.runStartupStep();
+        QTRY_COMPARE(opened.size(), 1); // yesterday is empty: the editor opens right after the step
         for (QAction* a : {w.actions().workLogMajorCategories, w.actions().workLogMinorCategories,
                            w.actions().workLog, w.actions().systemConfig, w.actions().remoteWorkLog}) {
             QVERIFY(a->isEnabled());
@@ -166,17 +167,18 @@ private slots:
         int editorCalls = 0;
         w.openWorkLogEditor = [&] { ++editorCalls; };
         bool reminders = false;
-        // The reminders come once the clock is on the screen, then the start-up step.
+        // Once the clock is on the screen the start-up step runs, then come the reminders.
         w.showStartupReminders = [&] {
             QVERIFY(w.windowHandle() && w.windowHandle()->isExposed());
-            QVERIFY(w.isFirstShow());
+            QVERIFY(!w.isFirstShow());
+            QCOMPARE(editorCalls, 0);
             reminders = true;
         };
         w.show();
         QVERIFY(!reminders);
         QTRY_VERIFY(reminders);
-        QTRY_VERIFY(!w.isFirstShow());
-        QCOMPARE(editorCalls, editorOpens ? 1 : 0);
+        QVERIFY(!w.isFirstShow());
+        QTRY_COMPARE(editorCalls, editorOpens ? 1 : 0);
         QVERIFY(w.clock()->isTicking());
         QVERIFY(w.alarmTimer()->isActive());
         QCOMPARE(w.alarmTimer()->interval(), 20000);
@@ -184,6 +186,29 @@ private slots:
         QCOMPARE(data->local.scalar(QStringLiteral("select count(*) from gzrz")).toInt(), autoSync ? 4 : 2);
         QCOMPARE(w.userFlag(), autoSync ? QStringLiteral("me") : QStringLiteral("kqt"));
         QVERIFY(dialogs.messages().empty());
+    }
+
+    // The windows of the start-up (reminders, the work-log editor) are modal:
+    // they come after the clock ticks and the alarm check runs, so the hands
+    // move and a due alarm rings while one of them is open.
+    void clockAndAlarmsRunWhileTheStartupWindowsAreOpen()
+    {
+        TimeSource::Fixed clock(QDateTime(QDate(2026, 12, 10), QTime(8, 0)));
+        connectDb();
+        ScriptedDialogs dialogs;
+        ClockWindow w;
+        QStringList seen;
+        auto look = [&](const QString& window) {
+            seen << QStringLiteral("%1 ticking=%2 alarms=%3")
+                        .arg(window)
+                        .arg(int(w.clock()->isTicking()))
+                        .arg(int(w.alarmTimer()->isActive()));
+        };
+        w.showStartupReminders = [&] { look(QStringLiteral("reminders")); };
+        w.openWorkLogEditor = [&] { look(QStringLiteral("editor")); };
+        w.show();
+        QTRY_COMPARE(seen.size(), 2);
+        QCOMPARE(seen, (QStringList{"reminders ticking=1 alarms=1", "editor ticking=1 alarms=1"}));
     }
 
     void damagedRemotePasswordIsReportedOnceAndStartupFinishes()

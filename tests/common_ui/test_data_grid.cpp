@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "RecordSet.h"
 #include "ScriptedDialogs.h"
+#include "Typing.h"
 #include "UserError.h"
 
 #include <QCoreApplication>
@@ -375,6 +376,94 @@ private slots:
         QCOMPARE(w.set.currentRow(), 2);
         QCOMPARE(view->currentIndex().row(), 2);
         QCOMPARE(w.set.headerData(2, Qt::Vertical).toString(), QStringLiteral("I"));
+    }
+
+    // Cancelling a new row (the navigator's ✕, or deleting it) drops it
+    // without a post: the view moving its current row off the row being
+    // removed must not save it, nor show the checks' refusals.
+    void cancellingANewRowNeverPostsIt_data()
+    {
+        QTest::addColumn<int>("storedRows");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("byDelete");
+        QTest::newRow("under stored rows, typed") << 3 << QStringLiteral("新项目") << false;
+        QTest::newRow("under stored rows, nothing typed") << 3 << QString() << false;
+        QTest::newRow("the only row, typed") << 0 << QStringLiteral("新项目") << false;
+        QTest::newRow("deleted instead of cancelled") << 3 << QStringLiteral("新项目") << true;
+    }
+
+    void cancellingANewRowNeverPostsIt()
+    {
+        QFETCH(int, storedRows);
+        QFETCH(QString, typed);
+        QFETCH(bool, byDelete);
+        ScriptedDialogs dialogs;
+        Window w;
+        w.set.open(items().mid(0, storedRows));
+        int checks = 0;
+        int saves = 0;
+        RecordSet::Hooks hooks;
+        hooks.beforePost = [&](Row& row) {
+            ++checks;
+            if (row.value(QStringLiteral("xmmc")).toString().isEmpty())
+                throw UserError(QStringLiteral("请输入工作量!"));
+            return true;
+        };
+        hooks.save = [&](Row&, bool) { ++saves; };
+        w.set.setHooks(hooks);
+        w.grid->openForEditing();
+        w.top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.top));
+        QTableView* view = w.grid->view();
+
+        QTest::mouseClick(w.grid->navigatorButton(NavigatorButton::Append), Qt::LeftButton);
+        QCOMPARE(w.set.state(), RecordSet::State::Inserting);
+        view->setCurrentIndex(w.set.index(storedRows, 1));
+        if (!typed.isEmpty()) {
+            view->edit(view->currentIndex());
+            auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(view->currentIndex()));
+            QVERIFY(editor);
+            typeText(editor, typed); // still in the open editor when ✕ is pressed
+        }
+        if (byDelete) {
+            dialogs.setNextAnswer(Dialogs::Ok);
+            QTest::mouseClick(w.grid->navigatorButton(NavigatorButton::Delete), Qt::LeftButton);
+        } else {
+            QTest::mouseClick(w.grid->navigatorButton(NavigatorButton::Cancel), Qt::LeftButton);
+        }
+
+        QCOMPARE(saves, 0);
+        QCOMPARE(checks, 0);
+        QCOMPARE(w.set.state(), RecordSet::State::Browse);
+        QCOMPARE(w.set.rowCountOfSet(), storedRows);
+        // Back on the row that was current before the insert, the view with it.
+        const int before = storedRows > 0 ? 0 : -1;
+        QCOMPARE(w.set.currentRow(), before);
+        QCOMPARE(view->currentIndex().row(), before);
+        QVERIFY(dialogs.messageTexts().filter(QStringLiteral("工作量")).isEmpty());
+        QCOMPARE(w.grid->footerText(0), QStringLiteral("共%1条").arg(storedRows));
+    }
+
+    // Deleting a stored row: the view follows the set to the row the set chose.
+    void deletingAStoredRowMovesTheViewWithTheSet()
+    {
+        ScriptedDialogs dialogs;
+        Window w;
+        QStringList removed;
+        RecordSet::Hooks hooks;
+        hooks.remove = [&](const Row& row) { removed << row.value(QStringLiteral("xmmc")).toString(); };
+        hooks.save = [&](Row&, bool) { QFAIL("nothing to save"); };
+        w.set.setHooks(hooks);
+        w.grid->openForEditing();
+        w.top.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.top));
+        w.grid->view()->setCurrentIndex(w.set.index(1, 1));
+        dialogs.setNextAnswer(Dialogs::Ok);
+        QTest::mouseClick(w.grid->navigatorButton(NavigatorButton::Delete), Qt::LeftButton);
+        QCOMPARE(removed, QStringList{QStringLiteral("项目1")});
+        QCOMPARE(w.set.currentRow(), 1);
+        QCOMPARE(w.set.rowAt(1).value(QStringLiteral("xmmc")).toString(), QStringLiteral("项目2"));
+        QCOMPARE(w.grid->view()->currentIndex().row(), 1);
     }
 
     void readOnlyGridDoesNotEdit()

@@ -179,6 +179,78 @@ TEST(Schema, CreatesEveryTableAndMigratesAnOlderFile)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from gzrz")).toInt(), 1);
 }
 
+namespace {
+// What the engine plans for a statement, one line per step.
+QString queryPlan(LocalDb& db, const QString& sql, const QVariantList& params = {})
+{
+    Statement st(db, QStringLiteral("explain query plan ") + sql);
+    st.bindAll(params);
+    QStringList steps;
+    while (st.step())
+        steps << st.value(3).toString();
+    return steps.join(QLatin1Char('\n'));
+}
+} // namespace
+
+// A file of version 2 (the same tables, without the indexes of the tree and
+// of the project names) is upgraded: the opening statements of the work-log
+// editor read indexes only, and the days' plain text loses the characters
+// that stood for pictures.
+TEST(Schema, VersionTwoFileGetsTheWorkLogIndexesAndCleanPlainText)
+{
+    TestHome home;
+    const QString path = home.path(QStringLiteral("v2.db"));
+    const QString picture = QString(QChar(QChar::ObjectReplacementCharacter));
+    {
+        LocalDb db;
+        db.open(path, QString(), LocalDb::OpenMode::CreateIfMissing);
+        Schema::create(db);
+        db.execScript(
+            QStringLiteral("drop index gzrz_xm_xmmc; drop index gzrz_nd_yf; pragma user_version = 2"));
+        db.exec(QStringLiteral("insert into gzrz (rq, nd, yf, bz, bz_text) values (?, ?, ?, ?, ?)"),
+                {QStringLiteral("2020-01-02"), QStringLiteral("2020"), QStringLiteral("01"),
+                 QStringLiteral("x"),
+                 QString(QStringLiteral("图") + picture + QStringLiteral("一") + picture + picture)});
+        db.exec(QStringLiteral("insert into gzrz (rq, nd, yf, bz, bz_text) values (?, ?, ?, ?, ?)"),
+                {QStringLiteral("2020-01-03"), QStringLiteral("2020"), QStringLiteral("01"),
+                 QStringLiteral("x"), QStringLiteral("没有图")});
+        // The fault the step removes: the project names were sorted through a temporary tree.
+        EXPECT_TRUE(queryPlan(db, QStringLiteral("select xmmc from gzrz_xm group by xmmc order by xmmc"))
+                        .contains(QStringLiteral("TEMP B-TREE")));
+    }
+    LocalDb db;
+    db.open(path, QString());
+    Schema::migrate(db);
+    EXPECT_EQ(Schema::version(db), 3);
+    EXPECT_EQ(db.scalar(QStringLiteral("select bz_text from gzrz where rq='2020-01-02'")).toString(),
+              QStringLiteral("图一"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select bz_text from gzrz where rq='2020-01-03'")).toString(),
+              QStringLiteral("没有图"));
+
+    struct Case
+    {
+        QString sql;
+        QVariantList params;
+        const char* index;
+    };
+    const Case cases[] = {
+        {QStringLiteral("select xmmc from gzrz_xm group by xmmc order by xmmc"), {}, "gzrz_xm_xmmc"},
+        {QStringLiteral("select nd from gzrz group by nd order by nd"), {}, "gzrz_nd_yf"},
+        {QStringLiteral("select distinct yf from gzrz where nd=? order by yf"),
+         {QStringLiteral("2020")},
+         "gzrz_nd_yf"},
+        {QStringLiteral("select rq from gzrz where nd=? and yf=? order by rq"),
+         {QStringLiteral("2020"), QStringLiteral("01")},
+         "gzrz_nd_yf"},
+    };
+    for (const Case& c : cases) {
+        const QString plan = queryPlan(db, c.sql, c.params);
+        EXPECT_TRUE(plan.contains(QStringLiteral("USING COVERING INDEX ") + QLatin1String(c.index)))
+            << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QStringLiteral("TEMP B-TREE"))) << plan.toStdString();
+    }
+}
+
 TEST(Schema, RefusesWhatItCannotMigrateAndChangesNothing)
 {
     TestHome home;

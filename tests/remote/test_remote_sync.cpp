@@ -31,6 +31,9 @@ protected:
             server.freshDatabase(GetParam() ? QStringLiteral("sync_odbc") : QStringLiteral("sync_native"));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         session = std::make_unique<RemoteSession>(server.settings(GetParam()));
+        // The system parameters name the team server, as they do for a user who synchronises.
+        local.db().exec(QStringLiteral("insert into systemconfig (flag, ip) values (?, ?)"),
+                        {who.userFlag, server.settings(GetParam()).server});
     }
 
     void addDay(const QString& day, const QString& text, const QString& major = QString::fromLatin1(Work),

@@ -77,6 +77,8 @@ private slots:
     void synchronisationRunsInTheBackground()
     {
         TestDatabase local;
+        local.db().exec(QStringLiteral("insert into systemconfig (flag, ip) values ('王五', ?)"),
+                        {m_server->settings().server});
         RemoteWorker worker;
         worker.setSettings(m_server->settings());
         SyncController sync(worker);

@@ -6,12 +6,19 @@
 
 #include <gtest/gtest.h>
 
-// Where the days stand towards the team server, without a server: the one
-// waiting rule behind the status and the list of days to send, marking, and
-// the reset a save makes.
+// Where the days stand towards the team server (configured in the system
+// parameters, never reached): the one waiting rule behind the status and the
+// list of days to send, marking, the reset a save makes, and no waiting mark
+// while no server is configured.
 namespace {
 struct Fixture : TestDatabase
 {
+    Fixture() { setServer(QStringLiteral("db.example.org")); }
+    void setServer(const QString& server)
+    {
+        db().exec(QStringLiteral("delete from systemconfig"));
+        db().exec(QStringLiteral("insert into systemconfig (flag, ip) values ('me', ?)"), {server});
+    }
     QString work = WorkLogDays(db()).majorCategoryCode(QStringLiteral("工作"));
     QString life = WorkLogDays(db()).majorCategoryCode(QStringLiteral("生活"));
     QString normal = WorkLogDays(db()).minorCategoryCode(QStringLiteral("正常上班"));
@@ -118,4 +125,28 @@ TEST(DaySync, ADaySavedWhileOnItsWayStaysWaiting)
                                  {QByteArray("y"), QStringLiteral("第二稿"), f.work, f.normal});
     EXPECT_EQ(f.waitingDays(), (QStringList{QStringLiteral("2026-12-01"), QStringLiteral("2026-12-02")}));
     EXPECT_FALSE(WorkLogStore(f.db()).day(QStringLiteral("2026-12-02"))->sent);
+}
+
+TEST(DaySync, WithoutATeamServerNoDayIsMarkedWaiting)
+{
+    Fixture f;
+    f.addDay(QStringLiteral("2026-12-01"), QStringLiteral("写代码"), f.work, f.normal);
+    f.addDay(QStringLiteral("2026-12-02"), QStringLiteral("写代码"), f.work, f.normal, true);
+    f.addDay(QStringLiteral("2026-12-03"), QStringLiteral("被拒"), f.work, f.normal);
+    DaySync(f.db()).markFailed(QStringLiteral("2026-12-03"), QStringLiteral("too long"));
+    for (const QString& server : {QString(), QStringLiteral("   ")}) {
+        f.setServer(server);
+        EXPECT_EQ(DaySync(f.db()).status(QStringLiteral("2026-12-01")).state, DaySync::State::NotForServer);
+        const QHash<QString, DaySync::Status> month = DaySync(f.db()).statusOfDays(QStringLiteral("2026-12"));
+        EXPECT_EQ(month.value(QStringLiteral("2026-12-01")).state, DaySync::State::NotForServer);
+        // What a server once said stays visible.
+        EXPECT_EQ(month.value(QStringLiteral("2026-12-02")).state, DaySync::State::Sent);
+        EXPECT_EQ(month.value(QStringLiteral("2026-12-03")).state, DaySync::State::Failed);
+        EXPECT_EQ(WorkLogStore(f.db()).statusText(*WorkLogStore(f.db()).day(QStringLiteral("2026-12-01"))),
+                  QStringLiteral("2026-12-01 星期二 日志类别:工作--正常上班"));
+    }
+    f.db().exec(QStringLiteral("delete from systemconfig"));
+    EXPECT_EQ(DaySync(f.db()).status(QStringLiteral("2026-12-01")).state, DaySync::State::NotForServer);
+    f.setServer(QStringLiteral("db.example.org"));
+    EXPECT_EQ(DaySync(f.db()).status(QStringLiteral("2026-12-01")).state, DaySync::State::Waiting);
 }

@@ -13,6 +13,7 @@
 #include "ScriptedDialogs.h"
 #include "TestDatabase.h"
 #include "TimeSource.h"
+#include "Typing.h"
 #include "WindowState.h"
 #include "WorkLogDays.h"
 #include "WorkLogSearchPanel.h"
@@ -20,6 +21,7 @@
 #include "WorkLogWindow.h"
 #include "ZipEntry.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHeaderView>
@@ -28,6 +30,8 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QToolButton>
+#include <QTreeWidget>
 #include <QtTest>
 
 namespace {
@@ -242,6 +246,37 @@ private slots:
         QCOMPARE(f.value(QStringLiteral("select count(*) from gzrz_xm")).toInt(), 0);
     }
 
+    // A new item dropped with ✕ while its cell is still being typed is not
+    // saved, and the day is neither rebuilt nor refused ("请输入工作量!").
+    void aCancelledNewItemIsNotSaved()
+    {
+        WorkLog f;
+        f.t.db().exec(
+            QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr) values ('2014-03-05', 'A', 1, 'x')"));
+        f.t.db().exec(QStringLiteral("update gzrz set bz='A1 x', bz_text='A1 x' where rq='2014-03-05'"));
+        auto w = f.open();
+        w->findChild<QTabWidget*>(QStringLiteral("cxPageControl1"))->setCurrentIndex(1);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        DataGrid* grid = w->items()->grid();
+        const QString before = f.dayText(QStringLiteral("2014-03-05"));
+
+        QTest::mouseClick(grid->navigatorButton(NavigatorButton::Append), Qt::LeftButton);
+        QCOMPARE(w->items()->records()->state(), RecordSet::State::Inserting);
+        QTableView* view = grid->view();
+        view->setCurrentIndex(w->items()->records()->index(w->items()->records()->currentRow(), 1));
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_A);
+        typeText(QApplication::focusWidget(), QStringLiteral("bc"));
+        QTest::mouseClick(grid->navigatorButton(NavigatorButton::Cancel), Qt::LeftButton);
+
+        QCOMPARE(w->items()->records()->state(), RecordSet::State::Browse);
+        QCOMPARE(w->items()->records()->rowCountOfSet(), 1);
+        QCOMPARE(f.value(QStringLiteral("select count(*) from gzrz_xm")).toInt(), 1);
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), before);
+        QCOMPARE(f.dialogs.messageTexts(), QStringList());
+    }
+
     void itemsOfAMonthAreListedButNotAddedAndEditsKeepTheEditor()
     {
         WorkLog f;
@@ -286,6 +321,7 @@ private slots:
             QStringLiteral("update gzrz set bz_text='50% 写代码', bz='50% 写代码' where rq='2014-03-03'"));
         f.t.db().exec(
             QStringLiteral("update gzrz set bz_text='写代码_2', bz='写代码_2' where rq='2014-03-04'"));
+        f.t.db().exec(QStringLiteral("insert into systemconfig (flag, ip) values ('me', 'db.example.org')"));
         auto w = f.open();
         WorkLogSearchPanel* search = w->search();
         QCOMPARE(search->fromDate()->date(), QDate(2014, 2, 27));
@@ -323,6 +359,39 @@ private slots:
         QVERIFY(w->editor()->toPlainText().isEmpty());
         QVERIFY(!search->printButton()->isEnabled());
         QVERIFY(f.dialogs.messages().empty());
+    }
+
+    // A day with text under "工作" waits for the team server only when one is
+    // configured: the status bar's "待同步" and the tree's waiting colour.
+    void waitingMarksOnlyWithATeamServer_data()
+    {
+        QTest::addColumn<QString>("server");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<bool>("coloured");
+        QTest::newRow("no server") << QString() << QStringLiteral("2014-03-04 星期二 日志类别:工作--正常上班")
+                                   << false;
+        QTest::newRow("blank server")
+            << QStringLiteral("  ") << QStringLiteral("2014-03-04 星期二 日志类别:工作--正常上班") << false;
+        QTest::newRow("server") << QStringLiteral("db.example.org")
+                                << QStringLiteral("2014-03-04 星期二 日志类别:工作--正常上班  待同步")
+                                << true;
+    }
+
+    void waitingMarksOnlyWithATeamServer()
+    {
+        QFETCH(QString, server);
+        QFETCH(QString, status);
+        QFETCH(bool, coloured);
+        WorkLog f;
+        f.t.db().exec(QStringLiteral("update gzrz set bz_text='写代码', bz='写代码' where rq='2014-03-04'"));
+        f.t.db().exec(QStringLiteral("insert into systemconfig (flag, ip) values ('me', ?)"), {server});
+        auto w = f.open();
+        QTreeWidgetItem* day = w->tree()->currentItem()->parent()->child(3);
+        QCOMPARE(day->text(0), QStringLiteral("04"));
+        QCOMPARE(day->foreground(0).style() != Qt::NoBrush, coloured);
+        QCOMPARE(day->toolTip(0).isEmpty(), !coloured);
+        w->tree()->setCurrentItem(day);
+        QCOMPARE(w->statusText(), status);
     }
 
     void searchAsksAboutUnsavedTextAndFailsCleanly()
