@@ -84,6 +84,7 @@ ClockWindow::ClockWindow(QWidget* parent)
     m_alarms = new AlarmChecker([]() -> LocalDb* { return dm ? &dm->local : nullptr; },
                                 Alarms::desktopActions(this), this);
     m_remote = new RemoteWorker(this);
+    m_viewerRemote = new RemoteWorker(this);
     m_sync = new SyncController(*m_remote, this);
     connect(m_sync, &SyncController::notice, this,
             [](const QString& title, const QString& text) { NoticeWindow::showNotice(title, text); });
@@ -363,17 +364,7 @@ void ClockWindow::runStartupStep()
     restoreWindowState(this, QString(), true, 1, false);
     m_clock->stopTicking();
 
-    QString warning;
-    SystemConfig config;
-    try {
-        config = SystemConfigStore(programDatabase()).ensure(&warning);
-    } catch (const UserError& e) {
-        Ui::warning(e.message(), this);
-    }
-    if (!warning.isEmpty())
-        Ui::warning(warning, this);
-    m_remote->setSettings(config.remoteSettings());
-    m_sync->setIdentity({config.userFlag, config.department, config.group});
+    const SystemConfig config = applySystemConfig();
 
     bool yesterdayEmpty = false;
     try {
@@ -394,6 +385,23 @@ void ClockWindow::runStartupStep()
         m_sync->startTimedRuns();
     else
         m_sync->stopTimedRuns();
+}
+
+SystemConfig ClockWindow::applySystemConfig()
+{
+    QString warning;
+    SystemConfig config;
+    try {
+        config = SystemConfigStore(programDatabase()).ensure(&warning);
+    } catch (const UserError& e) {
+        Ui::warning(e.message(), this);
+    }
+    if (!warning.isEmpty())
+        Ui::warning(warning, this);
+    m_sync->setIdentity({config.userFlag, config.department, config.group});
+    m_remote->setSettings(config.remoteSettings());
+    m_viewerRemote->setSettings(config.remoteSettings());
+    return config;
 }
 
 void ClockWindow::confirmExit()
