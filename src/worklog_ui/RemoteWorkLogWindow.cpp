@@ -234,14 +234,14 @@ void RemoteWorkLogWindow::start()
 {
     m_started = true;
     newAttempt();
-    // Shown before the server answered (or failed to): a connect may take
-    // the whole login timeout.
-    m_status->setText(connectingText());
     const QDate today = TimeSource::today();
     m_from->setDate(today.addDays(-7));
     m_to->setDate(today);
     m_results->open({});
     m_tabs->setCurrentIndex(0);
+    // Shown before the server answered (or failed to): a connect may take
+    // the whole login timeout.
+    m_status->setText(connectingText());
     run(RemoteWorkLogQueries::categories(), [this](const Rows& rows) {
         m_category->clear();
         for (const QVariantMap& r : rows)

@@ -106,6 +106,31 @@ struct PgServer
         return ok;
     }
 
+    // Stops the processes for as long as it lives, however the test ends.
+    class Frozen
+    {
+    public:
+        Frozen() = default;
+        explicit Frozen(QList<qint64> pids) { freeze(std::move(pids)); }
+        ~Frozen() { thaw(); }
+        Frozen(const Frozen&) = delete;
+        Frozen& operator=(const Frozen&) = delete;
+        bool freeze(QList<qint64> pids)
+        {
+            m_pids = std::move(pids);
+            return signalAll(m_pids, SIGSTOP);
+        }
+        void thaw()
+        {
+            signalAll(m_pids, SIGCONT);
+            m_pids.clear();
+        }
+        bool isFrozen() const { return !m_pids.isEmpty(); }
+
+    private:
+        QList<qint64> m_pids;
+    };
+
     // pause / resume the server (same port, same data).
     bool control(const QString& command) const
     {

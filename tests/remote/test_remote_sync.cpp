@@ -406,16 +406,16 @@ TEST_P(RemoteSync, AServerThatHangsAfterLoginEndsTheRunWithinItsBound)
                                 .toLongLong();
     // Stops the run's server process as soon as it is logged in.
     std::atomic<bool> watching{true};
-    QList<qint64> frozen;
+    PgServer::Frozen frozen;
     std::thread freezer([&] {
         RemoteSession watcher(server.settings());
         if (!watcher.open())
             return;
-        while (watching && frozen.isEmpty()) {
+        while (watching && !frozen.isFrozen()) {
             QList<qint64> others = server.backends(watcher);
             others.removeAll(adminPid);
-            if (!others.isEmpty() && PgServer::signalAll(others, SIGSTOP))
-                frozen = others;
+            if (!others.isEmpty())
+                frozen.freeze(others);
             QThread::msleep(5);
         }
     });
@@ -425,13 +425,13 @@ TEST_P(RemoteSync, AServerThatHangsAfterLoginEndsTheRunWithinItsBound)
     const qint64 elapsed = took.elapsed();
     watching = false;
     freezer.join();
-    ASSERT_FALSE(frozen.isEmpty());
+    ASSERT_TRUE(frozen.isFrozen());
     EXPECT_EQ(o.kind, WorkLogSync::Outcome::Kind::Stalled) << o.error.toStdString();
     EXPECT_EQ(o.cause(), WorkLogSync::stalledText(2));
     EXPECT_LT(elapsed, 6000);
     EXPECT_EQ(DaySync(local.db()).waitingDays().size(), Days - o.sent);
 
-    PgServer::signalAll(frozen, SIGCONT);
+    frozen.thaw();
     const WorkLogSync::Outcome again =
         WorkLogSync::runBounded(local.db(), server.settings(GetParam()), who, 10);
     EXPECT_EQ(again.kind, WorkLogSync::Outcome::Kind::Sent) << again.error.toStdString();
