@@ -24,6 +24,7 @@
 #include "PhoneBookManager.h"
 #include "ReminderCommands.h"
 #include "RemoteWorkLogWindow.h"
+#include "RemoteWorker.h"
 #include "SyncController.h"
 #include "SystemConfigWindow.h"
 #include "TimeSource.h"
