@@ -662,6 +662,15 @@ private slots:
         QCOMPARE(second->text(), QStringLiteral("二"));
         QCOMPARE(second->size(), QSize(200, 100));
         second->close();
+        // Where to set the flag does not fit 100 pixels: the notice grows to show all of it.
+        NoticeWindow* longer =
+            NoticeWindow::showNotice(QStringLiteral("提示"), SystemConfig::userFlagProblem(QString()));
+        QCOMPARE(longer->width(), 200);
+        QVERIFY(longer->height() > 100);
+        QVERIFY(longer->findChildren<QLabel*>().last()->height() >=
+                longer->findChildren<QLabel*>().last()->heightForWidth(
+                    longer->findChildren<QLabel*>().last()->width()));
+        longer->close();
     }
 };
 
