@@ -111,6 +111,7 @@ bool RemoteSession::isOpen() const
 
 void RemoteSession::close()
 {
+    m_repeated.clear();
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -228,6 +229,54 @@ int RemoteSession::execSql(const QString& statement, const QVariantList& params,
                             statement);
         return 0;
     }
+}
+
+QSqlQuery& RemoteSession::repeated(const QString& statement, const QVariantList& params)
+{
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        throw UserError(QStringLiteral("远程数据库未连接"));
+    auto it = m_repeated.find(statement);
+    if (it == m_repeated.end()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(statement))
+            throw UserError(errorText(q.lastError()));
+        it = m_repeated.insert(statement, q);
+    }
+    QSqlQuery& q = it.value();
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+    if (!q.exec()) {
+        const QString message = errorText(q.lastError());
+        m_repeated.erase(it);
+        trace(message, statement);
+        throw UserError(message);
+    }
+    return q;
+}
+
+int RemoteSession::execRepeated(const QString& statement, const QVariantList& params)
+{
+    QSqlQuery& q = repeated(statement, params);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+QList<QVariantMap> RemoteSession::selectRepeated(const QString& statement, const QVariantList& params)
+{
+    QSqlQuery& q = repeated(statement, params);
+    QList<QVariantMap> rows;
+    const QSqlRecord rec = q.record();
+    while (q.next()) {
+        QVariantMap row;
+        for (int i = 0; i < rec.count(); ++i)
+            row.insert(rec.fieldName(i).toLower(), q.value(i));
+        rows.append(row);
+    }
+    q.finish();
+    return rows;
 }
 
 QList<QVariantMap> RemoteSession::select(const QString& statement, const QVariantList& params)

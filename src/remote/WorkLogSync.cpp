@@ -113,6 +113,28 @@ void ensureRemoteTable(RemoteSession& session)
     }
 }
 
+namespace {
+// The person's row of the day, inserted or updated, in the transaction that is open.
+void writeDay(RemoteSession& session, const SyncIdentity& who, const SyncDay& day)
+{
+    const QList<QVariantMap> found = session.selectRepeated(
+        QStringLiteral("select count(*) as n from gzrz where xm=? and rq=?"), {who.userFlag, day.day});
+    const bool exists = !found.isEmpty() && found.first().value(QStringLiteral("n")).toLongLong() > 0;
+    // Fields in the order the row is filled: bm, fz, xm, rq, nd, yf, bz, lb.
+    if (exists) {
+        session.execRepeated(
+            QStringLiteral("update gzrz set bm=?,fz=?,nd=?,yf=?,bz=?,lb=? where xm=? and rq=?"),
+            {departmentOf(who), who.group, day.year, day.month, remoteText(day), day.minorName, who.userFlag,
+             day.day});
+    } else {
+        session.execRepeated(
+            QStringLiteral("insert into gzrz(bm,fz,xm,rq,nd,yf,bz,lb) values(?,?,?,?,?,?,?,?)"),
+            {departmentOf(who), who.group, who.userFlag, day.day, day.year, day.month, remoteText(day),
+             day.minorName});
+    }
+}
+} // namespace
+
 void sendDay(RemoteSession& session, const SyncIdentity& who, const SyncDay& day)
 {
     QSqlDatabase db = session.database();
@@ -121,23 +143,7 @@ void sendDay(RemoteSession& session, const SyncIdentity& who, const SyncDay& day
     if (!db.transaction())
         throw UserError(db.lastError().text());
     try {
-        const QList<QVariantMap> found = session.select(
-            QStringLiteral("select count(*) as n from gzrz where xm=? and rq=?"), {who.userFlag, day.day});
-        const bool exists = !found.isEmpty() && found.first().value(QStringLiteral("n")).toLongLong() > 0;
-        // Fields in the order the row is filled: bm, fz, xm, rq, nd, yf, bz, lb.
-        if (exists) {
-            session.execSql(
-                QStringLiteral("update gzrz set bm=?,fz=?,nd=?,yf=?,bz=?,lb=? where xm=? and rq=?"),
-                {departmentOf(who), who.group, day.year, day.month, remoteText(day), day.minorName,
-                 who.userFlag, day.day},
-                false, true);
-        } else {
-            session.execSql(
-                QStringLiteral("insert into gzrz(bm,fz,xm,rq,nd,yf,bz,lb) values(?,?,?,?,?,?,?,?)"),
-                {departmentOf(who), who.group, who.userFlag, day.day, day.year, day.month, remoteText(day),
-                 day.minorName},
-                false, true);
-        }
+        writeDay(session, who, day);
         if (!db.commit())
             throw UserError(db.lastError().text());
     } catch (...) {
@@ -175,38 +181,51 @@ Outcome send(RemoteSession& session, const SyncIdentity& who, const QList<SyncDa
         out.error = e.message();
         return out;
     }
-    QList<SyncDay> committed;
-    QElapsedTimer sinceHandOver;
-    sinceHandOver.start();
-    auto handOver = [&] {
-        if (committed.isEmpty())
+    // The days go in transactions of a batch each: one commit (and one local
+    // marking) per batch instead of per day. A failure rolls the open batch
+    // back: its days stay waiting and go again next time.
+    QSqlDatabase db = session.database();
+    QList<SyncDay> written; // in the open transaction
+    QElapsedTimer sinceCommit;
+    sinceCommit.start();
+    auto commitWritten = [&] {
+        if (written.isEmpty())
             return;
-        progress.committed(committed);
-        committed.clear();
-        sinceHandOver.restart();
+        if (!db.commit())
+            throw UserError(db.lastError().text());
+        progress.committed(written);
+        out.sent += int(written.size());
+        written.clear();
+        sinceCommit.restart();
     };
-    for (const SyncDay& d : days) {
-        if (stopping && *stopping) {
-            out.kind = Outcome::Kind::Stopped;
-            return out;
+    const SyncDay* current = nullptr;
+    try {
+        for (const SyncDay& d : days) {
+            if (stopping && *stopping) {
+                if (!written.isEmpty())
+                    db.rollback();
+                out.kind = Outcome::Kind::Stopped;
+                return out;
+            }
+            current = &d;
+            if (written.isEmpty() && !db.transaction())
+                throw UserError(db.lastError().text());
+            writeDay(session, who, d);
+            written.append(d);
+            progress.alive();
+            if (written.size() >= batching.days || sinceCommit.elapsed() >= batching.milliseconds)
+                commitWritten();
         }
-        try {
-            sendDay(session, who, d);
-        } catch (const UserError& e) {
-            session.close();
-            handOver();
-            progress.refused(d, e.message());
-            out.kind = Outcome::Kind::Failed;
-            out.error = e.message();
-            return out;
-        }
-        progress.alive();
-        committed.append(d);
-        ++out.sent;
-        if (committed.size() >= batching.days || sinceHandOver.elapsed() >= batching.milliseconds)
-            handOver();
+        commitWritten();
+    } catch (const UserError& e) {
+        db.rollback();
+        session.close();
+        if (current)
+            progress.refused(*current, e.message());
+        out.kind = Outcome::Kind::Failed;
+        out.error = e.message();
+        return out;
     }
-    handOver();
     out.kind = Outcome::Kind::Sent;
     return out;
 }
