@@ -80,18 +80,20 @@ public:
     virtual void alive() {}
 };
 
-// Committed days are handed back once this many gathered or this long after
-// the last hand-over, so the local marking takes one transaction per batch
-// instead of one per day.
+// The days go to the server in transactions of this many days, or of what
+// gathered this long; each committed batch is handed back at once, so the
+// local marking takes one transaction per batch too. A failure rolls the open
+// batch back (its days stay waiting) and ends the run.
 struct Batching
 {
     int days = 50;
     int milliseconds = 100;
 };
 
-// The one send loop: opens the session when it is not open, makes sure of
-// the remote table, sends the days one by one, hands the committed ones back
-// in batches and a refused one at once, and closes the session after a
+// The one send loop: refuses an identity with a problem without contacting
+// the server, opens the session when it is not open, makes sure of the remote
+// table, sends the days in batches (Batching), hands each committed batch back
+// and the day whose statement failed at once, and closes the session after a
 // failure. With nothing to send the server is not contacted. A set stopping
 // flag ends the run before its next day, handing nothing more back.
 Outcome send(RemoteSession& session, const SyncIdentity& who, const QList<SyncDay>& days, Progress& progress,
