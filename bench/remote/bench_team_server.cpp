@@ -1,6 +1,9 @@
 // Team-server costs against the PostgreSQL server team_server.sh starts.
+// Stopping the server's process (SIGSTOP) needs the rights over it: run as
+// root or as the account that started the server.
 #include "DataModule.h"
 #include "DateTexts.h"
+#include "LocalDb.h"
 #include "ProgramHome.h"
 #include "RemoteSession.h"
 #include "RemoteWorkLogWindow.h"
@@ -13,12 +16,18 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <signal.h>
+#include <thread>
 
 namespace {
 
@@ -198,6 +207,7 @@ void BM_SilentServerConnect(benchmark::State& state)
     RemoteWorker worker;
     worker.setSettings(s);
     SyncController sync(worker);
+    sync.setIdentity({QStringLiteral("bench"), QStringLiteral("部"), QStringLiteral("组")});
     qint64 blocked = 0;
     for (auto _ : state) {
         h.d.local.exec(QStringLiteral("update gzrz set tb = 0 where rq = ?"), {dateText(Today)});
@@ -211,6 +221,124 @@ void BM_SilentServerConnect(benchmark::State& state)
     state.counters["gui_blocked_ms"] = double(blocked);
 }
 BENCHMARK(BM_SilentServerConnect)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// "quillmesa sync" as a user runs it: a program home on disk with 1,000
+// waiting days, the parameters set through "quillmesa config".
+struct CliHome
+{
+    QTemporaryDir dir;
+    CliHome()
+    {
+        const RemoteConnection::Settings s = serverSettings();
+        QProcess p;
+        p.start(QStringLiteral(QUILLMESA_PATH),
+                {QStringLiteral("--home"), dir.path(), QStringLiteral("config"),
+                 QStringLiteral("kind=postgresql"), QStringLiteral("server=") + s.server,
+                 QStringLiteral("port=%1").arg(s.port), QStringLiteral("database=") + s.database,
+                 QStringLiteral("user=") + s.user, QStringLiteral("password=-"),
+                 QStringLiteral("flag=bench-cli"), QStringLiteral("department=部")});
+        p.write((s.password + QStringLiteral("\n")).toUtf8());
+        p.closeWriteChannel();
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            qFatal("quillmesa config failed: %s", p.readAllStandardError().constData());
+        LocalDb db;
+        db.open(dir.path() + QStringLiteral("/Quillmesa.db"), QString(),
+                LocalDb::OpenMode::ExistingReadWrite);
+        Transaction t(db);
+        for (int i = 0; i < 1000; ++i) {
+            const QString day = dateText(Today.addDays(-i));
+            db.exec(QStringLiteral("insert or replace into gzrz (rq, nd, yf, bz, bz_text, lb, lb2, tb)"
+                                   " values (?,?,?,?,?,?,?,0)"),
+                    {day, day.left(4), day.mid(5, 2), QStringLiteral("x"),
+                     QStringLiteral("第%1天:完成了设计、编码与测试。").arg(i), QStringLiteral("01"),
+                     QStringLiteral("0101")});
+        }
+        t.commit();
+    }
+    void markAllWaiting()
+    {
+        LocalDb db;
+        db.open(dir.path() + QStringLiteral("/Quillmesa.db"), QString(),
+                LocalDb::OpenMode::ExistingReadWrite);
+        db.exec(QStringLiteral("update gzrz set tb = 0"));
+    }
+    // Runs "quillmesa sync"; its exit code and what it printed.
+    int sync(QString* said)
+    {
+        QProcess p;
+        p.start(QStringLiteral(QUILLMESA_PATH),
+                {QStringLiteral("--home"), dir.path(), QStringLiteral("sync")});
+        if (!p.waitForFinished(300000))
+            qFatal("quillmesa sync did not end");
+        *said = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+        return p.exitCode();
+    }
+};
+
+void BM_CliSync1000Days(benchmark::State& state)
+{
+    CliHome h;
+    for (auto _ : state) {
+        state.PauseTiming();
+        h.markAllWaiting();
+        dropRemoteTable();
+        state.ResumeTiming();
+        QString said;
+        if (h.sync(&said) != 0 || !said.contains(QStringLiteral("sent: 1000")))
+            qFatal("quillmesa sync: %s", qPrintable(said));
+    }
+}
+BENCHMARK(BM_CliSync1000Days)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// "quillmesa sync" against a server that stops answering right after the
+// login (its process stopped): the run must end, with its message, within
+// its bound (WorkLogSync::stallLimitSeconds of the default timeouts).
+void BM_CliSyncServerHangsAfterLogin(benchmark::State& state)
+{
+    CliHome h;
+    const RemoteConnection::Settings settings = serverSettings();
+    for (auto _ : state) {
+        state.PauseTiming();
+        h.markAllWaiting();
+        dropRemoteTable();
+        RemoteSession admin(settings);
+        admin.open();
+        WorkLogSync::ensureRemoteTable(admin);
+        const qint64 adminPid = admin.select(QStringLiteral("select pg_backend_pid() as p"))
+                                    .value(0)
+                                    .value(QStringLiteral("p"))
+                                    .toLongLong();
+        std::atomic<bool> watching{true};
+        QList<qint64> frozen;
+        std::thread freezer([&] {
+            RemoteSession watcher(settings);
+            watcher.open();
+            while (watching && frozen.isEmpty()) {
+                for (const QVariantMap& r :
+                     watcher.select(QStringLiteral("select pid from pg_stat_activity where datname = ? and "
+                                                   "pid <> pg_backend_pid() and state is not null"),
+                                    {settings.database})) {
+                    const qint64 pid = r.value(QStringLiteral("pid")).toLongLong();
+                    if (pid != adminPid && ::kill(pid_t(pid), SIGSTOP) == 0)
+                        frozen << pid;
+                }
+                QThread::msleep(5);
+            }
+        });
+        state.ResumeTiming();
+        QString said;
+        const int rc = h.sync(&said);
+        state.PauseTiming();
+        watching = false;
+        freezer.join();
+        for (qint64 pid : frozen)
+            ::kill(pid_t(pid), SIGCONT);
+        if (frozen.isEmpty() || rc != 1 || !said.contains(QStringLiteral("服务器无响应")))
+            qFatal("quillmesa sync against a hanging server: rc %d, %s", rc, qPrintable(said));
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CliSyncServerHangsAfterLogin)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

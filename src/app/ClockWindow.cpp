@@ -84,6 +84,7 @@ ClockWindow::ClockWindow(QWidget* parent)
     m_alarms = new AlarmChecker([]() -> LocalDb* { return dm ? &dm->local : nullptr; },
                                 Alarms::desktopActions(this), this);
     m_remote = new RemoteWorker(this);
+    m_viewerRemote = new RemoteWorker(this);
     m_sync = new SyncController(*m_remote, this);
     connect(m_sync, &SyncController::notice, this,
             [](const QString& title, const QString& text) { NoticeWindow::showNotice(title, text); });
@@ -369,17 +370,7 @@ void ClockWindow::runStartupStep()
     restoreWindowState(this, QString(), true, 1, false);
     m_clock->stopTicking();
 
-    QString warning;
-    SystemConfig config;
-    try {
-        config = SystemConfigStore(programDatabase()).ensure(&warning);
-    } catch (const UserError& e) {
-        Ui::warning(e.message(), this);
-    }
-    if (!warning.isEmpty())
-        Ui::warning(warning, this);
-    m_remote->setSettings(config.remoteSettings());
-    m_sync->setIdentity({config.userFlag, config.department, config.group});
+    const SystemConfig config = applySystemConfig();
 
     bool yesterdayEmpty = false;
     try {
@@ -401,6 +392,23 @@ void ClockWindow::runStartupStep()
     // The start-up windows are modal: they open once this step has returned,
     // with the clock ticking and the alarms checked while they are open.
     QTimer::singleShot(0, this, [this, yesterdayEmpty] { openStartupWindows(yesterdayEmpty); });
+}
+
+SystemConfig ClockWindow::applySystemConfig()
+{
+    QString warning;
+    SystemConfig config;
+    try {
+        config = SystemConfigStore(programDatabase()).ensure(&warning);
+    } catch (const UserError& e) {
+        Ui::warning(e.message(), this);
+    }
+    if (!warning.isEmpty())
+        Ui::warning(warning, this);
+    m_sync->setIdentity({config.userFlag, config.department, config.group});
+    m_remote->setSettings(config.remoteSettings());
+    m_viewerRemote->setSettings(config.remoteSettings());
+    return config;
 }
 
 void ClockWindow::confirmExit()

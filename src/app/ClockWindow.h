@@ -17,6 +17,7 @@ class QTimer;
 class AlarmChecker;
 class RemoteWorker;
 class SyncController;
+struct SystemConfig;
 class AnalogClock;
 
 // The clock window: small, round, borderless, without a task-bar entry, at the
@@ -139,6 +140,10 @@ public:
     void syncNow();
     void openRemoteWorkLog();
     RemoteWorker& remoteWorker() const { return *m_remote; }
+    RemoteWorker& viewerWorker() const { return *m_viewerRemote; }
+    // Reads the system parameters and hands them to the synchronisation
+    // (identity, server, timed runs): at start-up and after they were saved.
+    SystemConfig applySystemConfig();
     SyncController& syncController() const { return *m_sync; }
 
     // Database maintenance (ClockWindowMaintenance.cpp).
@@ -180,6 +185,7 @@ private:
     QTimer* m_startupTimer = nullptr;
     AlarmChecker* m_alarms = nullptr;
     RemoteWorker* m_remote = nullptr;
+    RemoteWorker* m_viewerRemote = nullptr; // the viewer's connection, apart from the synchronisation's
     SyncController* m_sync = nullptr;
     QSystemTrayIcon* m_trayIcon = nullptr;
     QColorDialog* m_colorDialog = nullptr; // holds the colour chosen last

@@ -7,6 +7,7 @@
 #include "BookmarkManager.h"
 #include "ChangePasswordDialog.h"
 #include "ClockWindow.h"
+#include "DataModule.h"
 #include "DateTexts.h"
 #include "DesktopIntegration.h"
 #include "DesktopSession.h"
@@ -23,11 +24,13 @@
 #include "PhoneBookManager.h"
 #include "ReminderCommands.h"
 #include "RemoteWorkLogWindow.h"
+#include "RemoteWorker.h"
 #include "SyncController.h"
 #include "SystemConfigWindow.h"
 #include "TimeSource.h"
 #include "TransparencyDialog.h"
 #include "UserError.h"
+#include "WorkLogTree.h"
 #include "WorkLogWindow.h"
 
 #include <QAction>
@@ -388,6 +391,9 @@ void ClockWindow::openWorkLog()
 {
     try {
         WorkLogWindow w;
+        // A timed run that marks days meanwhile recolours them in the tree.
+        connect(m_sync, &SyncController::dayChanged, &w,
+                [&w](const QString& day) { w.tree()->refreshSyncState(day, programDatabase()); });
         ModalRunner::run(w);
     } catch (const UserError& e) {
         Ui::warning(e.message(), this);
@@ -410,19 +416,22 @@ void ClockWindow::openWorkLogMinorCategories()
 void ClockWindow::openSystemConfig()
 {
     SystemConfigWindow w;
-    ModalRunner::run(w);
+    if (ModalRunner::run(w) == QDialog::Accepted)
+        m_sync->applyConfig(applySystemConfig()); // from the next run on, timed runs too
     stayOnTopAgain();
 }
 
 void ClockWindow::syncNow()
 {
-    m_sync->start(false); // refused quietly while a run is in progress
+    m_sync->start(false); // while a run is in progress it says so
 }
 
 void ClockWindow::openRemoteWorkLog()
 {
     // Opens whether or not the server answers; the window shows its error.
-    RemoteWorkLogWindow w(*m_remote);
+    // Its own worker: a synchronisation stuck on the server does not hold it up.
+    m_viewerRemote->setSettings(m_remote->settings());
+    RemoteWorkLogWindow w(*m_viewerRemote);
     ModalRunner::run(w);
     stayOnTopAgain();
 }

@@ -1,6 +1,5 @@
 #include "TeamServerCommands.h"
 
-#include "RemoteSession.h"
 #include "SystemConfigStore.h"
 #include "UserError.h"
 #include "WorkLogSync.h"
@@ -94,6 +93,11 @@ int runConfig(const QStringList& args, LocalDb& db, QTextStream& in, QTextStream
                 return 2;
             }
         }
+        const QString tooLong = SystemConfig::lengthProblem(c.userFlag, c.department, c.group);
+        if (!tooLong.isEmpty()) {
+            err << "quillmesa config: " << tooLong << '\n';
+            return 2;
+        }
         store.save(c);
         return 0;
     } catch (const UserError& e) {
@@ -109,8 +113,9 @@ int runSync(LocalDb& db, QTextStream& out, QTextStream& err)
         const SystemConfig c = SystemConfigStore(db).ensure(&warning);
         if (!warning.isEmpty())
             err << "quillmesa: " << QString(warning).replace(QLatin1Char('\r'), QLatin1Char(' ')) << '\n';
-        RemoteSession session(c.remoteSettings());
-        const WorkLogSync::Outcome o = WorkLogSync::run(db, session, {c.userFlag, c.department, c.group});
+        const RemoteConnection::Settings settings = c.remoteSettings();
+        const WorkLogSync::Outcome o = WorkLogSync::runBounded(
+            db, settings, {c.userFlag, c.department, c.group}, WorkLogSync::stallLimitSeconds(settings));
         out << "sent: " << o.sent << '\n';
         using Kind = WorkLogSync::Outcome::Kind;
         switch (o.kind) {
@@ -118,10 +123,11 @@ int runSync(LocalDb& db, QTextStream& out, QTextStream& err)
         case Kind::Sent:
             return 0;
         case Kind::ConnectFailed:
-            err << "quillmesa sync: 远程数据库连接失败! " << o.error << '\n';
-            return 1;
         case Kind::Failed:
-            err << "quillmesa sync: 数据同步错误!" << o.error << '\n';
+        case Kind::NotIdentified:
+        case Kind::Stalled:
+            err << "quillmesa sync: "
+                << QString(o.message()).replace(QLatin1Char('\n'), QStringLiteral("\n  ")) << '\n';
             return 1;
         case Kind::Stopped: // only a run given a stopping flag stops
             break;

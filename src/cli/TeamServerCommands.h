@@ -10,12 +10,16 @@ namespace Cli {
 // "config": prints the system parameters, one "key=value" a line, the
 // password never. "config KEY=VALUE ...": sets them (flag, department, group,
 // server, port, kind, database, user, days, autosync, password; "password=-"
-// reads it from standard input). An unknown key or a bad value changes
-// nothing and returns 2.
+// reads it from standard input). An unknown key or a bad value (a flag,
+// department or group too long for the team server's columns among them)
+// changes nothing and returns 2.
 int runConfig(const QStringList& args, LocalDb& db, QTextStream& in, QTextStream& out, QTextStream& err);
 
-// "sync": one synchronisation run; prints how many days were sent. Not 0
-// when the server could not be reached or refused a day.
+// "sync": one synchronisation run; prints how many days were sent. Not 0,
+// with one line naming the cause (the driver's text indented below it), when
+// the flag is not the user's own yet, the server could not be reached,
+// refused a day, or stopped answering (abandoned after
+// WorkLogSync::stallLimitSeconds without progress).
 int runSync(LocalDb& db, QTextStream& out, QTextStream& err);
 
 } // namespace Cli

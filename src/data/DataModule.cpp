@@ -6,6 +6,7 @@
 #include "Scramble.h"
 #include "UserError.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -102,6 +103,29 @@ void finishPendingKeyChange(const QString& database, const QString& key)
 }
 } // namespace
 
+void DataModule::restrictHomeAccess(const QString& databaseFile)
+{
+    constexpr QFile::Permissions FileMode = QFile::ReadOwner | QFile::WriteOwner;
+    const QString home = programHome();
+    // A portable home is the program's own folder, which others may need to
+    // run it from: there only the files are made private.
+    const bool portable =
+        QCoreApplication::instance() &&
+        QDir(home).canonicalPath() == QDir(QCoreApplication::applicationDirPath()).canonicalPath();
+    if (QFileInfo::exists(home) && !portable)
+        QFile::setPermissions(home, FileMode | QFile::ExeOwner);
+    QStringList files{settingsFileName()};
+    if (!databaseFile.isEmpty()) {
+        // SQLite gives its journals the database file's mode.
+        files << databaseFile << databaseFile + QStringLiteral("-wal")
+              << databaseFile + QStringLiteral("-shm") << databaseFile + QStringLiteral("-journal")
+              << pendingKeyChangeFile(databaseFile);
+    }
+    for (const QString& f : files)
+        if (QFileInfo::exists(f))
+            QFile::setPermissions(f, FileMode);
+}
+
 QString DataModule::databaseFile() const
 {
     return databaseName.isEmpty() ? QString() : programHome() + databaseName;
@@ -132,6 +156,7 @@ void DataModule::connect()
     if (databaseName.isEmpty() || databaseName.contains(QLatin1Char('/')) ||
         databaseName == QLatin1String("..") || databaseName == QLatin1String("."))
         throw UserError(QStringLiteral("unable to open database file"));
+    restrictHomeAccess(databaseFile());
     finishPendingKeyChange(databaseFile(), m_connectPassword);
     // An empty file (a copy that failed) would be laid out as a new, empty
     // database: report it and leave it for the user to restore.
@@ -160,6 +185,7 @@ bool DataModule::ensureFirstRun()
         return false;
     const QString name = QStringLiteral("Quillmesa.db");
     QDir().mkpath(programHome());
+    restrictHomeAccess(QString());
     const QString file = programHome() + name;
     if (!QFileInfo::exists(file)) {
         // Build the new database beside its final name and move it into place
@@ -181,5 +207,6 @@ bool DataModule::ensureFirstRun()
     ini.writeString(Section, PasswordKey, QString());
     if (!ini.save())
         throw UserError(QStringLiteral("设置文件写入失败:") + settings);
+    restrictHomeAccess(file);
     return true;
 }

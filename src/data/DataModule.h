@@ -44,6 +44,11 @@ public:
     // table, unless a database file of that name is already there (it is then
     // kept and opened as it is). Returns true when this was a first start.
     static bool ensureFirstRun();
+    // The program home is the user's alone: the folder 0700 (unless it is the
+    // program's own folder, portable use), the settings file, the database and
+    // its journals 0600. Run by the first start and before every connect, so
+    // the files of an older start are tightened too.
+    static void restrictHomeAccess(const QString& databaseFile);
 
 private:
     QString m_connectPassword;

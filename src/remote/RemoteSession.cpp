@@ -6,15 +6,46 @@
 
 #include <QAtomicInt>
 #include <QFileInfo>
+#include <QtGlobal>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <mutex>
 
 namespace {
 constexpr auto TraceSwitchFile = "test.txt";
 constexpr auto TraceFile = "test.sql";
 
 QAtomicInt sessionCounter;
+
+// The SQL drivers echo on stderr what they also hand back as the error
+// ("QODBCResult::exec: Unable to execute statement: ...") and warn when they
+// cannot free a statement on a connection that is already broken ("Unable to
+// free statement: ..."). The failure reaches the user through the error; the
+// echo is dropped, every other message goes on to the handler that was there
+// before.
+QtMessageHandler previousHandler = nullptr;
+
+bool isDriverEcho(const QString& message)
+{
+    return message.startsWith(QLatin1String("QODBC")) || message.startsWith(QLatin1String("QPSQL")) ||
+           message.contains(QLatin1String("Unable to free statement"));
+}
+
+void dropCleanupNoise(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && isDriverEcho(message))
+        return;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+void installNoiseFilter()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { previousHandler = qInstallMessageHandler(dropCleanupNoise); });
+}
 
 QString errorText(const QSqlError& e)
 {
@@ -59,7 +90,9 @@ QSqlQuery prepared(const QSqlDatabase& db, const QString& statement, const QVari
 RemoteSession::RemoteSession(RemoteConnection::Settings settings)
     : m_settings(std::move(settings)),
       m_name(QStringLiteral("quillmesa-remote-%1").arg(sessionCounter.fetchAndAddRelaxed(1)))
-{}
+{
+    installNoiseFilter();
+}
 
 RemoteSession::~RemoteSession()
 {
@@ -78,6 +111,7 @@ bool RemoteSession::isOpen() const
 
 void RemoteSession::close()
 {
+    m_repeated.clear();
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -94,6 +128,15 @@ bool RemoteSession::open(QString* error)
     const RemoteConnection::Settings& s = m_settings;
     const int login = qMax(1, s.loginTimeoutSeconds);
     const bool postgres = s.kind == Kind::PostgreSql;
+    const int query = qMax(1, s.queryTimeoutSeconds);
+    if (postgres && !RemoteConnection::endpoint(s).instance.isEmpty()) {
+        // "host\NAME" names a SQL Server instance; PostgreSQL has none.
+        if (error)
+            *error = QStringLiteral(
+                "PostgreSQL 没有命名实例(named instance):请去掉服务器地址中\"\\\"及其后的实例名,"
+                "需要时填写端口");
+        return false;
+    }
     bool ok = false;
     QString message;
     {
@@ -106,7 +149,15 @@ bool RemoteSession::open(QString* error)
             db.setDatabaseName(s.database);
             db.setUserName(s.user);
             db.setPassword(s.password);
-            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(login));
+            // A server that vanishes from the network (no answer to the
+            // client's data or keep-alives) breaks the connection instead of
+            // holding it for ever; the statement timeout is set below.
+            db.setConnectOptions(
+                QStringLiteral("connect_timeout=%1;keepalives=1;keepalives_idle=10;"
+                               "keepalives_interval=5;keepalives_count=3;tcp_user_timeout=%2;"
+                               "application_name=quillmesa")
+                    .arg(login)
+                    .arg((query + login) * 1000));
         } else {
             db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
             db.setDatabaseName(postgres ? RemoteConnection::postgresOdbcString(s)
@@ -121,8 +172,8 @@ bool RemoteSession::open(QString* error)
         } else if (postgres) {
             // A statement the server cannot finish in time is cancelled by the server.
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("set statement_timeout = %1")
-                            .arg(qMax(1, s.queryTimeoutSeconds) * 1000))) {
+            if (!q.exec(QStringLiteral("set statement_timeout = %1").arg(query * 1000)) ||
+                !q.exec(QStringLiteral("set lock_timeout = %1").arg(query * 1000))) {
                 ok = false;
                 message = errorText(q.lastError());
             }
@@ -178,6 +229,54 @@ int RemoteSession::execSql(const QString& statement, const QVariantList& params,
                             statement);
         return 0;
     }
+}
+
+QSqlQuery& RemoteSession::repeated(const QString& statement, const QVariantList& params)
+{
+    QSqlDatabase db = database();
+    if (!db.isOpen())
+        throw UserError(QStringLiteral("远程数据库未连接"));
+    auto it = m_repeated.find(statement);
+    if (it == m_repeated.end()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.prepare(statement))
+            throw UserError(errorText(q.lastError()));
+        it = m_repeated.insert(statement, q);
+    }
+    QSqlQuery& q = it.value();
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+    if (!q.exec()) {
+        const QString message = errorText(q.lastError());
+        m_repeated.erase(it);
+        trace(message, statement);
+        throw UserError(message);
+    }
+    return q;
+}
+
+int RemoteSession::execRepeated(const QString& statement, const QVariantList& params)
+{
+    QSqlQuery& q = repeated(statement, params);
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+QList<QVariantMap> RemoteSession::selectRepeated(const QString& statement, const QVariantList& params)
+{
+    QSqlQuery& q = repeated(statement, params);
+    QList<QVariantMap> rows;
+    const QSqlRecord rec = q.record();
+    while (q.next()) {
+        QVariantMap row;
+        for (int i = 0; i < rec.count(); ++i)
+            row.insert(rec.fieldName(i).toLower(), q.value(i));
+        rows.append(row);
+    }
+    q.finish();
+    return rows;
 }
 
 QList<QVariantMap> RemoteSession::select(const QString& statement, const QVariantList& params)

@@ -2,8 +2,10 @@
 
 #include "RemoteConnection.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -38,7 +40,17 @@ public:
     // The rows of a query, each field by its lower-case name.
     QList<QVariantMap> select(const QString& statement, const QVariantList& params = {});
 
+    // Statements run many times (a day after another): prepared once per
+    // connection and run again with new values, which spares the server two
+    // round trips each time. The affected-row count, or the rows; UserError
+    // with the driver's text on a failure.
+    int execRepeated(const QString& statement, const QVariantList& params);
+    QList<QVariantMap> selectRepeated(const QString& statement, const QVariantList& params);
+
 private:
+    QSqlQuery& repeated(const QString& statement, const QVariantList& params);
+
     RemoteConnection::Settings m_settings;
     QString m_name;
+    QHash<QString, QSqlQuery> m_repeated; // of the open connection
 };

@@ -19,8 +19,15 @@ struct RemoteWorker::State
     std::unique_ptr<RemoteSession> session; // touched on the worker thread only
 };
 
-RemoteWorker::RemoteWorker(QObject* parent) : QObject(parent), m_state(std::make_shared<State>())
+RemoteWorker::RemoteWorker(QObject* parent) : QObject(parent)
 {
+    startThread(RemoteConnection::Settings());
+}
+
+void RemoteWorker::startThread(const RemoteConnection::Settings& settings)
+{
+    m_state = std::make_shared<State>();
+    m_state->settings = settings;
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("remote"));
     m_context = new QObject;
@@ -36,6 +43,32 @@ RemoteWorker::RemoteWorker(QObject* parent) : QObject(parent), m_state(std::make
         },
         Qt::DirectConnection);
     m_thread->start();
+}
+
+void RemoteWorker::letThreadGo()
+{
+    m_state->stopping = true;
+    m_thread->quit();
+    // A job that only talks to a server that answers ends within moments; a
+    // connect or a statement waiting on one that does not is bounded by the
+    // driver's timeouts at best, and nobody waits for it.
+    if (!m_thread->wait(200)) {
+        QThread* thread = m_thread;
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    } else {
+        delete m_thread;
+    }
+    m_thread = nullptr;
+    m_context = nullptr;
+}
+
+void RemoteWorker::abandon()
+{
+    if (!m_thread)
+        return;
+    const RemoteConnection::Settings settings = this->settings();
+    letThreadGo();
+    startThread(settings);
 }
 
 RemoteWorker::~RemoteWorker()
@@ -91,19 +124,6 @@ void RemoteWorker::deliver(std::function<void()> f)
 
 void RemoteWorker::shutdown()
 {
-    if (!m_thread)
-        return;
-    m_state->stopping = true;
-    m_thread->quit();
-    // A job that only talks to a server that answers ends within moments; a
-    // connect to one that does not is bounded by the login timeout, and the
-    // program does not wait for it.
-    if (!m_thread->wait(200)) {
-        QThread* thread = m_thread;
-        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    } else {
-        delete m_thread;
-    }
-    m_thread = nullptr;
-    m_context = nullptr;
+    if (m_thread)
+        letThreadGo();
 }

@@ -41,8 +41,16 @@ public:
     // stop, and a connect that is still waiting for the server is left
     // behind at once instead of being waited for.
     void shutdown();
+    // A job hangs on a server that stopped answering: its thread and
+    // connection are left behind as shutdown() leaves them (the job stops at
+    // its next step, should the server ever answer), and the jobs submitted
+    // from now on run on a new thread with a new connection, same settings.
+    void abandon();
 
 private:
+    void startThread(const RemoteConnection::Settings& settings);
+    void letThreadGo();
+
     struct State;
     std::shared_ptr<State> m_state;
     QThread* m_thread = nullptr;

@@ -8,6 +8,25 @@
 // server is, and how the work log is kept.
 struct SystemConfig
 {
+    // The flag a new row starts with. Every machine starts with it, so no day
+    // is sent under it: the server keys a day by flag and date, and two people
+    // with the same flag would overwrite each other's days.
+    static constexpr char DefaultUserFlag[] = "kqt";
+    // What the team server's columns hold: xm varchar(20), bm and fz varchar(40).
+    static constexpr int UserFlagLimit = 20, DepartmentLimit = 40, GroupLimit = 40;
+
+    // The room a text takes in a column of the server: PostgreSQL counts
+    // characters, SQL Server bytes of the database's code page; with the
+    // Chinese code page a character outside ASCII takes 2 bytes (4 outside
+    // the basic plane), which is never fewer than the characters.
+    static int serverLength(const QString& text);
+    // Why no day may be sent under the flag (empty, or still the default),
+    // as a Chinese sentence that says where to set it; empty when it may.
+    static QString userFlagProblem(const QString& flag);
+    // The first of flag, department and group that does not fit its server
+    // column, as a Chinese sentence naming it and its limit; empty when all fit.
+    static QString lengthProblem(const QString& flag, const QString& department, const QString& group);
+
     QString department;
     QString group;
     QString userFlag;

@@ -12,7 +12,7 @@ SystemConfig SystemConfigStore::ensure(QString* warning)
     q.openTable(storedName(T::Name));
     if (q.isEmpty()) {
         q.append();
-        q.setValue(storedName(T::UserFlag), QStringLiteral("kqt"));
+        q.setValue(storedName(T::UserFlag), QString::fromLatin1(SystemConfig::DefaultUserFlag));
         q.setValue(storedName(T::Days), 1);
         q.post();
     }

@@ -16,7 +16,6 @@ NoticeWindow::NoticeWindow(const QString& title, const QString& text)
     setObjectName(QStringLiteral("notice"));
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_ShowWithoutActivating);
-    setFixedSize(Width, Height);
     setStyleSheet(QStringLiteral("NoticeWindow { background: #fffbe6; border: 1px solid #8c8c8c; }"));
     m_title = new QLabel(title, this);
     QFont bold = m_title->font();
@@ -29,6 +28,11 @@ NoticeWindow::NoticeWindow(const QString& title, const QString& text)
     layout->setContentsMargins(8, 6, 8, 8);
     layout->addWidget(m_title);
     layout->addWidget(m_text, 1);
+    // A longer text (where to set the flag) makes the notice taller, never narrower.
+    const QMargins m = layout->contentsMargins();
+    const int needed = m.top() + m_title->sizeHint().height() + layout->spacing() +
+                       m_text->heightForWidth(Width - m.left() - m.right()) + m.bottom();
+    setFixedSize(Width, qMax(int(Height), needed));
 
     m_closeTimer = new QTimer(this);
     m_closeTimer->setSingleShot(true);
@@ -46,7 +50,7 @@ NoticeWindow* NoticeWindow::showNotice(const QString& title, const QString& text
     s_current = w;
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
-    const QRect rest = restingPlace(area);
+    const QRect rest = restingPlace(area, w->height());
     // Slides up out of the work area's bottom edge.
     w->move(rest.left(), area.bottom() + 1);
     w->show();
@@ -62,9 +66,9 @@ NoticeWindow* NoticeWindow::current()
     return s_current;
 }
 
-QRect NoticeWindow::restingPlace(const QRect& workArea)
+QRect NoticeWindow::restingPlace(const QRect& workArea, int height)
 {
-    return QRect(workArea.right() + 1 - Width, workArea.bottom() + 1 - Height, Width, Height);
+    return QRect(workArea.right() + 1 - Width, workArea.bottom() + 1 - height, Width, height);
 }
 
 QString NoticeWindow::title() const

@@ -8,7 +8,8 @@ class QLabel;
 class QPropertyAnimation;
 class QTimer;
 
-// The small notice of the synchronisation: 200 x 100, frameless, slides in
+// The small notice of the synchronisation: 200 x 100 (taller when its text
+// needs it), frameless, slides in
 // at the bottom edge of the screen's work area (beside the panel), title in
 // bold, text centred, and closes itself after 10 seconds. Showing a new one
 // closes the one still on screen.
@@ -23,7 +24,7 @@ public:
     static NoticeWindow* current();
 
     // Where the notice rests inside a work area: its bottom-right corner.
-    static QRect restingPlace(const QRect& workArea);
+    static QRect restingPlace(const QRect& workArea, int height = Height);
 
     QString title() const;
     QString text() const;

@@ -4,6 +4,7 @@
 #include "DataGrid.h"
 #include "ProgramHome.h"
 #include "RecordSet.h"
+#include "RemoteErrors.h"
 #include "RemoteSession.h"
 #include "RemoteWorker.h"
 #include "Reports.h"
@@ -45,7 +46,7 @@ QString key(const QTreeWidgetItem* item)
 } // namespace
 
 RemoteWorkLogWindow::RemoteWorkLogWindow(RemoteWorker& worker, QWidget* parent)
-    : QDialog(parent), m_worker(worker)
+    : QDialog(parent), m_worker(worker), m_connectFailed(std::make_shared<std::atomic<bool>>(false))
 {
     setObjectName(QStringLiteral("Tf_gzrz_look"));
     setWindowTitle(QStringLiteral("工作日志查看"));
@@ -182,23 +183,32 @@ void RemoteWorkLogWindow::run(const RemoteWorkLogQueries::Statement& st,
 {
     ++m_pending;
     QPointer<RemoteWorkLogWindow> self(this);
-    m_worker.submit([self, st, done](RemoteSession& session, const std::atomic<bool>&) {
+    // The statements queued with one user action share one connect: after it
+    // failed the others give up at once instead of trying again each.
+    std::shared_ptr<std::atomic<bool>> connectFailed = m_connectFailed;
+    m_worker.submit([self, st, done, connectFailed](RemoteSession& session, const std::atomic<bool>&) {
         QString error;
+        bool skipped = false;
         Rows rows;
-        if (RemoteWorker::ensureOpen(session, &error)) {
+        if (*connectFailed) {
+            skipped = true;
+        } else if (RemoteWorker::ensureOpen(session, &error)) {
             try {
                 rows = session.select(st.sql, st.params);
             } catch (const UserError& e) {
-                error = e.message();
+                error = QStringLiteral("查询失败:") + RemoteErrors::described(e.message());
             }
         } else {
-            error = QStringLiteral("远程数据库连接失败!\r") + error;
+            *connectFailed = true;
+            error = QStringLiteral("远程数据库连接失败:") + RemoteErrors::described(error);
         }
-        RemoteWorker::deliver([self, rows, error, done] {
+        RemoteWorker::deliver([self, rows, error, done, skipped] {
             if (!self)
                 return;
             --self->m_pending;
-            if (!error.isEmpty())
+            if (skipped)
+                self->m_frozen = false;
+            else if (!error.isEmpty())
                 self->showFailure(error);
             else
                 done(rows);
@@ -206,21 +216,32 @@ void RemoteWorkLogWindow::run(const RemoteWorkLogQueries::Statement& st,
     });
 }
 
+void RemoteWorkLogWindow::newAttempt()
+{
+    if (*m_connectFailed)
+        m_connectFailed = std::make_shared<std::atomic<bool>>(false);
+}
+
 void RemoteWorkLogWindow::showFailure(const QString& message)
 {
     m_openingSteps = 0;
-    m_status->setText(QString(message).replace(QLatin1Char('\r'), QLatin1Char(' ')));
+    m_frozen = false; // the next search or row shows again
+    m_status->setText(message.section(QLatin1Char('\n'), 0, 0));
     m_memo->setPlainText(message);
 }
 
 void RemoteWorkLogWindow::start()
 {
     m_started = true;
+    newAttempt();
     const QDate today = TimeSource::today();
     m_from->setDate(today.addDays(-7));
     m_to->setDate(today);
     m_results->open({});
     m_tabs->setCurrentIndex(0);
+    // Shown before the server answered (or failed to): a connect may take
+    // the whole login timeout.
+    m_status->setText(connectingText());
     run(RemoteWorkLogQueries::categories(), [this](const Rows& rows) {
         m_category->clear();
         for (const QVariantMap& r : rows)
@@ -244,6 +265,7 @@ void RemoteWorkLogWindow::start()
 
 void RemoteWorkLogWindow::selectNode(QTreeWidgetItem* item)
 {
+    newAttempt();
     m_status->clear();
     m_memo->clear();
     if (m_tree->topLevelItemCount() == 0)
@@ -308,6 +330,7 @@ void RemoteWorkLogWindow::childrenLoaded(QTreeWidgetItem* item, const Rows& rows
 
 void RemoteWorkLogWindow::search()
 {
+    newAttempt();
     m_keyword->setText(m_keyword->text().trimmed());
     m_name->setText(m_name->text().trimmed());
     RemoteWorkLogQueries::SearchCriteria c;

@@ -6,7 +6,9 @@
 #include <QDialog>
 #include <QList>
 #include <QVariantMap>
+#include <atomic>
 #include <functional>
+#include <memory>
 
 class DataGrid;
 class QCheckBox;
@@ -24,8 +26,11 @@ class RemoteWorker;
 // "工作日志查看": everybody's work logs on the team server, as a tree of
 // years, months, days and persons that opens on the newest day, and a search
 // whose result can be printed. It only reads. Every statement runs on the
-// remote worker's thread; the window fills itself in as the answers arrive
-// and shows the server's error where the data would be.
+// remote worker's thread (a worker of the viewer's own, so that a stuck
+// synchronisation does not hold it up); the window says "正在连接..." until
+// the first answer, fills itself in as the answers arrive and shows the
+// failure's cause where the data would be. One failed connect ends the
+// statements queued with it; the next click or search tries again.
 class RemoteWorkLogWindow final : public QDialog
 {
     Q_OBJECT
@@ -38,6 +43,7 @@ public:
     void start();
     // True while statements are still on their way.
     bool isBusy() const { return m_pending > 0; }
+    static QString connectingText() { return QStringLiteral("正在连接..."); }
 
     void selectNode(QTreeWidgetItem* item);
     void search();
@@ -74,6 +80,7 @@ private:
     using Rows = QList<QVariantMap>;
     void run(const RemoteWorkLogQueries::Statement& st, std::function<void(const Rows&)> done);
     void showFailure(const QString& message);
+    void newAttempt();
     void childrenLoaded(QTreeWidgetItem* item, const Rows& rows);
     void showResultRow();
 
@@ -96,4 +103,5 @@ private:
     int m_openingSteps = 0; // levels still to open on the newest entry
     bool m_started = false;
     bool m_frozen = false;
+    std::shared_ptr<std::atomic<bool>> m_connectFailed;
 };

@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -36,6 +37,13 @@ SystemConfigWindow::SystemConfigWindow(QWidget* parent) : QDialog(parent)
     m_password = edit("e_password");
     m_password->setEchoMode(QLineEdit::Password);
     m_database = edit("DBEdit3");
+    // The server's columns: a longer text could never be sent.
+    m_userFlag->setMaxLength(SystemConfig::UserFlagLimit);
+    m_department->setMaxLength(SystemConfig::DepartmentLimit);
+    m_group->setMaxLength(SystemConfig::GroupLimit);
+    m_flagHint = new QLabel(flagHintText(), this);
+    m_flagHint->setObjectName(QStringLiteral("flagHint"));
+    m_flagHint->setWordWrap(true);
     m_kind = new QComboBox(this);
     m_kind->setObjectName(QStringLiteral("cb_kind"));
     m_kind->addItem(QStringLiteral("SQL Server"), int(RemoteConnection::ServerKind::SqlServer));
@@ -53,6 +61,7 @@ SystemConfigWindow::SystemConfigWindow(QWidget* parent) : QDialog(parent)
     auto* group = new QGroupBox(QStringLiteral("参数设置"), this);
     auto* form = new QFormLayout(group);
     form->addRow(QStringLiteral("唯一标识"), m_userFlag);
+    form->addRow(QString(), m_flagHint);
     form->addRow(QStringLiteral("所在部门"), m_department);
     form->addRow(QStringLiteral("所属小组"), m_group);
     form->addRow(QStringLiteral("数据库类型"), m_kind);
@@ -132,8 +141,23 @@ SystemConfig SystemConfigWindow::values() const
     return c;
 }
 
+QString SystemConfigWindow::flagHintText()
+{
+    return QStringLiteral("唯一标识是您在团队服务器上的名字(例如姓名),每人必须不同:服务器按\"唯一标识+日期\""
+                          "保存日志,标识相同的人会互相覆盖。仍是默认值\"%1\"或为空时不同步。"
+                          "最多%2个字符,一个汉字算2个。")
+        .arg(QString::fromLatin1(SystemConfig::DefaultUserFlag))
+        .arg(SystemConfig::UserFlagLimit);
+}
+
 void SystemConfigWindow::save()
 {
-    if (Ui::guarded(this, [this] { SystemConfigStore(programDatabase()).save(values()); }))
+    const SystemConfig c = values();
+    const QString tooLong = SystemConfig::lengthProblem(c.userFlag, c.department, c.group);
+    if (!tooLong.isEmpty()) {
+        Ui::warning(tooLong, this);
+        return;
+    }
+    if (Ui::guarded(this, [&c] { SystemConfigStore(programDatabase()).save(c); }))
         accept();
 }

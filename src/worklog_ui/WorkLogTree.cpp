@@ -110,6 +110,14 @@ QTreeWidgetItem* WorkLogTree::findChildKey(QTreeWidgetItem* parent, const QStrin
     return nullptr;
 }
 
+void WorkLogTree::refreshSyncState(const QString& day, LocalDb& db)
+{
+    QTreeWidgetItem* year = findChildKey(nullptr, day.left(4));
+    QTreeWidgetItem* month = year ? findChildKey(year, day.left(7)) : nullptr;
+    if (QTreeWidgetItem* node = month ? findChildKey(month, day) : nullptr)
+        showSyncState(node, DaySync(db).status(day));
+}
+
 QTreeWidgetItem* WorkLogTree::selectDay(const QString& day, WorkLogStore& store)
 {
     QTreeWidgetItem* year = findChildKey(nullptr, day.left(4));

@@ -4,6 +4,7 @@
 
 #include <QTreeWidget>
 
+class LocalDb;
 class WorkLogStore;
 
 // The days of the work log as a tree of years, months and days. A year's
@@ -37,6 +38,9 @@ public:
 
     // A day node's colour and tool tip tell where the day stands towards the team server.
     static void showSyncState(QTreeWidgetItem* node, const DaySync::Status& status);
+    // The day's node, when its month is loaded, shows the day's standing as
+    // now stored (after a synchronisation run marked it).
+    void refreshSyncState(const QString& day, LocalDb& db);
 
 private:
     QTreeWidgetItem* findChildKey(QTreeWidgetItem* parent, const QString& key) const;

@@ -4,6 +4,7 @@
 #include "AnalogClock.h"
 #include "ClockWindow.h"
 #include "DataModule.h"
+#include "DaySync.h"
 #include "Dialogs.h"
 #include "IniFile.h"
 #include "ModalRunner.h"
@@ -17,6 +18,8 @@
 #include "SyncController.h"
 #include "TestHome.h"
 #include "TimeSource.h"
+#include "WorkLogTree.h"
+#include "WorkLogWindow.h"
 
 #include <QAction>
 #include <QMenu>
@@ -25,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeWidgetItem>
 #include <QtTest>
 #include <csignal>
 
@@ -141,6 +145,43 @@ private slots:
                                       "f_gzrzlb2:工作日志小类", "f_gzrz:工作日志管理",
                                       "Tf_systemconfig:系统参数设置", "Tf_gzrz_look:工作日志查看"}));
         QVERIFY(dialogs.messages().empty());
+    }
+
+    // The synchronisation marks days while the work log is open: their
+    // colours in its tree follow at once.
+    void anOpenWorkLogFollowsTheSynchronisation()
+    {
+        TimeSource::Fixed clock(QDateTime(QDate(2026, 12, 10), QTime(8, 0)));
+        connectDb();
+        ScriptedDialogs dialogs;
+        const QString day = QStringLiteral("2026-12-09");
+        data->local.exec(QStringLiteral("insert into gzrz (rq, nd, yf, bz, bz_text, lb, lb2, tb)"
+                                        " values (?, '2026', '12', 'x', '写了代码', '01', '0101', 0)"),
+                         {day});
+        ClockWindow w;
+        w.showStartupReminders = [] {};
+        QColor before, after;
+        ModalRunner::Scoped runner([&](QDialog& dlg) {
+            auto* log = qobject_cast<WorkLogWindow*>(&dlg);
+            if (!log)
+                return int(QDialog::Rejected);
+            log->show();
+            log->buildTree();
+            QTreeWidgetItem* node = log->tree()->currentItem();
+            if (node && WorkLogTree::keyOf(node) == day) {
+                before = node->foreground(0).color();
+                DaySync(programDatabase())
+                    .markSent({{day, QStringLiteral("2026"), QStringLiteral("12"), QStringLiteral("写了代码"),
+                                QString(), QStringLiteral("01"), QStringLiteral("0101")}});
+                emit w.syncController().dayChanged(day); // as a timed run does after marking
+                after = node->foreground(0).color();
+            }
+            return int(QDialog::Rejected);
+        });
+        w.actions().workLog->trigger();
+        QCOMPARE(before, QColor(0, 0, 192)); // waiting
+        QCOMPARE(after, QBrush().color());   // sent: as usual
+        QCOMPARE(DaySync(programDatabase()).status(day).state, DaySync::State::Sent);
     }
 
     void startupStepRunsInOrder_data()

@@ -55,6 +55,44 @@ TEST(DataModule, FirstRunKeepsAnExistingDatabase)
     EXPECT_EQ(d.local.scalar(QStringLiteral("select nm from note")).toString(), QStringLiteral("留着"));
 }
 
+// The program home holds the database (with the team server's password,
+// scrambled only) and the settings: readable by the user alone, from the first
+// start on; the files of an older start are tightened when it connects.
+TEST(DataModule, TheProgramHomeIsTheUsersAlone)
+{
+    TestHome home;
+    const QString dir = home.path(QString());
+    const QString settings = DataModule::settingsFileName(),
+                  database = home.path(QStringLiteral("Quillmesa.db"));
+    constexpr QFile::Permissions Private = QFile::ReadOwner | QFile::WriteOwner;
+    constexpr QFile::Permissions Others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    auto mode = [](const QString& f) {
+        return QFile::permissions(f) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+    };
+    ASSERT_TRUE(QFile::setPermissions(dir, Private | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                               QFile::ReadOther | QFile::ExeOther));
+    ASSERT_TRUE(DataModule::ensureFirstRun());
+    EXPECT_EQ(mode(dir), Private | QFile::ExeOwner);
+    EXPECT_EQ(mode(settings), Private);
+    EXPECT_EQ(mode(database), Private);
+
+    // An older start left them open to everybody: connecting tightens them.
+    for (const QString& f : {settings, database})
+        ASSERT_TRUE(QFile::setPermissions(f, Private | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(QFile::setPermissions(dir, Private | QFile::ExeOwner | Others));
+    DataModule d;
+    d.connect();
+    EXPECT_EQ(mode(dir), Private | QFile::ExeOwner);
+    EXPECT_EQ(mode(settings), Private);
+    EXPECT_EQ(mode(database), Private);
+    // Saving the settings again keeps them private.
+    IniFile ini(settings);
+    ini.writeString(QStringLiteral("database"), QStringLiteral("x"), QStringLiteral("y"));
+    ASSERT_TRUE(ini.save());
+    EXPECT_EQ(mode(settings), Private);
+}
+
 TEST(DataModule, ConnectFailuresNeverCreateOrOverwrite)
 {
     TestHome home;

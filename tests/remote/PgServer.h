@@ -4,11 +4,14 @@
 #include "RemoteSession.h"
 
 #include <QFile>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QTextStream>
 
 #include <optional>
+
+#include <signal.h>
 
 // The throw-away PostgreSQL server that ctest starts for these tests
 // (scripts/pg-test-server, fixture "pg"). QUILLMESA_PG_STATE names its state
@@ -80,6 +83,53 @@ struct PgServer
         database = name;
         return QString();
     }
+
+    // The server processes that serve connections to the database, ready for
+    // statements (logged in), other than the asking one's.
+    QList<qint64> backends(RemoteSession& admin) const
+    {
+        QList<qint64> pids;
+        for (const QVariantMap& r :
+             admin.select(QStringLiteral("select pid from pg_stat_activity where datname = ? and "
+                                         "pid <> pg_backend_pid() and state is not null"),
+                          {database}))
+            pids << r.value(QStringLiteral("pid")).toLongLong();
+        return pids;
+    }
+    // Stops (SIGSTOP) or continues (SIGCONT) server processes: a stopped one
+    // keeps its connection open and answers nothing, as a server that hangs.
+    static bool signalAll(const QList<qint64>& pids, int signal)
+    {
+        bool ok = !pids.isEmpty();
+        for (qint64 pid : pids)
+            ok = ::kill(pid_t(pid), signal) == 0 && ok;
+        return ok;
+    }
+
+    // Stops the processes for as long as it lives, however the test ends.
+    class Frozen
+    {
+    public:
+        Frozen() = default;
+        explicit Frozen(QList<qint64> pids) { freeze(std::move(pids)); }
+        ~Frozen() { thaw(); }
+        Frozen(const Frozen&) = delete;
+        Frozen& operator=(const Frozen&) = delete;
+        bool freeze(QList<qint64> pids)
+        {
+            m_pids = std::move(pids);
+            return signalAll(m_pids, SIGSTOP);
+        }
+        void thaw()
+        {
+            signalAll(m_pids, SIGCONT);
+            m_pids.clear();
+        }
+        bool isFrozen() const { return !m_pids.isEmpty(); }
+
+    private:
+        QList<qint64> m_pids;
+    };
 
     // pause / resume the server (same port, same data).
     bool control(const QString& command) const
