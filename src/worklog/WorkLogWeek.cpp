@@ -24,6 +24,15 @@ double hoursOf(qint64 tenths)
 
 constexpr qint64 FullDayTenths = 240;
 
+// Position of a stored day in the week, -1 for a day outside it or a
+// damaged day text that only sorts inside it.
+qint64 indexInWeek(const QDate& monday, const QVariant& storedDay)
+{
+    const QDate date = parseDateText(storedDay.toString());
+    const qint64 index = date.isValid() ? monday.daysTo(date) : -1;
+    return index >= 0 && index <= 6 ? index : -1;
+}
+
 QList<ProjectHours> byProject(const QMap<QString, qint64>& tenths)
 {
     QList<ProjectHours> list;
@@ -81,8 +90,8 @@ WorkLogWeek WorkLogWeek::read(LocalDb& db, const QDate& day, const QDate& today)
         Statement st(db, QStringLiteral("select rq, bz_text, lb, lb2 from gzrz where rq>=? and rq<=?"));
         st.bindAll({from, to});
         while (st.step()) {
-            const qint64 index = week.monday.daysTo(parseDateText(st.value(0).toString()));
-            if (index < 0 || index > 6)
+            const qint64 index = indexInWeek(week.monday, st.value(0));
+            if (index < 0)
                 continue;
             WorkLogWeekDay& d = week.days[index];
             d.stored = true;
@@ -114,8 +123,8 @@ WorkLogWeek WorkLogWeek::read(LocalDb& db, const QDate& day, const QDate& today)
         Statement st(db, QStringLiteral("select rq, xmmc, gzl from gzrz_xm where rq>=? and rq<=?"));
         st.bindAll({from, to});
         while (st.step()) {
-            const qint64 index = week.monday.daysTo(parseDateText(st.value(0).toString()));
-            if (index < 0 || index > 6)
+            const qint64 index = indexInWeek(week.monday, st.value(0));
+            if (index < 0)
                 continue;
             const QString project = st.value(1).toString();
             const qint64 tenths = tenthsOf(st.value(2).toDouble());
