@@ -13,11 +13,14 @@
 #include "WorkLogDays.h"
 #include "WorkLogSearch.h"
 #include "WorkLogTree.h"
+#include "WorkLogWeek.h"
+#include "WorkLogWeekWindow.h"
 #include "WorkLogWindow.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QPushButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -198,6 +201,34 @@ static void BM_SearchKeyword7300Days(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SearchKeyword7300Days)->Unit(benchmark::kMillisecond);
+
+// The week view of a different week each time, across the 20 years.
+static void BM_WeekView20Years(benchmark::State& state)
+{
+    Home& h = home();
+    int week = 0;
+    for (auto _ : state) {
+        const WorkLogWeek w = WorkLogWeek::read(h.d.local, Today.addDays(-7 * (week++ % 1000)), Today);
+        if (w.projects.isEmpty())
+            state.SkipWithError("no items in the week");
+    }
+}
+BENCHMARK(BM_WeekView20Years)->Unit(benchmark::kMillisecond);
+
+// The same through the week window: read, fill the grid and paint it.
+static void BM_WeekWindow20Years(benchmark::State& state)
+{
+    Home& h = home();
+    WorkLogWeekWindow window(h.d.local);
+    window.show();
+    int week = 0;
+    for (auto _ : state) {
+        if (!window.showWeekOf(Today.addDays(-7 * (week++ % 1000))))
+            state.SkipWithError("not shown");
+        window.table()->viewport()->repaint();
+    }
+}
+BENCHMARK(BM_WeekWindow20Years)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -12,6 +12,7 @@
 #include "TeamServerCommands.h"
 #include "UserError.h"
 #include "WorkLogCommand.h"
+#include "WorkLogWeekCommand.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -61,6 +62,10 @@ void usage(QTextStream& out)
            "  worklog days FROM [TO]  the work log's days: day, categories, text (tab-separated)\n"
            "  worklog items PREFIX    project items of a day, month (yyyy-MM) or year\n"
            "  worklog categories      major categories, each with its minor ones\n"
+           "  worklog week [DAY]      the calendar week of DAY (default today): categories, hours per\n"
+           "                          project and day, totals, marks 超过24小时 / 未填写 (tab-separated)\n"
+           "  worklog rename-project OLD NEW  rename or merge a project in every item; prints the\n"
+           "                          number of items and days changed (exit 1 when none has OLD)\n"
            "  config [KEY=VALUE...]   show or set the system parameters: flag, department, group,\n"
            "                          kind (sqlserver|postgresql), server, port, database, user,\n"
            "                          password (- reads it from standard input), days, autosync (0|1)\n"
@@ -148,6 +153,9 @@ int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
     }
     if (cmd == QLatin1String("info"))
         return info(out, err);
+    if (cmd == QLatin1String("worklog") && rest.value(0) == QLatin1String("rename-project"))
+        return withDatabase(err, false,
+                            [&](LocalDb& db) { return runRenameProject(rest.mid(1), db, out, err); });
     if (cmd == QLatin1String("backup"))
         return backup(rest, out, err);
     if (cmd == QLatin1String("compact"))

@@ -2,26 +2,20 @@
 
 #include "DateTexts.h"
 #include "LocalDb.h"
+#include "OneLine.h"
+#include "TimeSource.h"
 #include "UserError.h"
 #include "WorkLogCategories.h"
 #include "WorkLogStore.h"
+#include "WorkLogWeekCommand.h"
 
 namespace Cli {
 
 namespace {
-QString oneLine(QString text)
-{
-    text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\\n"));
-    text.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
-    text.replace(QLatin1Char('\r'), QStringLiteral("\\n"));
-    text.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
-    return text;
-}
-
 int usage(QTextStream& err)
 {
-    err << "usage: quillmesa worklog days FROM [TO] | items PREFIX | categories\n";
+    err << "usage: quillmesa worklog days FROM [TO] | items PREFIX | categories | week [DAY]\n"
+           "       | rename-project OLD NEW\n";
     return 2;
 }
 
@@ -79,6 +73,8 @@ int runWorkLog(const QStringList& args, LocalDb& db, QTextStream& out, QTextStre
             return days(args.mid(1), db, out, err);
         if (what == QLatin1String("items"))
             return items(args.mid(1), db, out, err);
+        if (what == QLatin1String("week"))
+            return runWorkLogWeek(args.mid(1), db, TimeSource::today(), out, err);
         if (what == QLatin1String("categories") && args.size() == 1)
             return categoryList(db, out);
     } catch (const UserError& e) {

@@ -175,6 +175,22 @@ QString WorkLogStore::removeItem(const ProjectItem& item, const DayRebuild& rebu
     return text;
 }
 
+QString WorkLogStore::addItems(const QString& day, QList<ProjectItem>& items, const DayRebuild& rebuild)
+{
+    Transaction t(m_db);
+    Statement insert(m_db, QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr) values (?, ?, ?, ?)"));
+    for (ProjectItem& item : items) {
+        item.day = day;
+        insert.reset();
+        insert.bindAll({item.day, item.project, item.hours, item.work});
+        insert.step();
+        item.id = m_db.lastInsertRowId();
+    }
+    const QString text = rebuildDay(day, rebuild);
+    t.commit();
+    return text;
+}
+
 QString WorkLogStore::statusText(const WorkLogDay& day)
 {
     QString text = day.day + QLatin1Char(' ') + weekdayText(parseDateText(day.day));

@@ -86,6 +86,10 @@ public:
     // passed trimAndCheck(). Returns the rebuilt text.
     QString saveItem(ProjectItem& item, const DayRebuild& rebuild);
     QString removeItem(const ProjectItem& item, const DayRebuild& rebuild);
+    // Adds several items to one day (ids are set) and stores the day's
+    // rebuilt text once, all or nothing. Each item must have passed
+    // trimAndCheck(). Returns the rebuilt text.
+    QString addItems(const QString& day, QList<ProjectItem>& items, const DayRebuild& rebuild);
 
     // The status-bar text of a day: "2014-03-05 星期三", then " 日志类别:"
     // + major name when the day has a major category, then "--" + minor

@@ -18,6 +18,7 @@
 #include "UserError.h"
 #include "WindowState.h"
 #include "WorkLogCategories.h"
+#include "WorkLogDayTools.h"
 #include "WorkLogReport.h"
 #include "WorkLogSearchPanel.h"
 #include "WorkLogTree.h"
@@ -106,6 +107,8 @@ void WorkLogWindow::buildLayout()
     topLayout->addWidget(m_majorBox);
     topLayout->addWidget(new QLabel(QStringLiteral("日志小类"), top));
     topLayout->addWidget(m_minorBox);
+    m_dayTools = new WorkLogDayTools(*this, top);
+    topLayout->addWidget(m_dayTools);
     topLayout->addStretch();
 
     m_splitter = new QSplitter(Qt::Horizontal, this);

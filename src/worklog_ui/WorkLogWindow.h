@@ -19,6 +19,7 @@ class QTreeWidgetItem;
 class RecordSet;
 class RichEdit;
 class RichTextCommands;
+class WorkLogDayTools;
 class WorkLogSearchPanel;
 class WorkLogTree;
 
@@ -66,6 +67,12 @@ public:
     // marks the day changed when it gives a minor category).
     void majorChosen(bool byUser);
 
+    // How a change of a day's items stores the day (for the day tools).
+    WorkLogStore::DayRebuild dayRebuild()
+    {
+        return [this](const QString& day, const QString& text) { return rebuiltDay(day, text); };
+    }
+
     const QString& currentDay() const { return m_currentDay; }
     QString statusText() const;
     bool isModified() const;
@@ -80,6 +87,7 @@ public:
     QTabWidget* leftTabs() const { return m_leftTabs; }
     QTabWidget* centreTabs() const { return m_centreTabs; }
     WorkLogSearchPanel* search() const { return m_search; }
+    WorkLogDayTools* dayTools() const { return m_dayTools; }
     QSplitter* splitter() const { return m_splitter; }
 
 protected:
@@ -125,6 +133,7 @@ private:
     QWidget* m_noteTab = nullptr;
     ProjectItemGrid* m_items = nullptr;
     QLabel* m_status = nullptr;
+    WorkLogDayTools* m_dayTools = nullptr;
     RichTextCommands* m_commands = nullptr;
     QTimer* m_buildTimer = nullptr;
 };
