@@ -32,11 +32,15 @@ struct Endpoint
 };
 
 Endpoint endpoint(const Settings& s);
-// SQL Server through FreeTDS: TDS 7.4, UTF-8 client charset, a login
-// timeout; every value braced so that ";" or "}" in a password cannot add
-// or change a key. A named instance is left to FreeTDS ("host\INSTANCE",
-// no port) unless a port is given.
+// SQL Server through FreeTDS: TDS 7.4, UTF-8 client charset, login and
+// query timeouts; every value braced as FreeTDS reads braces (up to the first
+// "};", taken verbatim), so that ";" or "}" in a password cannot add or
+// change a key. A named instance is left to FreeTDS ("host\INSTANCE", no
+// port) unless a port is given.
 QString sqlServerOdbcString(const Settings& s);
+// Empty when FreeTDS can carry every value of the settings; otherwise the
+// Chinese message naming the field that holds "};" (no way to write it).
+QString sqlServerUncarriableValue(const Settings& s);
 // PostgreSQL through its Unicode ODBC driver.
 QString postgresOdbcString(const Settings& s);
 

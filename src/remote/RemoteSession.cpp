@@ -2,6 +2,7 @@
 
 #include "Files.h"
 #include "ProgramHome.h"
+#include "SqlServerText.h"
 #include "UserError.h"
 
 #include <QAtomicInt>
@@ -15,6 +16,12 @@ constexpr auto TraceSwitchFile = "test.txt";
 constexpr auto TraceFile = "test.sql";
 
 QAtomicInt sessionCounter;
+
+// Half the query timeout, at least one second.
+int sqlServerLockTimeoutMs(const RemoteConnection::Settings& s)
+{
+    return qMax(1000, qMax(1, s.queryTimeoutSeconds) * 500);
+}
 
 QString errorText(const QSqlError& e)
 {
@@ -35,7 +42,7 @@ void trace(const QString& message, const QString& statement)
     }
 }
 
-QSqlQuery prepared(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
+QSqlQuery executed(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -53,6 +60,16 @@ QSqlQuery prepared(const QSqlDatabase& db, const QString& statement, const QVari
     if (!q.exec())
         throw UserError(errorText(q.lastError()));
     return q;
+}
+
+// SQL Server gets its texts as Unicode (SqlServerText).
+QSqlQuery prepared(const QSqlDatabase& db, const QString& statement, const QVariantList& params,
+                   RemoteConnection::ServerKind kind)
+{
+    if (kind != RemoteConnection::ServerKind::SqlServer)
+        return executed(db, statement, params);
+    const SqlServerText::Bound unicode = SqlServerText::unicodeParameters(statement, params);
+    return executed(db, unicode.statement, unicode.params);
 }
 } // namespace
 
@@ -95,7 +112,12 @@ bool RemoteSession::open(QString* error)
     const int login = qMax(1, s.loginTimeoutSeconds);
     const bool postgres = s.kind == Kind::PostgreSql;
     bool ok = false;
-    QString message;
+    QString message = postgres ? QString() : RemoteConnection::sqlServerUncarriableValue(s);
+    if (!message.isEmpty()) {
+        if (error)
+            *error = message;
+        return false;
+    }
     {
         QSqlDatabase db;
         if (postgres && !s.viaOdbc) {
@@ -123,6 +145,15 @@ bool RemoteSession::open(QString* error)
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("set statement_timeout = %1")
                             .arg(qMax(1, s.queryTimeoutSeconds) * 1000))) {
+                ok = false;
+                message = errorText(q.lastError());
+            }
+        } else if (s.kind == Kind::SqlServer) {
+            // A statement waiting for another session's lock gives up with the
+            // server's message well before the client's query timeout ends the wait.
+            QSqlQuery q(db);
+            q.setForwardOnly(true); // a plain batch, no server cursor
+            if (!q.exec(QStringLiteral("set lock_timeout %1").arg(sqlServerLockTimeoutMs(s)))) {
                 ok = false;
                 message = errorText(q.lastError());
             }
@@ -163,7 +194,7 @@ int RemoteSession::execSql(const QString& statement, const QVariantList& params,
                 throw UserError(errorText(db.lastError()));
             began = true;
         }
-        QSqlQuery q = prepared(db, statement, params);
+        QSqlQuery q = prepared(db, statement, params, m_settings.kind);
         const int rows = q.numRowsAffected();
         q.finish();
         if (began && !db.commit())
@@ -185,7 +216,7 @@ QList<QVariantMap> RemoteSession::select(const QString& statement, const QVarian
     QSqlDatabase db = database();
     if (!db.isOpen())
         throw UserError(QStringLiteral("远程数据库未连接"));
-    QSqlQuery q = prepared(db, statement, params);
+    QSqlQuery q = prepared(db, statement, params, m_settings.kind);
     QList<QVariantMap> rows;
     const QSqlRecord rec = q.record();
     while (q.next()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DaySync.h"
+#include "RemoteConnection.h"
 
 #include <QList>
 #include <QString>
@@ -22,7 +23,11 @@ struct SyncIdentity
 // days travel to the server.
 namespace WorkLogSync {
 
-// Creates the remote table with the fixed statement when it is missing.
+// The shared table on the team server: its name, and the statement that
+// creates it with its key on that kind of server (SQL Server: NVARCHAR).
+QString remoteTableName();
+QString createTableStatement(RemoteConnection::ServerKind kind);
+// Creates the remote table with that statement when it is missing.
 void ensureRemoteTable(RemoteSession& session);
 // Writes the person's row of the day: inserted or updated in one
 // transaction; a day under the minor category "请假" sends that word as its

@@ -20,6 +20,7 @@ class TdsEndpoint
 public:
     explicit TdsEndpoint(const QStringList& options = {})
     {
+        m_dir.setAutoRemove(qEnvironmentVariableIsEmpty("QUILLMESA_KEEP_TDS_LOG"));
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         m_process.start(QStringLiteral("python3"),
                         QStringList{qEnvironmentVariable("QUILLMESA_SOURCE_DIR") +
@@ -76,7 +77,7 @@ public:
     }
 
     // The statement texts that arrived, as batches or in RPC calls (sp_prepexec,
-    // sp_executesql), in order.
+    // sp_executesql, sp_cursoropen), in order.
     QStringList statements() const
     {
         QStringList out;
@@ -95,9 +96,13 @@ public:
     {
         const QString proc = rpc.value(QStringLiteral("proc")).toString();
         const QJsonArray params = rpc.value(QStringLiteral("params")).toArray();
-        const int at = proc == QLatin1String("sp_prepexec") || proc == QLatin1String("sp_prepare") ? 2
-                       : proc == QLatin1String("sp_executesql")                                    ? 0
-                                                                                                   : -1;
+        int at = -1;
+        if (proc == QLatin1String("sp_prepexec") || proc == QLatin1String("sp_prepare"))
+            at = 2; // @handle, @params, @stmt
+        else if (proc == QLatin1String("sp_cursoropen"))
+            at = 1; // @cursor, @stmt
+        else if (proc == QLatin1String("sp_executesql"))
+            at = 0;
         return at >= 0 && at < params.size()
                    ? params.at(at).toObject().value(QStringLiteral("value")).toString()
                    : QString();

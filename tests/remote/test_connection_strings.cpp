@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 // How the server address becomes an endpoint and an ODBC connection string.
-// There is no SQL Server here: its path is covered by these strings only.
+// What arrives at a server through FreeTDS is checked against the tests' own
+// TDS endpoint (test_sqlserver_tds).
 namespace {
 
 struct EndpointCase
@@ -51,7 +52,7 @@ TEST(RemoteConnection, SqlServerStringForFreeTds)
     s.loginTimeoutSeconds = 7;
     EXPECT_EQ(RemoteConnection::sqlServerOdbcString(s),
               QStringLiteral("DRIVER={FreeTDS};SERVER={10.0.0.5};PORT=1500;DATABASE={日志};UID={u};"
-                             "PWD={p;w}}d=};TDS_Version=7.4;ClientCharset=UTF-8;LoginTimeout=7;"));
+                             "PWD={p;w}d=};TDS_Version=7.4;ClientCharset=UTF-8;LoginTimeout=7;Timeout=30;"));
 
     s.server = QStringLiteral("srv\\SQLEXPRESS");
     EXPECT_TRUE(RemoteConnection::sqlServerOdbcString(s).startsWith(
@@ -62,6 +63,26 @@ TEST(RemoteConnection, SqlServerStringForFreeTds)
     s.server = QStringLiteral("[::1]");
     s.port = 1444;
     EXPECT_TRUE(RemoteConnection::sqlServerOdbcString(s).contains(QStringLiteral("SERVER={::1};PORT=1444;")));
+}
+
+// FreeTDS takes a braced value up to the first "};" as it is; only a value
+// holding "};" cannot be written, and it is named in the message.
+TEST(RemoteConnection, SqlServerRefusesOnlyValuesFreeTdsCannotCarry)
+{
+    RemoteConnection::Settings s;
+    s.server = QStringLiteral("db");
+    s.user = QStringLiteral("u}");
+    s.database = QStringLiteral("{d}");
+    s.password = QStringLiteral("p;w}d=}");
+    EXPECT_EQ(RemoteConnection::sqlServerUncarriableValue(s), QString());
+    s.password = QStringLiteral("a};b");
+    EXPECT_TRUE(RemoteConnection::sqlServerUncarriableValue(s).contains(QStringLiteral("同步数据库口令")));
+    s.password = QStringLiteral("x");
+    s.user = QStringLiteral("};");
+    EXPECT_TRUE(RemoteConnection::sqlServerUncarriableValue(s).contains(QStringLiteral("同步数据库用户")));
+    s.user = QStringLiteral("u");
+    s.database = QStringLiteral("d};");
+    EXPECT_TRUE(RemoteConnection::sqlServerUncarriableValue(s).contains(QStringLiteral("同步数据库名称")));
 }
 
 TEST(RemoteConnection, PostgresOdbcString)

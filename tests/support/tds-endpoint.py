@@ -51,6 +51,8 @@ def us_varchar(s):
 def done(token=0xFD, status=0, count=None, cmd=0):
     if count is not None:
         status |= 0x10
+    if token == 0xFF:
+        status |= 0x01  # DONE_MORE: the procedure's own tokens follow
     return struct.pack("<BHHQ", token, status, cmd, count or 0)
 
 
@@ -166,6 +168,10 @@ def read_type_and_value(r):
         if raw is None:
             return name, None
         return name, raw.decode("utf-16-le") if wide else raw.decode("cp1252", errors="replace")
+    if t == 0x22:  # IMAGE
+        r.u32()
+        n = r.u32()
+        return "image", None if n == 0xFFFFFFFF else r.take(n)
     if t in (0x63, 0x23):  # NTEXT, TEXT
         r.u32()
         r.take(5)
@@ -181,7 +187,7 @@ def read_type_and_value(r):
         else:
             n = r.u16()
             raw = None if n == 0xFFFF else r.take(n)
-        return "varbinary", raw.hex() if raw is not None else None
+        return "varbinary", raw
     raise ValueError("parameter type 0x%02x not understood" % t)
 
 
@@ -320,7 +326,16 @@ class Endpoint(socketserver.BaseRequestHandler):
             name = r.b_varchar()
             status = r.u8()
             type_name, value = read_type_and_value(r)
-            params.append({"name": name, "type": type_name, "value": value, "output": bool(status & 1)})
+            param = {"name": name, "type": type_name, "value": value, "output": bool(status & 1)}
+            if isinstance(value, bytes):
+                # bytes are logged in hex and, when they are UTF-16LE text, as that text
+                param["value"] = value.hex()
+                if len(value) % 2 == 0:
+                    try:
+                        param["utf16"] = value.decode("utf-16-le")
+                    except UnicodeDecodeError:
+                        pass
+            params.append(param)
         self.log(event="rpc", proc=proc, params=params)
         reply = b""
         values = [p["value"] for p in params]
