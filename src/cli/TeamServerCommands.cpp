@@ -38,7 +38,8 @@ int runConfig(const QStringList& args, LocalDb& db, QTextStream& in, QTextStream
                 << "user=" << c.user << '\n'
                 << "password=" << (c.password.isEmpty() ? "(empty)" : "(set)") << '\n'
                 << "days=" << c.days << '\n'
-                << "autosync=" << (c.autoSync ? 1 : 0) << '\n';
+                << "autosync=" << (c.autoSync ? 1 : 0) << '\n'
+                << "tls=" << RemoteConnection::encryptionName(c.encryption) << '\n';
             return 0;
         }
         for (const QString& a : args) {
@@ -83,6 +84,13 @@ int runConfig(const QStringList& args, LocalDb& db, QTextStream& in, QTextStream
                     return 2;
                 }
                 c.kind = *kind;
+            } else if (k == QLatin1String("tls")) {
+                const auto encryption = RemoteConnection::encryptionFromName(v);
+                if (!encryption) {
+                    err << "quillmesa config: 加密连接(tls)只能是 require、prefer 或 off\n";
+                    return 2;
+                }
+                c.encryption = *encryption;
             } else if (k == QLatin1String("password")) {
                 if (v == QLatin1String("-")) {
                     c.password = in.readLine(); // one line; the line break is not part of it
@@ -91,6 +99,13 @@ int runConfig(const QStringList& args, LocalDb& db, QTextStream& in, QTextStream
                 }
             } else {
                 err << "quillmesa config: unknown key '" << k << "'\n";
+                return 2;
+            }
+        }
+        if (c.kind == RemoteConnection::ServerKind::SqlServer) {
+            const QString uncarriable = RemoteConnection::sqlServerUncarriableValue(c.remoteSettings());
+            if (!uncarriable.isEmpty()) {
+                err << "quillmesa config: " << uncarriable << '\n';
                 return 2;
             }
         }

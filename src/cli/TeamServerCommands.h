@@ -9,9 +9,9 @@ namespace Cli {
 
 // "config": prints the system parameters, one "key=value" a line, the
 // password never. "config KEY=VALUE ...": sets them (flag, department, group,
-// server, port, kind, database, user, days, autosync, password; "password=-"
-// reads it from standard input). An unknown key or a bad value changes
-// nothing and returns 2.
+// server, port, kind, database, user, days, autosync, tls, password;
+// "password=-" reads it from standard input). An unknown key or a bad value
+// (also a SQL Server value FreeTDS cannot carry) changes nothing and returns 2.
 int runConfig(const QStringList& args, LocalDb& db, QTextStream& in, QTextStream& out, QTextStream& err);
 
 // "sync": one synchronisation run; prints how many days were sent. Not 0

@@ -26,6 +26,38 @@ QString bracedForFreeTds(const QString& v)
 
 constexpr auto FreeTdsValueEnd = "};";
 
+// FreeTDS 1.3's "Encryption" keyword: "request" asks for TLS and goes on in
+// clear when the server has none, "require" refuses such a server, "off"
+// never asks. ("Encrypt=" is not read by this FreeTDS.)
+QString freeTdsEncryption(RemoteConnection::Encryption e)
+{
+    switch (e) {
+    case RemoteConnection::Encryption::Require:
+        return QStringLiteral("require");
+    case RemoteConnection::Encryption::Off:
+        return QStringLiteral("off");
+    case RemoteConnection::Encryption::Prefer:
+        break;
+    }
+    return QStringLiteral("request");
+}
+
+// libpq's sslmode (also the PostgreSQL ODBC driver's "SSLmode").
+QString postgresSslMode(RemoteConnection::Encryption e)
+{
+    switch (e) {
+    case RemoteConnection::Encryption::Require:
+        return QStringLiteral("require");
+    case RemoteConnection::Encryption::Off:
+        return QStringLiteral("disable");
+    case RemoteConnection::Encryption::Prefer:
+        break;
+    }
+    return QStringLiteral("prefer");
+}
+
+constexpr auto PreferName = "prefer", RequireName = "require", OffName = "off";
+
 int portOf(const QString& text)
 {
     bool ok = false;
@@ -89,7 +121,8 @@ QString RemoteConnection::sqlServerOdbcString(const Settings& s)
           << QStringLiteral("ClientCharset=UTF-8")
           << QStringLiteral("LoginTimeout=") + QString::number(qMax(1, s.loginTimeoutSeconds))
           // FreeTDS's query timeout: a server that stops answering ends the statement.
-          << QStringLiteral("Timeout=") + QString::number(qMax(1, s.queryTimeoutSeconds));
+          << QStringLiteral("Timeout=") + QString::number(qMax(1, s.queryTimeoutSeconds))
+          << QStringLiteral("Encryption=") + freeTdsEncryption(s.encryption);
     return parts.join(QLatin1Char(';')) + QLatin1Char(';');
 }
 
@@ -117,6 +150,37 @@ QString RemoteConnection::postgresOdbcString(const Settings& s)
           << QStringLiteral("PORT=") + QString::number(e.port > 0 ? e.port : 5432)
           << QStringLiteral("DATABASE=") + bracedWhenNeeded(s.database)
           << QStringLiteral("UID=") + bracedWhenNeeded(s.user)
-          << QStringLiteral("PWD=") + bracedWhenNeeded(s.password);
+          << QStringLiteral("PWD=") + bracedWhenNeeded(s.password)
+          << QStringLiteral("SSLmode=") + postgresSslMode(s.encryption);
     return parts.join(QLatin1Char(';')) + QLatin1Char(';');
+}
+
+QString RemoteConnection::encryptionName(Encryption e)
+{
+    switch (e) {
+    case Encryption::Require:
+        return QString::fromLatin1(RequireName);
+    case Encryption::Off:
+        return QString::fromLatin1(OffName);
+    case Encryption::Prefer:
+        break;
+    }
+    return QString::fromLatin1(PreferName);
+}
+
+std::optional<RemoteConnection::Encryption> RemoteConnection::encryptionFromName(const QString& name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String(PreferName))
+        return Encryption::Prefer;
+    if (n == QLatin1String(RequireName))
+        return Encryption::Require;
+    if (n == QLatin1String(OffName))
+        return Encryption::Off;
+    return std::nullopt;
+}
+
+QString RemoteConnection::postgresSslOption(Encryption e)
+{
+    return QStringLiteral("sslmode=") + postgresSslMode(e);
 }

@@ -128,7 +128,8 @@ bool RemoteSession::open(QString* error)
             db.setDatabaseName(s.database);
             db.setUserName(s.user);
             db.setPassword(s.password);
-            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(login));
+            db.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(login) + QLatin1Char(';') +
+                                 RemoteConnection::postgresSslOption(s.encryption));
         } else {
             db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
             db.setDatabaseName(postgres ? RemoteConnection::postgresOdbcString(s)
