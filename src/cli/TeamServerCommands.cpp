@@ -1,6 +1,7 @@
 #include "TeamServerCommands.h"
 
 #include "RemoteSession.h"
+#include "ServerSetup.h"
 #include "SystemConfigStore.h"
 #include "UserError.h"
 #include "WorkLogSync.h"
@@ -145,6 +146,19 @@ int runSync(LocalDb& db, QTextStream& out, QTextStream& err)
         err << "quillmesa sync: " << e.message() << '\n';
     }
     return 1;
+}
+
+int runServerSetup(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    std::optional<RemoteConnection::ServerKind> kind;
+    if (args.size() == 2 && args[0] == QLatin1String("--kind"))
+        kind = args[1].trimmed().isEmpty() ? std::nullopt : SystemConfigStore::kindFromName(args[1]);
+    if (!kind) {
+        err << "quillmesa server-setup: 请用 --kind postgresql 或 --kind sqlserver 指定服务器类型\n";
+        return 2;
+    }
+    out << ServerSetup::script(*kind);
+    return 0;
 }
 
 } // namespace Cli

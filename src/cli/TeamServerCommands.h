@@ -18,4 +18,9 @@ int runConfig(const QStringList& args, LocalDb& db, QTextStream& in, QTextStream
 // when the server could not be reached or refused a day.
 int runSync(LocalDb& db, QTextStream& out, QTextStream& err);
 
+// "server-setup --kind postgresql|sqlserver": prints the SQL that creates the
+// shared table and a login limited to reading, adding and changing its rows.
+// Needs no database; a missing or unknown kind returns 2.
+int runServerSetup(const QStringList& args, QTextStream& out, QTextStream& err);
+
 } // namespace Cli

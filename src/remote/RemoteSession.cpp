@@ -17,6 +17,19 @@ constexpr auto TraceFile = "test.sql";
 
 QAtomicInt sessionCounter;
 
+// With "必须加密" the client refuses a server without TLS in words of its
+// own: libpq names SSL, FreeTDS only says the connection failed (a refused
+// login says so instead).
+bool refusedForEncryption(const RemoteConnection::Settings& s, const QString& message)
+{
+    if (s.encryption != RemoteConnection::Encryption::Require)
+        return false;
+    if (s.kind == RemoteConnection::ServerKind::PostgreSql)
+        return message.contains(QLatin1String("SSL"), Qt::CaseInsensitive);
+    return message.contains(QLatin1String("connection failed"), Qt::CaseInsensitive) &&
+           !message.contains(QLatin1String("Login failed"), Qt::CaseInsensitive);
+}
+
 // Half the query timeout, at least one second.
 int sqlServerLockTimeoutMs(const RemoteConnection::Settings& s)
 {
@@ -162,6 +175,8 @@ bool RemoteSession::open(QString* error)
     }
     if (!ok) {
         close();
+        if (refusedForEncryption(s, message))
+            message = QStringLiteral("服务器不支持加密连接,而“加密连接”设为必须加密\n") + message;
         if (error)
             *error = message;
     }

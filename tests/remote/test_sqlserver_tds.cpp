@@ -199,3 +199,34 @@ TEST(SqlServerText, TextValuesBecomeUtf16AndTheirPlaceholdersNvarchar)
 }
 
 } // namespace
+
+namespace {
+// "加密连接" against a server without TLS (the endpoint answers
+// ENCRYPT_NOT_SUP): "prefer" goes on in clear, "require" is refused with a
+// Chinese line, "off" never asks.
+TEST_F(SqlServerTds, EncryptionChoiceMeetsAServerWithoutTls)
+{
+    using E = RemoteConnection::Encryption;
+    const std::pair<E, int> asked[] = {{E::Prefer, 0}, {E::Off, 2}}; // PRELOGIN ENCRYPT_OFF, ENCRYPT_NOT_SUP
+    for (const auto& [choice, flag] : asked) {
+        RemoteConnection::Settings s = server.settings();
+        s.encryption = choice;
+        RemoteSession session(s);
+        QString error;
+        EXPECT_TRUE(session.open(&error)) << error.toStdString();
+        EXPECT_EQ(
+            server.events(QStringLiteral("prelogin")).last().value(QStringLiteral("encryption")).toInt(),
+            flag);
+    }
+    const qsizetype logins = server.events(QStringLiteral("login")).size();
+    RemoteConnection::Settings s = server.settings();
+    s.encryption = E::Require;
+    RemoteSession session(s);
+    QString error;
+    EXPECT_FALSE(session.open(&error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("服务器不支持加密连接"))) << error.toStdString();
+    EXPECT_EQ(server.events(QStringLiteral("prelogin")).last().value(QStringLiteral("encryption")).toInt(),
+              1);
+    EXPECT_EQ(server.events(QStringLiteral("login")).size(), logins); // the password never went out
+}
+} // namespace
