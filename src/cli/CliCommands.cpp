@@ -68,8 +68,12 @@ void usage(QTextStream& out)
            "                          number of items and days changed (exit 1 when none has OLD)\n"
            "  config [KEY=VALUE...]   show or set the system parameters: flag, department, group,\n"
            "                          kind (sqlserver|postgresql), server, port, database, user,\n"
-           "                          password (- reads it from standard input), days, autosync (0|1)\n"
+           "                          password (- reads it from standard input), days, autosync (0|1),\n"
+           "                          tls (prefer|require|off: encrypt when offered, always, never)\n"
            "  sync                    send the waiting work-log days to the team server\n"
+           "  server-setup --kind postgresql|sqlserver\n"
+           "                          the SQL that makes a team server: the shared table and a login\n"
+           "                          that may only read, add and change its rows\n"
            "  backup [FOLDER]     verified backup into FOLDER (default: the chosen backup folder)\n"
            "  compact             compact the database (not while the program has it open)\n"
            "  check               integrity and shape of the database; exit 1 when damaged\n"
@@ -172,6 +176,8 @@ int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
         return workLog(rest, out, err);
     if (cmd == QLatin1String("config"))
         return withDatabase(err, true, [&](LocalDb& db) { return runConfig(rest, db, in, out, err); });
+    if (cmd == QLatin1String("server-setup"))
+        return runServerSetup(rest, out, err);
     if (cmd == QLatin1String("sync"))
         return withDatabase(err, false, [&](LocalDb& db) { return runSync(db, out, err); });
     if (cmd == QLatin1String("rtf2txt") || cmd == QLatin1String("rtf-roundtrip") ||

@@ -1,5 +1,7 @@
 #include "TeamServerCommands.h"
 
+#include "RemoteSession.h"
+#include "ServerSetup.h"
 #include "SystemConfigStore.h"
 #include "UserError.h"
 #include "WorkLogSync.h"
@@ -37,7 +39,8 @@ int runConfig(const QStringList& args, LocalDb& db, QTextStream& in, QTextStream
                 << "user=" << c.user << '\n'
                 << "password=" << (c.password.isEmpty() ? "(empty)" : "(set)") << '\n'
                 << "days=" << c.days << '\n'
-                << "autosync=" << (c.autoSync ? 1 : 0) << '\n';
+                << "autosync=" << (c.autoSync ? 1 : 0) << '\n'
+                << "tls=" << RemoteConnection::encryptionName(c.encryption) << '\n';
             return 0;
         }
         for (const QString& a : args) {
@@ -82,6 +85,13 @@ int runConfig(const QStringList& args, LocalDb& db, QTextStream& in, QTextStream
                     return 2;
                 }
                 c.kind = *kind;
+            } else if (k == QLatin1String("tls")) {
+                const auto encryption = RemoteConnection::encryptionFromName(v);
+                if (!encryption) {
+                    err << "quillmesa config: 加密连接(tls)只能是 require、prefer 或 off\n";
+                    return 2;
+                }
+                c.encryption = *encryption;
             } else if (k == QLatin1String("password")) {
                 if (v == QLatin1String("-")) {
                     c.password = in.readLine(); // one line; the line break is not part of it
@@ -97,6 +107,13 @@ int runConfig(const QStringList& args, LocalDb& db, QTextStream& in, QTextStream
         if (!tooLong.isEmpty()) {
             err << "quillmesa config: " << tooLong << '\n';
             return 2;
+        }
+        if (c.kind == RemoteConnection::ServerKind::SqlServer) {
+            const QString uncarriable = RemoteConnection::sqlServerUncarriableValue(c.remoteSettings());
+            if (!uncarriable.isEmpty()) {
+                err << "quillmesa config: " << uncarriable << '\n';
+                return 2;
+            }
         }
         store.save(c);
         return 0;
@@ -136,6 +153,19 @@ int runSync(LocalDb& db, QTextStream& out, QTextStream& err)
         err << "quillmesa sync: " << e.message() << '\n';
     }
     return 1;
+}
+
+int runServerSetup(const QStringList& args, QTextStream& out, QTextStream& err)
+{
+    std::optional<RemoteConnection::ServerKind> kind;
+    if (args.size() == 2 && args[0] == QLatin1String("--kind"))
+        kind = args[1].trimmed().isEmpty() ? std::nullopt : SystemConfigStore::kindFromName(args[1]);
+    if (!kind) {
+        err << "quillmesa server-setup: 请用 --kind postgresql 或 --kind sqlserver 指定服务器类型\n";
+        return 2;
+    }
+    out << ServerSetup::script(*kind);
+    return 0;
 }
 
 } // namespace Cli

@@ -16,12 +16,47 @@ QString bracedWhenNeeded(const QString& v)
     return v;
 }
 
-QString braced(const QString& v)
+// FreeTDS reads a value that starts with "{" up to the first "};" and takes
+// everything between as it is: "}" needs no doubling (a doubled one arrives
+// doubled), and a value holding "};" cannot be carried at all.
+QString bracedForFreeTds(const QString& v)
 {
-    QString out = v;
-    out.replace(QLatin1Char('}'), QStringLiteral("}}"));
-    return QLatin1Char('{') + out + QLatin1Char('}');
+    return QLatin1Char('{') + v + QLatin1Char('}');
 }
+
+constexpr auto FreeTdsValueEnd = "};";
+
+// FreeTDS 1.3's "Encryption" keyword: "request" asks for TLS and goes on in
+// clear when the server has none, "require" refuses such a server, "off"
+// never asks. ("Encrypt=" is not read by this FreeTDS.)
+QString freeTdsEncryption(RemoteConnection::Encryption e)
+{
+    switch (e) {
+    case RemoteConnection::Encryption::Require:
+        return QStringLiteral("require");
+    case RemoteConnection::Encryption::Off:
+        return QStringLiteral("off");
+    case RemoteConnection::Encryption::Prefer:
+        break;
+    }
+    return QStringLiteral("request");
+}
+
+// libpq's sslmode (also the PostgreSQL ODBC driver's "SSLmode").
+QString postgresSslMode(RemoteConnection::Encryption e)
+{
+    switch (e) {
+    case RemoteConnection::Encryption::Require:
+        return QStringLiteral("require");
+    case RemoteConnection::Encryption::Off:
+        return QStringLiteral("disable");
+    case RemoteConnection::Encryption::Prefer:
+        break;
+    }
+    return QStringLiteral("prefer");
+}
+
+constexpr auto PreferName = "prefer", RequireName = "require", OffName = "off";
 
 int portOf(const QString& text)
 {
@@ -75,16 +110,35 @@ QString RemoteConnection::sqlServerOdbcString(const Settings& s)
     parts << QStringLiteral("DRIVER={FreeTDS}");
     if (!e.instance.isEmpty() && e.port == 0) {
         // FreeTDS asks the server's browser service for the instance's port.
-        parts << QStringLiteral("SERVER=") + braced(e.host + QLatin1Char('\\') + e.instance);
+        parts << QStringLiteral("SERVER=") + bracedForFreeTds(e.host + QLatin1Char('\\') + e.instance);
     } else {
-        parts << QStringLiteral("SERVER=") + braced(e.host)
+        parts << QStringLiteral("SERVER=") + bracedForFreeTds(e.host)
               << QStringLiteral("PORT=") + QString::number(e.port > 0 ? e.port : 1433);
     }
-    parts << QStringLiteral("DATABASE=") + braced(s.database) << QStringLiteral("UID=") + braced(s.user)
-          << QStringLiteral("PWD=") + braced(s.password) << QStringLiteral("TDS_Version=7.4")
+    parts << QStringLiteral("DATABASE=") + bracedForFreeTds(s.database)
+          << QStringLiteral("UID=") + bracedForFreeTds(s.user)
+          << QStringLiteral("PWD=") + bracedForFreeTds(s.password) << QStringLiteral("TDS_Version=7.4")
           << QStringLiteral("ClientCharset=UTF-8")
-          << QStringLiteral("LoginTimeout=") + QString::number(qMax(1, s.loginTimeoutSeconds));
+          << QStringLiteral("LoginTimeout=") + QString::number(qMax(1, s.loginTimeoutSeconds))
+          // FreeTDS's query timeout: a server that stops answering ends the statement.
+          << QStringLiteral("Timeout=") + QString::number(qMax(1, s.queryTimeoutSeconds))
+          << QStringLiteral("Encryption=") + freeTdsEncryption(s.encryption);
     return parts.join(QLatin1Char(';')) + QLatin1Char(';');
+}
+
+QString RemoteConnection::sqlServerUncarriableValue(const Settings& s)
+{
+    const std::pair<const QString*, const char*> values[] = {{&s.server, "同步数据库ip"},
+                                                             {&s.database, "同步数据库名称"},
+                                                             {&s.user, "同步数据库用户"},
+                                                             {&s.password, "同步数据库口令"}};
+    for (const auto& [value, caption] : values) {
+        if (value->contains(QLatin1String(FreeTdsValueEnd)))
+            return QStringLiteral(
+                       "%1含有“};”，SQL Server 驱动(FreeTDS)无法传递这样的值，请在系统参数设置中修改")
+                .arg(QString::fromUtf8(caption));
+    }
+    return QString();
 }
 
 QString RemoteConnection::postgresOdbcString(const Settings& s)
@@ -96,6 +150,37 @@ QString RemoteConnection::postgresOdbcString(const Settings& s)
           << QStringLiteral("PORT=") + QString::number(e.port > 0 ? e.port : 5432)
           << QStringLiteral("DATABASE=") + bracedWhenNeeded(s.database)
           << QStringLiteral("UID=") + bracedWhenNeeded(s.user)
-          << QStringLiteral("PWD=") + bracedWhenNeeded(s.password);
+          << QStringLiteral("PWD=") + bracedWhenNeeded(s.password)
+          << QStringLiteral("SSLmode=") + postgresSslMode(s.encryption);
     return parts.join(QLatin1Char(';')) + QLatin1Char(';');
+}
+
+QString RemoteConnection::encryptionName(Encryption e)
+{
+    switch (e) {
+    case Encryption::Require:
+        return QString::fromLatin1(RequireName);
+    case Encryption::Off:
+        return QString::fromLatin1(OffName);
+    case Encryption::Prefer:
+        break;
+    }
+    return QString::fromLatin1(PreferName);
+}
+
+std::optional<RemoteConnection::Encryption> RemoteConnection::encryptionFromName(const QString& name)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String(PreferName))
+        return Encryption::Prefer;
+    if (n == QLatin1String(RequireName))
+        return Encryption::Require;
+    if (n == QLatin1String(OffName))
+        return Encryption::Off;
+    return std::nullopt;
+}
+
+QString RemoteConnection::postgresSslOption(Encryption e)
+{
+    return QStringLiteral("sslmode=") + postgresSslMode(e);
 }

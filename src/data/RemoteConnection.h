@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // The team server's connection settings and the connection strings built
 // from them. The settings are read from the system parameters at start-up and
 // handed to the team server's worker (remote), which opens the connection on a
@@ -9,6 +11,11 @@
 namespace RemoteConnection {
 
 enum class ServerKind { SqlServer, PostgreSql };
+
+// "加密连接": Prefer encrypts when the server offers it, Require refuses a
+// server that does not (the certificate is not checked: the settings carry
+// no trusted root), Off never encrypts.
+enum class Encryption { Prefer, Require, Off };
 
 struct Settings
 {
@@ -21,6 +28,7 @@ struct Settings
     bool viaOdbc = false; // PostgreSQL through its ODBC driver instead of the native one
     int loginTimeoutSeconds = 10;
     int queryTimeoutSeconds = 30;
+    Encryption encryption = Encryption::Prefer;
 };
 
 // Where the server is, taken apart from the address text.
@@ -32,11 +40,21 @@ struct Endpoint
 };
 
 Endpoint endpoint(const Settings& s);
-// SQL Server through FreeTDS: TDS 7.4, UTF-8 client charset, a login
-// timeout; every value braced so that ";" or "}" in a password cannot add
-// or change a key. A named instance is left to FreeTDS ("host\INSTANCE",
-// no port) unless a port is given.
+// SQL Server through FreeTDS: TDS 7.4, UTF-8 client charset, login and
+// query timeouts; every value braced as FreeTDS reads braces (up to the first
+// "};", taken verbatim), so that ";" or "}" in a password cannot add or
+// change a key. A named instance is left to FreeTDS ("host\INSTANCE", no
+// port) unless a port is given.
 QString sqlServerOdbcString(const Settings& s);
+// Empty when FreeTDS can carry every value of the settings; otherwise the
+// Chinese message naming the field that holds "};" (no way to write it).
+QString sqlServerUncarriableValue(const Settings& s);
+// "prefer", "require", "off": the stored and typed names of the choices.
+QString encryptionName(Encryption e);
+std::optional<Encryption> encryptionFromName(const QString& name);
+// libpq's connect option for the choice ("sslmode=...").
+QString postgresSslOption(Encryption e);
+
 // PostgreSQL through its Unicode ODBC driver.
 QString postgresOdbcString(const Settings& s);
 

@@ -2,6 +2,7 @@
 
 #include "Files.h"
 #include "ProgramHome.h"
+#include "SqlServerText.h"
 #include "UserError.h"
 
 #include <QAtomicInt>
@@ -47,6 +48,25 @@ void installNoiseFilter()
     std::call_once(once, [] { previousHandler = qInstallMessageHandler(dropCleanupNoise); });
 }
 
+// With "必须加密" the client refuses a server without TLS in words of its
+// own: libpq names SSL, FreeTDS only says the connection failed (a refused
+// login says so instead).
+bool refusedForEncryption(const RemoteConnection::Settings& s, const QString& message)
+{
+    if (s.encryption != RemoteConnection::Encryption::Require)
+        return false;
+    if (s.kind == RemoteConnection::ServerKind::PostgreSql)
+        return message.contains(QLatin1String("SSL"), Qt::CaseInsensitive);
+    return message.contains(QLatin1String("connection failed"), Qt::CaseInsensitive) &&
+           !message.contains(QLatin1String("Login failed"), Qt::CaseInsensitive);
+}
+
+// Half the query timeout, at least one second.
+int sqlServerLockTimeoutMs(const RemoteConnection::Settings& s)
+{
+    return qMax(1000, qMax(1, s.queryTimeoutSeconds) * 500);
+}
+
 QString errorText(const QSqlError& e)
 {
     QString t = e.text().trimmed();
@@ -66,7 +86,7 @@ void trace(const QString& message, const QString& statement)
     }
 }
 
-QSqlQuery prepared(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
+QSqlQuery executed(const QSqlDatabase& db, const QString& statement, const QVariantList& params)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
@@ -84,6 +104,16 @@ QSqlQuery prepared(const QSqlDatabase& db, const QString& statement, const QVari
     if (!q.exec())
         throw UserError(errorText(q.lastError()));
     return q;
+}
+
+// SQL Server gets its texts as Unicode (SqlServerText).
+QSqlQuery prepared(const QSqlDatabase& db, const QString& statement, const QVariantList& params,
+                   RemoteConnection::ServerKind kind)
+{
+    if (kind != RemoteConnection::ServerKind::SqlServer)
+        return executed(db, statement, params);
+    const SqlServerText::Bound unicode = SqlServerText::unicodeParameters(statement, params);
+    return executed(db, unicode.statement, unicode.params);
 }
 } // namespace
 
@@ -138,7 +168,12 @@ bool RemoteSession::open(QString* error)
         return false;
     }
     bool ok = false;
-    QString message;
+    QString message = postgres ? QString() : RemoteConnection::sqlServerUncarriableValue(s);
+    if (!message.isEmpty()) {
+        if (error)
+            *error = message;
+        return false;
+    }
     {
         QSqlDatabase db;
         if (postgres && !s.viaOdbc) {
@@ -157,7 +192,8 @@ bool RemoteSession::open(QString* error)
                                "keepalives_interval=5;keepalives_count=3;tcp_user_timeout=%2;"
                                "application_name=quillmesa")
                     .arg(login)
-                    .arg((query + login) * 1000));
+                    .arg((query + login) * 1000) +
+                QLatin1Char(';') + RemoteConnection::postgresSslOption(s.encryption));
         } else {
             db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), m_name);
             db.setDatabaseName(postgres ? RemoteConnection::postgresOdbcString(s)
@@ -177,10 +213,21 @@ bool RemoteSession::open(QString* error)
                 ok = false;
                 message = errorText(q.lastError());
             }
+        } else if (s.kind == Kind::SqlServer) {
+            // A statement waiting for another session's lock gives up with the
+            // server's message well before the client's query timeout ends the wait.
+            QSqlQuery q(db);
+            q.setForwardOnly(true); // a plain batch, no server cursor
+            if (!q.exec(QStringLiteral("set lock_timeout %1").arg(sqlServerLockTimeoutMs(s)))) {
+                ok = false;
+                message = errorText(q.lastError());
+            }
         }
     }
     if (!ok) {
         close();
+        if (refusedForEncryption(s, message))
+            message = QStringLiteral("服务器不支持加密连接,而“加密连接”设为必须加密\n") + message;
         if (error)
             *error = message;
     }
@@ -214,7 +261,7 @@ int RemoteSession::execSql(const QString& statement, const QVariantList& params,
                 throw UserError(errorText(db.lastError()));
             began = true;
         }
-        QSqlQuery q = prepared(db, statement, params);
+        QSqlQuery q = prepared(db, statement, params, m_settings.kind);
         const int rows = q.numRowsAffected();
         q.finish();
         if (began && !db.commit())
@@ -231,11 +278,17 @@ int RemoteSession::execSql(const QString& statement, const QVariantList& params,
     }
 }
 
-QSqlQuery& RemoteSession::repeated(const QString& statement, const QVariantList& params)
+QSqlQuery& RemoteSession::repeated(const QString& givenStatement, const QVariantList& givenParams)
 {
     QSqlDatabase db = database();
     if (!db.isOpen())
         throw UserError(QStringLiteral("远程数据库未连接"));
+    // SQL Server gets its texts as Unicode (SqlServerText), as in prepared().
+    const SqlServerText::Bound bound = m_settings.kind == RemoteConnection::ServerKind::SqlServer
+                                           ? SqlServerText::unicodeParameters(givenStatement, givenParams)
+                                           : SqlServerText::Bound{givenStatement, givenParams};
+    const QString& statement = bound.statement;
+    const QVariantList& params = bound.params;
     auto it = m_repeated.find(statement);
     if (it == m_repeated.end()) {
         QSqlQuery q(db);
@@ -284,7 +337,7 @@ QList<QVariantMap> RemoteSession::select(const QString& statement, const QVarian
     QSqlDatabase db = database();
     if (!db.isOpen())
         throw UserError(QStringLiteral("远程数据库未连接"));
-    QSqlQuery q = prepared(db, statement, params);
+    QSqlQuery q = prepared(db, statement, params, m_settings.kind);
     QList<QVariantMap> rows;
     const QSqlRecord rec = q.record();
     while (q.next()) {

@@ -24,11 +24,18 @@ QString SyncIdentity::problem() const
 
 namespace WorkLogSync {
 namespace {
-// Valid on SQL Server and PostgreSQL as written.
+// The shared table on PostgreSQL: the fixed definition, as written.
 constexpr auto CreateRemoteTable =
     "create table gzrz(nd varchar(4) not null,yf varchar(10) not null,bm varchar(40) not null,"
     "fz varchar(40) null,xm varchar(20) not null,rq varchar(20) not null,lb varchar(40) null,"
     "bz text not null,primary key(xm,rq))";
+// The same table on SQL Server with Unicode columns: the texts keep every
+// character whatever the database's collation (varchar would hold only its
+// code page), and the lengths count characters instead of bytes.
+constexpr auto CreateRemoteTableUnicode =
+    "create table gzrz(nd nvarchar(4) not null,yf nvarchar(10) not null,bm nvarchar(40) not null,"
+    "fz nvarchar(40) null,xm nvarchar(20) not null,rq nvarchar(20) not null,lb nvarchar(40) null,"
+    "bz nvarchar(max) not null,primary key(xm,rq))";
 constexpr auto RemoteTable = "gzrz";
 
 // The remote text of a day: "请假" for a day under that minor category.
@@ -93,6 +100,17 @@ int stallLimitSeconds(const RemoteConnection::Settings& settings)
     return qMax(1, settings.loginTimeoutSeconds) + qMax(1, settings.queryTimeoutSeconds) + 20;
 }
 
+QString remoteTableName()
+{
+    return QString::fromLatin1(RemoteTable);
+}
+
+QString createTableStatement(RemoteConnection::ServerKind kind)
+{
+    return QString::fromLatin1(kind == RemoteConnection::ServerKind::SqlServer ? CreateRemoteTableUnicode
+                                                                               : CreateRemoteTable);
+}
+
 void ensureRemoteTable(RemoteSession& session)
 {
     constexpr int Attempts = 3;
@@ -100,7 +118,7 @@ void ensureRemoteTable(RemoteSession& session)
         if (session.tableExists(QLatin1String(RemoteTable)))
             return;
         try {
-            session.execSql(QString::fromLatin1(CreateRemoteTable), {}, false, true);
+            session.execSql(createTableStatement(session.settings().kind), {}, false, true);
             return;
         } catch (const UserError&) {
             // Another machine's statement may have made the table meanwhile.

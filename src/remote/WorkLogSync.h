@@ -27,7 +27,11 @@ struct SyncIdentity
 // days travel to the server.
 namespace WorkLogSync {
 
-// Creates the remote table with the fixed statement when it is missing. Two
+// The shared table on the team server: its name, and the statement that
+// creates it with its key on that kind of server (SQL Server: NVARCHAR).
+QString remoteTableName();
+QString createTableStatement(RemoteConnection::ServerKind kind);
+// Creates the remote table with that statement when it is missing. Two
 // machines may create it at the same moment on an empty server: the one whose
 // statement loses looks again and takes the winner's table, a few times.
 void ensureRemoteTable(RemoteSession& session);

@@ -37,7 +37,8 @@ struct SystemConfig
     QString user;
     QString password; // unscrambled
     RemoteConnection::ServerKind kind = RemoteConnection::ServerKind::SqlServer;
-    int port = 0; // 0: the kind's default
+    int port = 0;                                                                   // 0: the kind's default
+    RemoteConnection::Encryption encryption = RemoteConnection::Encryption::Prefer; // "加密连接"
 
     // The connection settings of the team server these parameters describe.
     RemoteConnection::Settings remoteSettings() const
@@ -49,6 +50,7 @@ struct SystemConfig
         s.password = password;
         s.kind = kind;
         s.port = port;
+        s.encryption = encryption;
         return s;
     }
 };

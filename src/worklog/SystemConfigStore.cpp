@@ -1,9 +1,34 @@
 #include "SystemConfigStore.h"
 
+#include "DataModule.h"
+#include "IniFile.h"
 #include "Query.h"
 #include "Scramble.h"
 #include "Tables.h"
 #include "UserError.h"
+
+namespace {
+// The team server's "加密连接" choice: program settings file, section
+// "database", one of RemoteConnection::encryptionName's words.
+constexpr auto EncryptionKey = "remoteEncryption";
+
+RemoteConnection::Encryption storedEncryption()
+{
+    const IniFile ini(DataModule::settingsFileName());
+    return RemoteConnection::encryptionFromName(
+               ini.readString(DataModule::settingsSection(), QLatin1String(EncryptionKey)))
+        .value_or(RemoteConnection::Encryption::Prefer);
+}
+
+void storeEncryption(RemoteConnection::Encryption e)
+{
+    IniFile ini(DataModule::settingsFileName());
+    ini.writeString(DataModule::settingsSection(), QLatin1String(EncryptionKey),
+                    RemoteConnection::encryptionName(e));
+    if (!ini.save())
+        throw UserError(QStringLiteral("无法写入设置文件 ") + ini.path());
+}
+} // namespace
 
 SystemConfig SystemConfigStore::ensure(QString* warning)
 {
@@ -38,6 +63,7 @@ SystemConfig SystemConfigStore::ensure(QString* warning)
     c.kind = kindFromName(q.field(storedName(T::ServerKind)).asString())
                  .value_or(RemoteConnection::ServerKind::SqlServer);
     c.port = int(q.field(storedName(T::Port)).asInt());
+    c.encryption = storedEncryption();
     return c;
 }
 
@@ -62,6 +88,7 @@ void SystemConfigStore::save(const SystemConfig& c)
     q.setValue(storedName(T::ServerKind), kindName(c.kind));
     q.setValue(storedName(T::Port), c.port > 0 ? QVariant(c.port) : QVariant());
     q.post();
+    storeEncryption(c.encryption);
 }
 
 QString SystemConfigStore::kindName(RemoteConnection::ServerKind kind)

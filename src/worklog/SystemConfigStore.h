@@ -17,7 +17,8 @@ public:
     // in *warning and read as empty, so the rest of the start-up still runs.
     SystemConfig ensure(QString* warning = nullptr);
     // Writes every parameter into the row (created when missing); the
-    // password is stored scrambled, an empty one too.
+    // password is stored scrambled, an empty one too. The "加密连接" choice
+    // lives in the program settings file beside the database's own settings.
     void save(const SystemConfig& c);
 
     static QString kindName(RemoteConnection::ServerKind kind);

@@ -52,6 +52,13 @@ SystemConfigWindow::SystemConfigWindow(QWidget* parent) : QDialog(parent)
     m_port->setObjectName(QStringLiteral("e_port"));
     m_port->setRange(0, 65535);
     m_port->setSpecialValueText(QStringLiteral("默认"));
+    m_encryption = new QComboBox(this);
+    m_encryption->setObjectName(QStringLiteral("cb_encryption"));
+    m_encryption->addItem(QStringLiteral("服务器支持时加密"), int(RemoteConnection::Encryption::Prefer));
+    m_encryption->addItem(QStringLiteral("必须加密"), int(RemoteConnection::Encryption::Require));
+    m_encryption->addItem(QStringLiteral("不加密"), int(RemoteConnection::Encryption::Off));
+    m_encryption->setToolTip(
+        QStringLiteral("必须加密:服务器不支持加密时拒绝连接(不核对服务器证书);不加密:口令与日志以明文传输"));
     m_days = new QSpinBox(this);
     m_days->setObjectName(QStringLiteral("e_days"));
     m_days->setRange(0, 999);
@@ -70,6 +77,7 @@ SystemConfigWindow::SystemConfigWindow(QWidget* parent) : QDialog(parent)
     form->addRow(QStringLiteral("同步数据库用户"), m_user);
     form->addRow(QStringLiteral("同步数据库口令"), m_password);
     form->addRow(QStringLiteral("同步数据库名称"), m_database);
+    form->addRow(QStringLiteral("加密连接"), m_encryption);
     form->addRow(QStringLiteral("最多检查未记天数"), m_days);
     form->addRow(QString(), m_autoSync);
 
@@ -120,6 +128,7 @@ void SystemConfigWindow::load()
     m_database->setText(c.database);
     m_kind->setCurrentIndex(m_kind->findData(int(c.kind)));
     m_port->setValue(c.port);
+    m_encryption->setCurrentIndex(m_encryption->findData(int(c.encryption)));
     m_days->setValue(c.days);
     m_autoSync->setChecked(c.autoSync);
 }
@@ -136,6 +145,7 @@ SystemConfig SystemConfigWindow::values() const
     c.database = m_database->text();
     c.kind = RemoteConnection::ServerKind(m_kind->currentData().toInt());
     c.port = m_port->value();
+    c.encryption = RemoteConnection::Encryption(m_encryption->currentData().toInt());
     c.days = m_days->value();
     c.autoSync = m_autoSync->isChecked();
     return c;

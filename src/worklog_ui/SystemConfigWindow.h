@@ -40,6 +40,7 @@ public:
     QSpinBox* daysBox() const { return m_days; }
     QSpinBox* portBox() const { return m_port; }
     QComboBox* kindBox() const { return m_kind; }
+    QComboBox* encryptionBox() const { return m_encryption; }
     QCheckBox* autoSyncBox() const { return m_autoSync; }
 
 protected:
@@ -55,6 +56,7 @@ private:
     QLineEdit* m_database = nullptr;
     QComboBox* m_kind = nullptr;
     QSpinBox* m_port = nullptr;
+    QComboBox* m_encryption = nullptr;
     QSpinBox* m_days = nullptr;
     QCheckBox* m_autoSync = nullptr;
     QLabel* m_flagHint = nullptr;

@@ -4,7 +4,8 @@
 #include <gtest/gtest.h>
 
 // How the server address becomes an endpoint and an ODBC connection string.
-// There is no SQL Server here: its path is covered by these strings only.
+// What arrives at a server through FreeTDS is checked against the tests' own
+// TDS endpoint (test_sqlserver_tds).
 namespace {
 
 struct EndpointCase
@@ -51,7 +52,8 @@ TEST(RemoteConnection, SqlServerStringForFreeTds)
     s.loginTimeoutSeconds = 7;
     EXPECT_EQ(RemoteConnection::sqlServerOdbcString(s),
               QStringLiteral("DRIVER={FreeTDS};SERVER={10.0.0.5};PORT=1500;DATABASE={日志};UID={u};"
-                             "PWD={p;w}}d=};TDS_Version=7.4;ClientCharset=UTF-8;LoginTimeout=7;"));
+                             "PWD={p;w}d=};TDS_Version=7.4;ClientCharset=UTF-8;LoginTimeout=7;Timeout=30;"
+                             "Encryption=request;"));
 
     s.server = QStringLiteral("srv\\SQLEXPRESS");
     EXPECT_TRUE(RemoteConnection::sqlServerOdbcString(s).startsWith(
@@ -64,6 +66,55 @@ TEST(RemoteConnection, SqlServerStringForFreeTds)
     EXPECT_TRUE(RemoteConnection::sqlServerOdbcString(s).contains(QStringLiteral("SERVER={::1};PORT=1444;")));
 }
 
+// FreeTDS takes a braced value up to the first "};" as it is; only a value
+// holding "};" cannot be written, and it is named in the message.
+TEST(RemoteConnection, SqlServerRefusesOnlyValuesFreeTdsCannotCarry)
+{
+    RemoteConnection::Settings s;
+    s.server = QStringLiteral("db");
+    s.user = QStringLiteral("u}");
+    s.database = QStringLiteral("{d}");
+    s.password = QStringLiteral("p;w}d=}");
+    EXPECT_EQ(RemoteConnection::sqlServerUncarriableValue(s), QString());
+    s.password = QStringLiteral("a};b");
+    EXPECT_TRUE(RemoteConnection::sqlServerUncarriableValue(s).contains(QStringLiteral("同步数据库口令")));
+    s.password = QStringLiteral("x");
+    s.user = QStringLiteral("};");
+    EXPECT_TRUE(RemoteConnection::sqlServerUncarriableValue(s).contains(QStringLiteral("同步数据库用户")));
+    s.user = QStringLiteral("u");
+    s.database = QStringLiteral("d};");
+    EXPECT_TRUE(RemoteConnection::sqlServerUncarriableValue(s).contains(QStringLiteral("同步数据库名称")));
+}
+
+// "加密连接" as each client spells it; the stored names read back.
+TEST(RemoteConnection, EncryptionChoiceForEachClient)
+{
+    using E = RemoteConnection::Encryption;
+    struct Case
+    {
+        E choice;
+        const char* name;
+        const char* freeTds;
+        const char* sslMode;
+    };
+    const Case cases[] = {{E::Prefer, "prefer", "Encryption=request;", "sslmode=prefer"},
+                          {E::Require, "require", "Encryption=require;", "sslmode=require"},
+                          {E::Off, "off", "Encryption=off;", "sslmode=disable"}};
+    for (const Case& c : cases) {
+        RemoteConnection::Settings s;
+        s.server = QStringLiteral("db");
+        s.encryption = c.choice;
+        EXPECT_EQ(RemoteConnection::encryptionName(c.choice), QString::fromLatin1(c.name));
+        EXPECT_EQ(RemoteConnection::encryptionFromName(QString::fromLatin1(c.name)), c.choice);
+        EXPECT_TRUE(RemoteConnection::sqlServerOdbcString(s).endsWith(QString::fromLatin1(c.freeTds)));
+        EXPECT_EQ(RemoteConnection::postgresSslOption(c.choice), QString::fromLatin1(c.sslMode));
+        s.kind = RemoteConnection::ServerKind::PostgreSql;
+        EXPECT_TRUE(RemoteConnection::postgresOdbcString(s).contains(QStringLiteral("SSLmode=") +
+                                                                     QString::fromLatin1(c.sslMode).mid(8)));
+    }
+    EXPECT_EQ(RemoteConnection::encryptionFromName(QStringLiteral("verify")), std::nullopt);
+}
+
 TEST(RemoteConnection, PostgresOdbcString)
 {
     RemoteConnection::Settings s;
@@ -72,9 +123,10 @@ TEST(RemoteConnection, PostgresOdbcString)
     s.database = QStringLiteral("logs");
     s.user = QStringLiteral("u");
     s.password = QStringLiteral("}");
-    EXPECT_EQ(RemoteConnection::postgresOdbcString(s),
-              QStringLiteral(
-                  "DRIVER={PostgreSQL Unicode};SERVER=pg.local;PORT=5432;DATABASE=logs;UID=u;PWD={}}};"));
+    EXPECT_EQ(
+        RemoteConnection::postgresOdbcString(s),
+        QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=pg.local;PORT=5432;DATABASE=logs;UID=u;PWD={}}};"
+                       "SSLmode=prefer;"));
 }
 
 } // namespace
