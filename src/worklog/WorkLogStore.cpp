@@ -1,5 +1,6 @@
 #include "WorkLogStore.h"
 
+#include "DayItemSummary.h"
 #include "DaySync.h"
 
 #include "DateTexts.h"
@@ -135,24 +136,21 @@ QString WorkLogStore::hoursText(double hours)
     return QString::number(hours, 'g', 15);
 }
 
-QString WorkLogStore::dayText(const QList<ProjectItem>& items)
+WorkLogDayContent WorkLogStore::rebuildDay(const QString& day, const QString& previousSummary,
+                                           const DayRebuild& rebuild)
 {
-    QStringList lines;
-    for (const ProjectItem& item : items)
-        lines << item.project + hoursText(item.hours.toDouble()) + QLatin1Char(' ') + item.work;
-    return lines.join(QStringLiteral("\r\n"));
+    const std::optional<WorkLogDay> stored = this->day(day);
+    if (!stored)
+        throw UserError(QStringLiteral("日志 ") + day + QStringLiteral(" 不存在,未能保存!"));
+    const WorkLogDayContent content = rebuild(*stored, previousSummary, DayItemSummary::summary(items(day)));
+    saveDay(day, content);
+    return content;
 }
 
-QString WorkLogStore::rebuildDay(const QString& day, const DayRebuild& rebuild)
-{
-    const QString text = dayText(items(day));
-    saveDay(day, rebuild(day, text));
-    return text;
-}
-
-QString WorkLogStore::saveItem(ProjectItem& item, const DayRebuild& rebuild)
+WorkLogDayContent WorkLogStore::saveItem(ProjectItem& item, const DayRebuild& rebuild)
 {
     Transaction t(m_db);
+    const QString previous = DayItemSummary::summary(items(item.day));
     const QVariantList values{item.day, item.project, item.hours, item.work};
     if (item.id == 0) {
         m_db.exec(QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr) values (?, ?, ?, ?)"), values);
@@ -161,18 +159,19 @@ QString WorkLogStore::saveItem(ProjectItem& item, const DayRebuild& rebuild)
         m_db.exec(QStringLiteral("update gzrz_xm set rq=?, xmmc=?, gzl=?, gznr=? where autoid=?"),
                   values + QVariantList{item.id});
     }
-    const QString text = rebuildDay(item.day, rebuild);
+    const WorkLogDayContent content = rebuildDay(item.day, previous, rebuild);
     t.commit();
-    return text;
+    return content;
 }
 
-QString WorkLogStore::removeItem(const ProjectItem& item, const DayRebuild& rebuild)
+WorkLogDayContent WorkLogStore::removeItem(const ProjectItem& item, const DayRebuild& rebuild)
 {
     Transaction t(m_db);
+    const QString previous = DayItemSummary::summary(items(item.day));
     m_db.exec(QStringLiteral("delete from gzrz_xm where autoid=?"), {item.id});
-    const QString text = rebuildDay(item.day, rebuild);
+    const WorkLogDayContent content = rebuildDay(item.day, previous, rebuild);
     t.commit();
-    return text;
+    return content;
 }
 
 QString WorkLogStore::statusText(const WorkLogDay& day)

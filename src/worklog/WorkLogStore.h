@@ -73,19 +73,19 @@ public:
     // 0.1 and 24. Empty when the item may be saved.
     static QString trimAndCheck(ProjectItem& item);
 
-    // The day's text built from its items: one line "project" + hours +
-    // " " + work per item, lines joined by CR LF.
-    static QString dayText(const QList<ProjectItem>& items);
     static QString hoursText(double hours);
 
-    // Gives what the day stores once its text was rebuilt from its items.
-    using DayRebuild = std::function<WorkLogDayContent(const QString& day, const QString& text)>;
+    // Gives what the day stores once its item summary changed from
+    // previousSummary to summary (see DayItemSummary); stored is the day as
+    // read inside the item change's transaction.
+    using DayRebuild = std::function<WorkLogDayContent(
+        const WorkLogDay& stored, const QString& previousSummary, const QString& summary)>;
 
     // Saves (inserts when id is 0, then sets id) or removes an item and
     // stores its day's rebuilt text, all or nothing. The item must have
-    // passed trimAndCheck(). Returns the rebuilt text.
-    QString saveItem(ProjectItem& item, const DayRebuild& rebuild);
-    QString removeItem(const ProjectItem& item, const DayRebuild& rebuild);
+    // passed trimAndCheck(). Returns what the day stores now.
+    WorkLogDayContent saveItem(ProjectItem& item, const DayRebuild& rebuild);
+    WorkLogDayContent removeItem(const ProjectItem& item, const DayRebuild& rebuild);
 
     // The status-bar text of a day: "2014-03-05 星期三", then " 日志类别:"
     // + major name when the day has a major category, then "--" + minor
@@ -93,7 +93,8 @@ public:
     QString statusText(const WorkLogDay& day);
 
 private:
-    QString rebuildDay(const QString& day, const DayRebuild& rebuild);
+    WorkLogDayContent rebuildDay(const QString& day, const QString& previousSummary,
+                                 const DayRebuild& rebuild);
 
     LocalDb& m_db;
 };

@@ -310,10 +310,10 @@ private slots:
         QCOMPARE(search->records()->rowCountOfSet(), 1);
         QCOMPARE(w->currentDay(), QStringLiteral("2014-03-04"));
 
-        // Items added to a found day are filed under it.
+        // Items added to a found day are filed under it; its text stays.
         f.addItem(*w, QStringLiteral("A"), 1, QStringLiteral("x"));
         QVERIFY(f.post(*w));
-        QCOMPARE(f.dayText(QStringLiteral("2014-03-04")), QStringLiteral("A1 x"));
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-04")), QStringLiteral("写代码_2\nA1 x"));
 
         // Nothing found: empty list, empty editor, no printing.
         search->keywordEdit()->setText(QStringLiteral("没有这个词"));
