@@ -127,6 +127,10 @@ QString WorkLogStore::trimAndCheck(ProjectItem& item)
         return QStringLiteral("请输入工作量!");
     if (hours < 0.1 || hours > 24.0)
         return QStringLiteral("工作量应在0.1到24之间!");
+    if (item.project.size() > MaxProjectChars)
+        return QStringLiteral("项目名称不能超过%1个字符!").arg(MaxProjectChars);
+    if (item.work.size() > MaxWorkChars)
+        return QStringLiteral("工作内容不能超过%1个字符!").arg(MaxWorkChars);
     item.hours = std::round(hours * 10.0) / 10.0;
     return {};
 }

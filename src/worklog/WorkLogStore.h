@@ -69,9 +69,13 @@ public:
     QList<ProjectItem> items(const QString& dayPrefix);
 
     // Trims project and work, rounds the hours to one decimal and checks
-    // them: "请输入工作量!" when missing, a range message when not between
-    // 0.1 and 24. Empty when the item may be saved.
+    // them: "请输入工作量!" when missing or not a number, a range message
+    // when not between 0.1 and 24, a length message for a project name or
+    // work content longer than the bounds below. Empty when the item may be
+    // saved. The editor's grid and the command line both check through it.
     static QString trimAndCheck(ProjectItem& item);
+    static constexpr qsizetype MaxProjectChars = 100;
+    static constexpr qsizetype MaxWorkChars = 10'000;
 
     static QString hoursText(double hours);
 

@@ -151,6 +151,20 @@ TEST(WorkLogStore, ChecksTheAmountOfWork)
     }
 }
 
+TEST(WorkLogStore, BoundsProjectNameAndWorkContent)
+{
+    ProjectItem i;
+    i.hours = 1.0;
+    i.project = QString(WorkLogStore::MaxProjectChars, QChar(u'项'));
+    i.work = QString(WorkLogStore::MaxWorkChars, QChar(u'x'));
+    EXPECT_EQ(WorkLogStore::trimAndCheck(i), QString());
+    i.project = QString(500, QChar(u'项'));
+    EXPECT_EQ(WorkLogStore::trimAndCheck(i), QStringLiteral("项目名称不能超过100个字符!"));
+    i.project = QStringLiteral("P");
+    i.work += QLatin1Char('x');
+    EXPECT_EQ(WorkLogStore::trimAndCheck(i), QStringLiteral("工作内容不能超过10000个字符!"));
+}
+
 TEST(WorkLogStore, RebuildsTheDayTextAfterEachItemChange)
 {
     Fixture f;
