@@ -53,4 +53,16 @@ WorkLogDayContent rebuilt(const WorkLogDay& stored, const QString& previousSumma
     return content;
 }
 
+WorkLogDayContent fromRtf(const WorkLogDay& stored, const QByteArray& rtf)
+{
+    QTextDocument document;
+    DocumentLoader::load(rtf, &document);
+    WorkLogDayContent content;
+    content.content = rtf;
+    content.plainText = DayItemSummary::storedPlainText(document.toPlainText());
+    content.majorCode = stored.majorCode;
+    content.minorCode = stored.minorCode;
+    return content;
+}
+
 } // namespace DayTextMerge

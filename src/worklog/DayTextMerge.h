@@ -18,4 +18,8 @@ void apply(QTextDocument* document, const DayItemSummary::Change& change);
 // Matches WorkLogStore::DayRebuild.
 WorkLogDayContent rebuilt(const WorkLogDay& stored, const QString& previousSummary, const QString& summary);
 
+// What the day stores for a document kept as RTF (its recovery copy): the
+// RTF, its plain text without picture marks, the stored day's categories.
+WorkLogDayContent fromRtf(const WorkLogDay& stored, const QByteArray& rtf);
+
 } // namespace DayTextMerge

@@ -7,6 +7,7 @@
 #include "DayItemSummary.h"
 #include "DayTextMerge.h"
 #include "Dialogs.h"
+#include "EditorRecovery.h"
 #include "IniFile.h"
 #include "ProgramHome.h"
 #include "ProjectItemGrid.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
@@ -159,6 +161,10 @@ void WorkLogWindow::buildLayout()
         if (m_currentDay.isEmpty())
             setSaveEnabled(false);
     });
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { keepUnsavedText(); });
+#endif
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &WorkLogWindow::keepUnsavedText);
     auto* saveKey = new QShortcut(QKeySequence::Save, this);
     connect(saveKey, &QShortcut::activated, this, [this] {
         if (isModified())
@@ -207,6 +213,7 @@ void WorkLogWindow::prepare()
         const int tab = ini.readInteger(text(StateSection), text(CentreTabKey), 0);
         m_centreTabs->setCurrentIndex(tab >= 0 && tab < m_centreTabs->count() ? tab : 0);
     }
+    offerRecovery();
     m_userFlag = m_store.userFlag();
     m_items->setProjectNames(m_store.projectNames());
 
@@ -516,6 +523,38 @@ bool WorkLogWindow::settleItemEdit()
         return true;
     }
     return false;
+}
+
+// ---- session end -------------------------------------------------------------------
+
+void WorkLogWindow::keepUnsavedText()
+{
+    if (m_currentDay.isEmpty() || !isModified())
+        return;
+    EditorRecovery::workLogDays().save({m_currentDay, m_commands->contentRtf()});
+}
+
+void WorkLogWindow::offerRecovery()
+{
+    const EditorRecovery recovery = EditorRecovery::workLogDays();
+    const std::optional<EditorRecovery::Copy> copy = recovery.load();
+    if (!copy)
+        return;
+    Ui::guarded(this, [&] {
+        const int answer = Dialogs::instance().messageBox(
+            this,
+            QStringLiteral("上次会话结束时, 日志") + copy->key +
+                QStringLiteral("有未存盘的内容。\r是否恢复并存盘?"),
+            QStringLiteral("提示"), Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
+        if (answer != Dialogs::Yes) {
+            recovery.discard();
+            return;
+        }
+        // A day that is gone keeps its copy: the store says so, nothing is lost.
+        const std::optional<WorkLogDay> stored = m_store.day(copy->key);
+        m_store.saveDay(copy->key, DayTextMerge::fromRtf(stored.value_or(WorkLogDay()), copy->rtf));
+        recovery.discard();
+    });
 }
 
 // ---- closing -----------------------------------------------------------------------

@@ -63,6 +63,14 @@ public:
     // Replaces the report layer (tests take the data handed over).
     std::function<void(QWidget* owner, const QString& templateFile, const ReportData& data)> reportRunner;
 
+    // The desktop session ends: unsaved text of the shown day goes to the
+    // work log's recovery file in the program home, without a question
+    // (nothing may hold the session's end up).
+    void keepUnsavedText();
+    // A recovery copy left by a session's end is offered back when the
+    // editor opens: Yes stores the text in its day, No drops the copy.
+    void offerRecovery();
+
     // The major category was chosen from its list (byUser: by the user, which
     // marks the day changed when it gives a minor category).
     void majorChosen(bool byUser);

@@ -1,5 +1,6 @@
 #include "CategoryBox.h"
 #include "DataGrid.h"
+#include "EditorRecovery.h"
 #include "IniFile.h"
 #include "ModalRunner.h"
 #include "ProjectItemGrid.h"
@@ -692,6 +693,41 @@ private slots:
             QCOMPARE(f.value(QStringLiteral("select gzl from gzrz_xm")).toDouble(), stored);
         else
             QCOMPARE(f.value(QStringLiteral("select count(*) from gzrz_xm")).toInt(), 0);
+    }
+
+    // Unsaved day text at the session's end is kept in the program home and
+    // offered back the next time the editor opens, as the notebook does.
+    void sessionEndKeepsUnsavedDayTextForTheNextOpening()
+    {
+        WorkLog f;
+        const QString copy = EditorRecovery::workLogDays().file();
+        auto w = f.open();
+        w->keepUnsavedText(); // nothing unsaved: nothing kept
+        QVERIFY(!QFile::exists(copy));
+        type(*w, QStringLiteral("未存的字"));
+        w->editor()->textCursor().insertImage(redSquare());
+        w->keepUnsavedText();
+        QVERIFY(f.dialogs.messages().empty());
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), QString());
+        w.reset();
+
+        f.dialogs.setNextAnswer(Dialogs::Yes);
+        w = f.open();
+        QCOMPARE(
+            f.dialogs.messageTexts(),
+            QStringList{QStringLiteral("上次会话结束时, 日志2014-03-05有未存盘的内容。\r是否恢复并存盘?")});
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), QStringLiteral("未存的字"));
+        QCOMPARE(w->editor()->toPlainText(), QStringLiteral("未存的字") + QChar(0xFFFC));
+        QVERIFY(!QFile::exists(copy));
+        w.reset();
+
+        // No drops the copy; the day stays as stored.
+        QVERIFY(EditorRecovery::workLogDays().save({QStringLiteral("2014-03-05"), QByteArray("{\\rtf1 x}")}));
+        f.dialogs.setNextAnswer(Dialogs::No);
+        w = f.open();
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), QStringLiteral("未存的字"));
+        QVERIFY(!QFile::exists(copy));
     }
 
     void layoutTabAndSidePanelSurviveReopening()
