@@ -2,14 +2,40 @@
 // "quillmesa rtf2txt", "quillmesa rtf-roundtrip" and "quillmesa rtf-rewrite". Kept apart because the
 // RTF reader links Qt's text classes and, through them, the graphics stack.
 
+#include "DayTextMerge.h"
 #include "RtfCommands.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 #include <cstdio>
 
 namespace {
+// "worklog-merge", run by "quillmesa worklog add-item" for a day that holds
+// the user's rich text: standard input {"rtf": base64, "previous": text,
+// "summary": text}, standard output {"rtf": base64, "text": plain text}.
+int mergeWorkLogDay(QTextStream& out, QTextStream& err)
+{
+    QFile standardInput;
+    if (!standardInput.open(stdin, QIODevice::ReadOnly)) {
+        err << "quillmesa-rtf: cannot read standard input\n";
+        return 2;
+    }
+    const QJsonObject request = QJsonDocument::fromJson(standardInput.readAll()).object();
+    WorkLogDay stored;
+    stored.content = QByteArray::fromBase64(request.value(QStringLiteral("rtf")).toString().toLatin1());
+    const WorkLogDayContent merged =
+        DayTextMerge::rebuilt(stored, request.value(QStringLiteral("previous")).toString(),
+                              request.value(QStringLiteral("summary")).toString());
+    QJsonObject answer;
+    answer.insert(QStringLiteral("rtf"), QString::fromLatin1(merged.content.toBase64()));
+    answer.insert(QStringLiteral("text"), merged.plainText);
+    out << QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)) << '\n';
+    return 0;
+}
+
 int run(const QStringList& args, QTextStream& out, QTextStream& err)
 {
     const QString cmd = args.value(0);
@@ -41,6 +67,8 @@ int run(const QStringList& args, QTextStream& out, QTextStream& err)
         }
         return runRtfRewrite(rest[0], standardOutput, err);
     }
+    if (cmd == QLatin1String("worklog-merge"))
+        return mergeWorkLogDay(out, err);
     err << "quillmesa-rtf: unknown command '" << cmd << "'\n";
     return 2;
 }

@@ -66,6 +66,10 @@ void usage(QTextStream& out)
            "                          project and day, totals, marks 超过24小时 / 未填写 (tab-separated)\n"
            "  worklog rename-project OLD NEW  rename or merge a project in every item; prints the\n"
            "                          number of items and days changed (exit 1 when none has OLD)\n"
+           "  worklog add-item DAY PROJECT HOURS CONTENT\n"
+           "                          add a project item; the day's item summary is refreshed\n"
+           "                          (the day's own text stays); HOURS between 0.1 and 24\n"
+           "  worklog write DAY       the day's text from standard input (plain text)\n"
            "  config [KEY=VALUE...]   show or set the system parameters: flag, department, group,\n"
            "                          kind (sqlserver|postgresql), server, port, database, user,\n"
            "                          password (- reads it from standard input), days, autosync (0|1),\n"
@@ -115,10 +119,14 @@ int info(QTextStream& out, QTextStream& err)
     return 0;
 }
 
-int workLog(const QStringList& args, QTextStream& out, QTextStream& err)
+int workLog(const QStringList& args, QTextStream& in, QTextStream& out, QTextStream& err)
 {
-    const std::unique_ptr<DataModule> d = openProgramDatabase(DatabaseAccess::ReadOnly, err);
-    return d ? runWorkLog(args, d->local, out, err) : 1;
+    // Reading commands open the database read-only; the writing ones as the program does.
+    const QString what = args.value(0);
+    const bool writes = what == QLatin1String("add-item") || what == QLatin1String("write");
+    const std::unique_ptr<DataModule> d =
+        openProgramDatabase(writes ? DatabaseAccess::AsTheProgram : DatabaseAccess::ReadOnly, err);
+    return d ? runWorkLog(args, d->local, in, out, err) : 1;
 }
 
 // Opens the program's database for a command that may write to it.
@@ -173,7 +181,7 @@ int run(const QStringList& argsIn, QTextStream& in, QTextStream& out, QTextStrea
     if (cmd == QLatin1String("lunar"))
         return runLunar(rest, in, out, err);
     if (cmd == QLatin1String("worklog"))
-        return workLog(rest, out, err);
+        return workLog(rest, in, out, err);
     if (cmd == QLatin1String("config"))
         return withDatabase(err, true, [&](LocalDb& db) { return runConfig(rest, db, in, out, err); });
     if (cmd == QLatin1String("server-setup"))

@@ -561,10 +561,16 @@ void DataGrid::updateNavigator()
     set(NavigatorButton::Prior, row > 0);
     set(NavigatorButton::Next, row >= 0 && row < last);
     set(NavigatorButton::Last, row >= 0 && row < last);
-    set(NavigatorButton::Append, open, m_openForEditing);
+    set(NavigatorButton::Append, open && (!m_appendAllowed || m_appendAllowed()), m_openForEditing);
     set(NavigatorButton::Delete, row >= 0, m_openForEditing);
     set(NavigatorButton::Post, editing, m_openForEditing);
     set(NavigatorButton::Cancel, editing, m_openForEditing);
+}
+
+void DataGrid::setAppendAllowed(std::function<bool()> allowed)
+{
+    m_appendAllowed = std::move(allowed);
+    updateNavigator();
 }
 
 bool DataGrid::runNavigator(NavigatorButton button)

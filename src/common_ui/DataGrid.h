@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include <functional>
 
@@ -94,6 +95,12 @@ public:
     void setColumnEditor(const QString& field, QAbstractItemDelegate* delegate);
 
     QToolButton* navigatorButton(NavigatorButton button) const;
+    // Whether the append button is enabled besides the set being open (a
+    // window whose rows belong to a selection that may take none); the
+    // append itself is still decided by the record set. updateNavigator()
+    // asks again.
+    void setAppendAllowed(std::function<bool()> allowed);
+    void updateNavigator();
     // Runs a navigator command as its button does (the delete question included).
     // False when it was refused, declined or failed (a failure is shown).
     bool runNavigator(NavigatorButton button);
@@ -113,7 +120,6 @@ private:
     };
 
     void buildNavigator();
-    void updateNavigator();
     void syncViewToRecords();
     bool requestRowChange(int row);
     void addAutomaticCountFooter();
@@ -130,6 +136,7 @@ private:
     GridOptions m_options;
     bool m_setUp = false;
     bool m_openForEditing = false;
+    std::function<bool()> m_appendAllowed;
     bool m_syncing = false;
     QList<QMetaObject::Connection> m_recordConnections;
     std::function<QString()> m_deleteQuestion;

@@ -158,6 +158,8 @@ bool RecordSet::removeCurrent()
     if (m_current < 0)
         return false;
     const Row row = m_rows.at(m_current);
+    if (m_hooks.beforeDelete && !m_hooks.beforeDelete(row))
+        return false;
     if (m_hooks.remove)
         m_hooks.remove(row);
     const int at = m_current;

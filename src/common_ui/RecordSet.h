@@ -36,6 +36,7 @@ public:
         std::function<void(Row&)> newRecord;  // fills the defaults of a new row
         std::function<bool(Row&)> beforePost; // may change the row; false refuses silently; may throw
         std::function<void(Row& row, bool inserted)> save; // persists; may throw; may set fields
+        std::function<bool(const Row&)> beforeDelete;      // false refuses the delete silently
         std::function<void(const Row&)> remove;            // deletes from the store; may throw
         std::function<void(const Row&)> afterPost;
         std::function<void(const Row&)> afterDelete; // gets the deleted row

@@ -74,6 +74,9 @@ void LocalDb::open(const QString& path, const QString& key, OpenMode mode)
     }
     m_db = db;
     m_path = path;
+    // Another program writing the file holds it for a moment: wait for it,
+    // from the first read on (the key check below reads).
+    sqlite3_busy_timeout(m_db, 2000);
     try {
         if (!key.isEmpty()) {
             const QByteArray k = key.toUtf8();
@@ -85,7 +88,6 @@ void LocalDb::open(const QString& path, const QString& key, OpenMode mode)
         exec(QStringLiteral("select count(*) from sqlite_master"));
         if (mode == OpenMode::ExistingReadWrite && sqlite3_db_readonly(m_db, "main") == 1)
             throw UserError(QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
-        sqlite3_busy_timeout(m_db, 2000);
         // A page cache that holds the larger books whole, so searches over them
         // do not read the file again each time.
         exec(QStringLiteral("pragma cache_size = -32000"));

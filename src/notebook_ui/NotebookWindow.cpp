@@ -5,11 +5,11 @@
 #include "DeriveTitle.h"
 #include "Dialogs.h"
 #include "DocumentLoader.h"
+#include "EditorRecovery.h"
 #include "EnterKey.h"
 #include "ModalRunner.h"
 #include "NoteCompression.h"
 #include "NoteParentChooser.h"
-#include "NoteRecovery.h"
 #include "NoteSearchModel.h"
 #include "NoteTree.h"
 #include "RichEdit.h"
@@ -630,16 +630,18 @@ void NotebookWindow::keepUnsavedText()
 {
     if (m_shown.kind == Shown::None || !saveButton->isEnabled())
         return;
-    NoteRecovery::save({m_shown.id, m_commands->contentRtf()});
+    EditorRecovery::notes().save({QString::number(m_shown.id), m_commands->contentRtf()});
 }
 
 void NotebookWindow::offerRecovery()
 {
-    const std::optional<NoteRecovery::Copy> copy = NoteRecovery::load();
+    const EditorRecovery recovery = EditorRecovery::notes();
+    const std::optional<EditorRecovery::Copy> copy = recovery.load();
     if (!copy)
         return;
     guarded(this, [&] {
-        const std::optional<NoteRow> row = m_store.nodeRow(copy->noteId);
+        const qint64 noteId = copy->key.toLongLong();
+        const std::optional<NoteRow> row = m_store.nodeRow(noteId);
         const QString which = row ? QStringLiteral("\u201c") + row->name + QStringLiteral("\u201d")
                                   : QStringLiteral("(已删除的记事)");
         const int answer = Dialogs::instance().messageBox(
@@ -648,14 +650,14 @@ void NotebookWindow::offerRecovery()
                 QStringLiteral("有未存盘的内容。\r是否恢复并存盘?"),
             QStringLiteral("提示"), Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
         if (answer != Dialogs::Yes) {
-            NoteRecovery::discard();
+            recovery.discard();
             return;
         }
-        const qint64 id = row ? copy->noteId : m_store.insertNode(newNodeName(), 0);
+        const qint64 id = row ? noteId : m_store.insertNode(newNodeName(), 0);
         QTextDocument text;
         DocumentLoader::load(copy->rtf, &text);
         m_store.saveContent(id, NoteCompression::compress(copy->rtf), [&] { return ::deriveTitle(&text); });
-        NoteRecovery::discard();
+        recovery.discard();
     });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WorkLogStore.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -11,8 +13,8 @@ class LocalDb;
 class ProjectRename
 {
 public:
-    // Longest project name a rename writes, in characters.
-    static constexpr int MaxNameLength = 100;
+    // Longest project name a rename writes, in characters: what an item holds.
+    static constexpr int MaxNameLength = int(WorkLogStore::MaxProjectChars);
 
     explicit ProjectRename(LocalDb& db) : m_db(db) {}
 

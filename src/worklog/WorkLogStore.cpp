@@ -1,5 +1,6 @@
 #include "WorkLogStore.h"
 
+#include "DayItemSummary.h"
 #include "DaySync.h"
 
 #include "DateTexts.h"
@@ -126,6 +127,10 @@ QString WorkLogStore::trimAndCheck(ProjectItem& item)
         return QStringLiteral("请输入工作量!");
     if (hours < 0.1 || hours > 24.0)
         return QStringLiteral("工作量应在0.1到24之间!");
+    if (item.project.size() > MaxProjectChars)
+        return QStringLiteral("项目名称不能超过%1个字符!").arg(MaxProjectChars);
+    if (item.work.size() > MaxWorkChars)
+        return QStringLiteral("工作内容不能超过%1个字符!").arg(MaxWorkChars);
     item.hours = std::round(hours * 10.0) / 10.0;
     return {};
 }
@@ -135,24 +140,21 @@ QString WorkLogStore::hoursText(double hours)
     return QString::number(hours, 'g', 15);
 }
 
-QString WorkLogStore::dayText(const QList<ProjectItem>& items)
+WorkLogDayContent WorkLogStore::rebuildDay(const QString& day, const QString& previousSummary,
+                                           const DayRebuild& rebuild)
 {
-    QStringList lines;
-    for (const ProjectItem& item : items)
-        lines << item.project + hoursText(item.hours.toDouble()) + QLatin1Char(' ') + item.work;
-    return lines.join(QStringLiteral("\r\n"));
+    const std::optional<WorkLogDay> stored = this->day(day);
+    if (!stored)
+        throw UserError(QStringLiteral("日志 ") + day + QStringLiteral(" 不存在,未能保存!"));
+    const WorkLogDayContent content = rebuild(*stored, previousSummary, DayItemSummary::summary(items(day)));
+    saveDay(day, content);
+    return content;
 }
 
-QString WorkLogStore::rebuildDay(const QString& day, const DayRebuild& rebuild)
-{
-    const QString text = dayText(items(day));
-    saveDay(day, rebuild(day, text));
-    return text;
-}
-
-QString WorkLogStore::saveItem(ProjectItem& item, const DayRebuild& rebuild)
+WorkLogDayContent WorkLogStore::saveItem(ProjectItem& item, const DayRebuild& rebuild)
 {
     Transaction t(m_db);
+    const QString previous = DayItemSummary::summary(items(item.day));
     const QVariantList values{item.day, item.project, item.hours, item.work};
     if (item.id == 0) {
         m_db.exec(QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr) values (?, ?, ?, ?)"), values);
@@ -161,23 +163,26 @@ QString WorkLogStore::saveItem(ProjectItem& item, const DayRebuild& rebuild)
         m_db.exec(QStringLiteral("update gzrz_xm set rq=?, xmmc=?, gzl=?, gznr=? where autoid=?"),
                   values + QVariantList{item.id});
     }
-    const QString text = rebuildDay(item.day, rebuild);
+    const WorkLogDayContent content = rebuildDay(item.day, previous, rebuild);
     t.commit();
-    return text;
+    return content;
 }
 
-QString WorkLogStore::removeItem(const ProjectItem& item, const DayRebuild& rebuild)
+WorkLogDayContent WorkLogStore::removeItem(const ProjectItem& item, const DayRebuild& rebuild)
 {
     Transaction t(m_db);
+    const QString previous = DayItemSummary::summary(items(item.day));
     m_db.exec(QStringLiteral("delete from gzrz_xm where autoid=?"), {item.id});
-    const QString text = rebuildDay(item.day, rebuild);
+    const WorkLogDayContent content = rebuildDay(item.day, previous, rebuild);
     t.commit();
-    return text;
+    return content;
 }
 
-QString WorkLogStore::addItems(const QString& day, QList<ProjectItem>& items, const DayRebuild& rebuild)
+WorkLogDayContent WorkLogStore::addItems(const QString& day, QList<ProjectItem>& items,
+                                         const DayRebuild& rebuild)
 {
     Transaction t(m_db);
+    const QString previous = DayItemSummary::summary(this->items(day));
     Statement insert(m_db, QStringLiteral("insert into gzrz_xm (rq, xmmc, gzl, gznr) values (?, ?, ?, ?)"));
     for (ProjectItem& item : items) {
         item.day = day;
@@ -186,9 +191,9 @@ QString WorkLogStore::addItems(const QString& day, QList<ProjectItem>& items, co
         insert.step();
         item.id = m_db.lastInsertRowId();
     }
-    const QString text = rebuildDay(day, rebuild);
+    const WorkLogDayContent content = rebuildDay(day, previous, rebuild);
     t.commit();
-    return text;
+    return content;
 }
 
 QString WorkLogStore::statusText(const WorkLogDay& day)

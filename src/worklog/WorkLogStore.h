@@ -69,27 +69,31 @@ public:
     QList<ProjectItem> items(const QString& dayPrefix);
 
     // Trims project and work, rounds the hours to one decimal and checks
-    // them: "请输入工作量!" when missing, a range message when not between
-    // 0.1 and 24. Empty when the item may be saved.
+    // them: "请输入工作量!" when missing or not a number, a range message
+    // when not between 0.1 and 24, a length message for a project name or
+    // work content longer than the bounds below. Empty when the item may be
+    // saved. The editor's grid and the command line both check through it.
     static QString trimAndCheck(ProjectItem& item);
+    static constexpr qsizetype MaxProjectChars = 100;
+    static constexpr qsizetype MaxWorkChars = 10'000;
 
-    // The day's text built from its items: one line "project" + hours +
-    // " " + work per item, lines joined by CR LF.
-    static QString dayText(const QList<ProjectItem>& items);
     static QString hoursText(double hours);
 
-    // Gives what the day stores once its text was rebuilt from its items.
-    using DayRebuild = std::function<WorkLogDayContent(const QString& day, const QString& text)>;
+    // Gives what the day stores once its item summary changed from
+    // previousSummary to summary (see DayItemSummary); stored is the day as
+    // read inside the item change's transaction.
+    using DayRebuild = std::function<WorkLogDayContent(
+        const WorkLogDay& stored, const QString& previousSummary, const QString& summary)>;
 
     // Saves (inserts when id is 0, then sets id) or removes an item and
     // stores its day's rebuilt text, all or nothing. The item must have
-    // passed trimAndCheck(). Returns the rebuilt text.
-    QString saveItem(ProjectItem& item, const DayRebuild& rebuild);
-    QString removeItem(const ProjectItem& item, const DayRebuild& rebuild);
+    // passed trimAndCheck(). Returns what the day stores now.
+    WorkLogDayContent saveItem(ProjectItem& item, const DayRebuild& rebuild);
+    WorkLogDayContent removeItem(const ProjectItem& item, const DayRebuild& rebuild);
     // Adds several items to one day (ids are set) and stores the day's
     // rebuilt text once, all or nothing. Each item must have passed
-    // trimAndCheck(). Returns the rebuilt text.
-    QString addItems(const QString& day, QList<ProjectItem>& items, const DayRebuild& rebuild);
+    // trimAndCheck(). Returns what the day stores now.
+    WorkLogDayContent addItems(const QString& day, QList<ProjectItem>& items, const DayRebuild& rebuild);
 
     // The status-bar text of a day: "2014-03-05 星期三", then " 日志类别:"
     // + major name when the day has a major category, then "--" + minor
@@ -97,7 +101,8 @@ public:
     QString statusText(const WorkLogDay& day);
 
 private:
-    QString rebuildDay(const QString& day, const DayRebuild& rebuild);
+    WorkLogDayContent rebuildDay(const QString& day, const QString& previousSummary,
+                                 const DayRebuild& rebuild);
 
     LocalDb& m_db;
 };

@@ -4,7 +4,7 @@
 #include "Tables.h"
 
 #include <QComboBox>
-#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStyledItemDelegate>
 
@@ -40,7 +40,10 @@ private:
     const QStringList* m_names;
 };
 
-// "工作量": one decimal, between 0.1 and 24.
+// "工作量": typed as text and checked when the row is saved
+// (WorkLogStore::trimAndCheck: a number between 0.1 and 24, one decimal).
+// The editor starts with the stored amount, or empty; nothing is stored that
+// was not typed.
 class HoursDelegate final : public QStyledItemDelegate
 {
 public:
@@ -48,23 +51,26 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override
     {
-        auto* spin = new QDoubleSpinBox(parent);
-        spin->setDecimals(1);
-        spin->setRange(0.1, 24.0);
-        spin->setSingleStep(0.5);
-        return spin;
+        auto* edit = new QLineEdit(parent);
+        edit->setMaxLength(MaxHoursLength);
+        return edit;
     }
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         const QVariant v = index.data(Qt::EditRole);
-        static_cast<QDoubleSpinBox*>(editor)->setValue(v.isNull() ? 1.0 : v.toDouble());
+        static_cast<QLineEdit*>(editor)->setText(v.isNull() ? QString() : v.toString());
     }
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
     {
-        auto* spin = static_cast<QDoubleSpinBox*>(editor);
-        spin->interpretText();
-        model->setData(index, spin->value());
+        const QString typed = static_cast<QLineEdit*>(editor)->text().trimmed();
+        const QVariant shown = index.data(Qt::EditRole);
+        if (!shown.isNull() && typed == shown.toString())
+            return; // left without typing: no edit starts
+        model->setData(index, typed.isEmpty() ? QVariant() : QVariant(typed));
     }
+
+private:
+    static constexpr int MaxHoursLength = 16;
 };
 
 // "工作内容": several lines; Enter starts a new line.

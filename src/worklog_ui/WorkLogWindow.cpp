@@ -4,7 +4,10 @@
 #include "DataGrid.h"
 #include "DataModule.h"
 #include "DateTexts.h"
+#include "DayItemSummary.h"
+#include "DayTextMerge.h"
 #include "Dialogs.h"
+#include "EditorRecovery.h"
 #include "IniFile.h"
 #include "ProgramHome.h"
 #include "ProjectItemGrid.h"
@@ -12,7 +15,6 @@
 #include "Reports.h"
 #include "RichEdit.h"
 #include "RichTextCommands.h"
-#include "RtfWriter.h"
 #include "Tables.h"
 #include "TimeSource.h"
 #include "UserError.h"
@@ -28,9 +30,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTabWidget>
-#include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -43,19 +47,6 @@ constexpr char SidePanelName[] = "RzSizePanel1";
 QString text(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-// What the editor stores for a day whose text was rebuilt from its items:
-// the text as RTF in the editor's font, and its plain text.
-WorkLogDayContent plainTextContent(const QString& dayText, const QFont& font)
-{
-    QTextDocument document;
-    document.setDefaultFont(font);
-    document.setPlainText(dayText);
-    WorkLogDayContent content;
-    content.content = RtfWriter::write(&document);
-    content.plainText = document.toPlainText();
-    return content;
 }
 
 QPushButton* flatButton(const QString& caption, const char* name, QWidget* parent)
@@ -77,6 +68,7 @@ WorkLogWindow::WorkLogWindow(QWidget* parent) : QDialog(parent), m_store(program
     resize(945, 546);
     buildLayout();
     setUpItemHooks();
+    setCurrentDay({});
     m_buildTimer = new QTimer(this);
     m_buildTimer->setObjectName(QStringLiteral("Timer1"));
     m_buildTimer->setSingleShot(true);
@@ -166,6 +158,21 @@ void WorkLogWindow::buildLayout()
     connect(m_leftTabs, &QTabWidget::currentChanged, this, &WorkLogWindow::onLeftTabChanged);
     connect(m_majorBox, &QComboBox::activated, this, [this] { majorChosen(true); });
     connect(m_minorBox, &QComboBox::activated, this, [this] { setSaveEnabled(true); });
+    // Nothing can be typed while no day is shown; a change made by the
+    // program there (an item's day rebuilt) is nothing to save either.
+    connect(editor(), &QTextEdit::textChanged, this, [this] {
+        if (m_currentDay.isEmpty())
+            setSaveEnabled(false);
+    });
+#ifndef QT_NO_SESSIONMANAGER
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager&) { keepUnsavedText(); });
+#endif
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &WorkLogWindow::keepUnsavedText);
+    auto* saveKey = new QShortcut(QKeySequence::Save, this);
+    connect(saveKey, &QShortcut::activated, this, [this] {
+        if (isModified())
+            saveDay();
+    });
     connect(m_search->searchButton(), &QPushButton::clicked, this, [this] { runSearch(); });
     connect(m_search->printButton(), &QPushButton::clicked, this, [this] { printFound(); });
     connect(m_search->records(), &RecordSet::currentRowChanged, this, &WorkLogWindow::onFoundRowChanged);
@@ -178,7 +185,14 @@ RichEdit* WorkLogWindow::editor() const
 
 void WorkLogWindow::setSaveEnabled(bool enabled)
 {
-    m_save->setEnabled(enabled);
+    m_save->setEnabled(enabled && !m_currentDay.isEmpty());
+}
+
+void WorkLogWindow::setCurrentDay(const QString& day)
+{
+    m_currentDay = day;
+    editor()->setReadOnly(day.isEmpty());
+    m_items->grid()->updateNavigator();
 }
 
 bool WorkLogWindow::isModified() const
@@ -196,12 +210,13 @@ QString WorkLogWindow::statusText() const
 void WorkLogWindow::prepare()
 {
     m_prepared = true;
-    m_currentDay.clear();
+    setCurrentDay({});
     {
         const IniFile ini(defaultWindowStateFile());
         const int tab = ini.readInteger(text(StateSection), text(CentreTabKey), 0);
         m_centreTabs->setCurrentIndex(tab >= 0 && tab < m_centreTabs->count() ? tab : 0);
     }
+    offerRecovery();
     m_userFlag = m_store.userFlag();
     m_items->setProjectNames(m_store.projectNames());
 
@@ -317,7 +332,7 @@ void WorkLogWindow::onFoundRowChanged(int row)
 
 void WorkLogWindow::showFoundRow()
 {
-    m_currentDay.clear();
+    setCurrentDay({});
     m_status->clear();
     m_commands->clearContent();
     setSaveEnabled(false);
@@ -330,12 +345,12 @@ void WorkLogWindow::showFoundRow()
     const QString day = found->rowAt(m_foundRow).value(storedName(WorkLogTable::Day)).toString();
     showDay(day);
     m_items->showItems(m_store.items(day));
-    m_currentDay = day;
+    setCurrentDay(day);
 }
 
 void WorkLogWindow::showNode(QTreeWidgetItem* node)
 {
-    m_currentDay.clear();
+    setCurrentDay({});
     m_status->clear();
     m_commands->clearContent();
     setSaveEnabled(false);
@@ -353,7 +368,7 @@ void WorkLogWindow::showNode(QTreeWidgetItem* node)
         showDay(WorkLogTree::keyOf(node));
     m_items->showItems(m_store.items(path));
     if (WorkLogTree::levelOf(node) == WorkLogTree::Level::Day)
-        m_currentDay = path;
+        setCurrentDay(path);
 }
 
 void WorkLogWindow::showDay(const QString& day)
@@ -371,8 +386,35 @@ void WorkLogWindow::showDay(const QString& day)
         majorChosen(false);
         if (!stored->minorCode.isEmpty())
             m_minorBox->setCode(stored->minorCode);
+        else
+            m_minorBox->setCurrentIndex(-1); // no minor category is proposed for the day
         m_status->setText(m_store.statusText(*stored));
+    } else {
+        // The day has no categories: the boxes show none (not the last day's).
+        m_majorBox->setCurrentIndex(-1);
+        m_minorBox->setCategories({});
     }
+}
+
+void WorkLogWindow::reloadShownDay()
+{
+    m_commands->clearContent();
+    showDay(m_currentDay);
+    setSaveEnabled(false);
+}
+
+bool WorkLogWindow::settleDayText()
+{
+    if (!isModified())
+        return true;
+    const int answer = Ui::askToSaveChanges(this);
+    if (answer == Dialogs::Yes)
+        return saveDay();
+    if (answer == Dialogs::No) {
+        Ui::guarded(this, [&] { reloadShownDay(); });
+        return true;
+    }
+    return false;
 }
 
 // ---- saving ----------------------------------------------------------------------
@@ -384,7 +426,7 @@ bool WorkLogWindow::saveDay()
     return Ui::guarded(this, [&] {
         WorkLogDayContent content;
         content.content = m_commands->contentRtf();
-        content.plainText = editor()->toPlainText();
+        content.plainText = DayItemSummary::storedPlainText(editor()->toPlainText());
         content.majorCode = m_majorBox->codeToSave();
         content.minorCode = m_minorBox->codeToSave();
         m_store.saveDay(m_currentDay, content);
@@ -417,9 +459,9 @@ void WorkLogWindow::majorChosen(bool byUser)
     if (m_majorBox->showsText())
         Ui::guarded(this, [&] { minors = WorkLogCategories(programDatabase()).minors(m_majorBox->code()); });
     m_minorBox->setCategories(minors);
-    if (minors.isEmpty())
-        return;
-    m_minorBox->setCode(minors.first().code);
+    if (!minors.isEmpty())
+        m_minorBox->setCode(minors.first().code);
+    // Any choice of the user is a change, also of a major category without minor ones.
     if (byUser)
         setSaveEnabled(true);
 }
@@ -433,7 +475,7 @@ void WorkLogWindow::setUpItemHooks()
     hooks.newRecord = [this](RecordSet::Row& row) {
         row.insert(storedName(ProjectItemTable::Day), m_currentDay);
     };
-    hooks.beforePost = [](RecordSet::Row& row) {
+    hooks.beforePost = [this](RecordSet::Row& row) {
         ProjectItem item = ProjectItemGrid::itemFromRow(row);
         const QString refusal = WorkLogStore::trimAndCheck(item);
         row.insert(storedName(ProjectItemTable::Project), item.project);
@@ -441,48 +483,39 @@ void WorkLogWindow::setUpItemHooks()
         if (!refusal.isEmpty())
             throw UserError(refusal);
         row.insert(storedName(ProjectItemTable::Hours), item.hours);
-        return true;
+        // The item rebuilds its day's text: typed text is settled first.
+        return settleDayText();
     };
-    const auto rebuild = [this](const QString& day, const QString& dayText) {
-        return rebuiltDay(day, dayText);
-    };
-    hooks.save = [this, rebuild](RecordSet::Row& row, bool) {
+    hooks.beforeDelete = [this](const RecordSet::Row&) { return settleDayText(); };
+    hooks.save = [this](RecordSet::Row& row, bool) {
         ProjectItem item = ProjectItemGrid::itemFromRow(row);
-        m_store.saveItem(item, rebuild);
+        m_rebuiltContent = m_store.saveItem(item, DayTextMerge::rebuilt);
+        m_rebuiltDay = item.day;
         row.insert(storedName(ProjectItemTable::AutoId), item.id);
     };
-    hooks.remove = [this, rebuild](const RecordSet::Row& row) {
-        m_store.removeItem(ProjectItemGrid::itemFromRow(row), rebuild);
+    hooks.remove = [this](const RecordSet::Row& row) {
+        const ProjectItem item = ProjectItemGrid::itemFromRow(row);
+        m_rebuiltContent = m_store.removeItem(item, DayTextMerge::rebuilt);
+        m_rebuiltDay = item.day;
     };
     hooks.afterPost = [this](const RecordSet::Row&) { showRebuiltDay(); };
     hooks.afterDelete = [this](const RecordSet::Row&) { showRebuiltDay(); };
     m_items->records()->setHooks(hooks);
+    m_items->grid()->setAppendAllowed([this] { return !m_currentDay.isEmpty(); });
 }
 
-WorkLogDayContent WorkLogWindow::rebuiltDay(const QString& day, const QString& dayText)
+WorkLogStore::DayRebuild WorkLogWindow::dayRebuild()
 {
-    WorkLogDayContent content = plainTextContent(dayText, editor()->document()->defaultFont());
-    if (day == m_currentDay) {
-        // Saved as "存盘" saves the shown day: with the categories of the boxes.
-        content.majorCode = m_majorBox->codeToSave();
-        content.minorCode = m_minorBox->codeToSave();
-    } else if (const std::optional<WorkLogDay> stored = m_store.day(day)) {
-        // Another day (a month or year is shown): its categories stay.
-        content.majorCode = stored->majorCode;
-        content.minorCode = stored->minorCode;
-    }
-    m_rebuiltDay = day;
-    m_rebuiltContent = content;
-    return content;
+    return DayTextMerge::rebuilt;
 }
 
 void WorkLogWindow::showRebuiltDay()
 {
-    if (m_rebuiltDay.isEmpty() || m_rebuiltDay != m_currentDay)
+    const QString day = std::exchange(m_rebuiltDay, QString());
+    if (day.isEmpty() || day != m_currentDay)
         return; // the editor keeps what it shows
     m_commands->loadContent(m_rebuiltContent.content);
     setSaveEnabled(false);
-    m_rebuiltDay.clear();
 }
 
 bool WorkLogWindow::settleItemEdit()
@@ -498,6 +531,38 @@ bool WorkLogWindow::settleItemEdit()
         return true;
     }
     return false;
+}
+
+// ---- session end -------------------------------------------------------------------
+
+void WorkLogWindow::keepUnsavedText()
+{
+    if (m_currentDay.isEmpty() || !isModified())
+        return;
+    EditorRecovery::workLogDays().save({m_currentDay, m_commands->contentRtf()});
+}
+
+void WorkLogWindow::offerRecovery()
+{
+    const EditorRecovery recovery = EditorRecovery::workLogDays();
+    const std::optional<EditorRecovery::Copy> copy = recovery.load();
+    if (!copy)
+        return;
+    Ui::guarded(this, [&] {
+        const int answer = Dialogs::instance().messageBox(
+            this,
+            QStringLiteral("上次会话结束时, 日志") + copy->key +
+                QStringLiteral("有未存盘的内容。\r是否恢复并存盘?"),
+            QStringLiteral("提示"), Dialogs::Buttons::YesNo, Dialogs::Icon::Question);
+        if (answer != Dialogs::Yes) {
+            recovery.discard();
+            return;
+        }
+        // A day that is gone keeps its copy: the store says so, nothing is lost.
+        const std::optional<WorkLogDay> stored = m_store.day(copy->key);
+        m_store.saveDay(copy->key, DayTextMerge::fromRtf(stored.value_or(WorkLogDay()), copy->rtf));
+        recovery.discard();
+    });
 }
 
 // ---- closing -----------------------------------------------------------------------

@@ -26,7 +26,8 @@ class WorkLogTree;
 // "工作日志管理": the days of the work log with their rich-text account,
 // categories and project items. Days are browsed in a tree of years, months
 // and days that opens on yesterday; the editor saves the shown day with
-// "存盘"; each change of a project item rebuilds and saves its day's text.
+// "存盘" (or Ctrl+S); each change of a project item refreshes the item summary
+// in its day's text (DayItemSummary) and saves the day.
 // Unsaved text is asked about ("是否保存修改?") before another day, the other
 // tab or closing replaces it.
 class WorkLogWindow final : public QDialog
@@ -63,15 +64,20 @@ public:
     // Replaces the report layer (tests take the data handed over).
     std::function<void(QWidget* owner, const QString& templateFile, const ReportData& data)> reportRunner;
 
+    // The desktop session ends: unsaved text of the shown day goes to the
+    // work log's recovery file in the program home, without a question
+    // (nothing may hold the session's end up).
+    void keepUnsavedText();
+    // A recovery copy left by a session's end is offered back when the
+    // editor opens: Yes stores the text in its day, No drops the copy.
+    void offerRecovery();
+
     // The major category was chosen from its list (byUser: by the user, which
     // marks the day changed when it gives a minor category).
     void majorChosen(bool byUser);
 
     // How a change of a day's items stores the day (for the day tools).
-    WorkLogStore::DayRebuild dayRebuild()
-    {
-        return [this](const QString& day, const QString& text) { return rebuiltDay(day, text); };
-    }
+    static WorkLogStore::DayRebuild dayRebuild();
 
     const QString& currentDay() const { return m_currentDay; }
     QString statusText() const;
@@ -102,7 +108,13 @@ private:
     void onLeftTabChanged(int index);
     void onFoundRowChanged(int row);
     void showDay(const QString& day);
-    WorkLogDayContent rebuiltDay(const QString& day, const QString& text);
+    void setCurrentDay(const QString& day);
+    // The shown day as stored, its unsaved changes dropped.
+    void reloadShownDay();
+    // Before an item change rebuilds the day's text: asks about unsaved
+    // changes of the shown day (Yes saves, No drops them); false when the
+    // user stays (the item change is not made).
+    bool settleDayText();
     void showRebuiltDay();
     bool settleItemEdit();
     void storeWindowState();

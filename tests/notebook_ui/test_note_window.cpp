@@ -1,9 +1,9 @@
 #include "Dialogs.h"
 #include "DocumentLoader.h"
+#include "EditorRecovery.h"
 #include "ModalRunner.h"
 #include "NoteCompression.h"
 #include "NoteParentChooser.h"
-#include "NoteRecovery.h"
 #include "NoteSearchModel.h"
 #include "NoteStore.h"
 #include "NoteTestHome.h"
@@ -342,13 +342,13 @@ void TestNoteWindow::sessionEndKeepsUnsavedTextForTheNextStart()
     standard(b);
     QVERIFY(b.open());
     b.w->keepUnsavedText(); // nothing unsaved: nothing kept
-    QVERIFY(!QFile::exists(NoteRecovery::file()));
+    QVERIFY(!QFile::exists(EditorRecovery::notes().file()));
     b.click(b.node({0, 0}));
     b.type(QStringLiteral("未存"));
     // The session ends: no question holds it up, the text goes to the program home.
     b.w->keepUnsavedText();
     QVERIFY(b.dialogs.messages().empty());
-    QVERIFY(QFile::exists(NoteRecovery::file()));
+    QVERIFY(QFile::exists(EditorRecovery::notes().file()));
     QCOMPARE(b.stored(2), QStringLiteral("年度计划"));
     b.w.reset();
 
@@ -358,22 +358,22 @@ void TestNoteWindow::sessionEndKeepsUnsavedTextForTheNextStart()
     QCOMPARE(b.dialogs.messageTexts(),
              QStringList{QStringLiteral("上次会话结束时, 记事“2024”有未存盘的内容。\r是否恢复并存盘?")});
     QCOMPARE(b.stored(2), QStringLiteral("年度计划未存"));
-    QVERIFY(!QFile::exists(NoteRecovery::file()));
+    QVERIFY(!QFile::exists(EditorRecovery::notes().file()));
     b.w.reset();
 
     // Its note deleted meanwhile: a new top-level node takes the text.
-    QVERIFY(NoteRecovery::save({99, rtfOf(QStringLiteral("孤儿"))}));
+    QVERIFY(EditorRecovery::notes().save({QStringLiteral("99"), rtfOf(QStringLiteral("孤儿"))}));
     b.dialogs.clearMessages();
     b.dialogs.setNextAnswer(Dialogs::Yes);
     QVERIFY(b.open());
     QVERIFY(b.captions().contains(QStringLiteral("孤儿")));
     b.w.reset();
     // No drops the copy.
-    QVERIFY(NoteRecovery::save({2, rtfOf(QStringLiteral("不要"))}));
+    QVERIFY(EditorRecovery::notes().save({QStringLiteral("2"), rtfOf(QStringLiteral("不要"))}));
     b.dialogs.setNextAnswer(Dialogs::No);
     QVERIFY(b.open());
     QCOMPARE(b.stored(2), QStringLiteral("年度计划未存"));
-    QVERIFY(!QFile::exists(NoteRecovery::file()));
+    QVERIFY(!QFile::exists(EditorRecovery::notes().file()));
 }
 
 void TestNoteWindow::savingNamesANewNote_data()

@@ -32,9 +32,9 @@ struct Fixture : TestDatabase
     }
     QString code(const QString& name) { return WorkLogDays(db()).majorCategoryCode(name); }
     QString dayText(const QString& day) { return store.day(day)->plainText; }
-    static WorkLogDayContent asPlain(const QString&, const QString& text)
+    static WorkLogDayContent asPlain(const WorkLogDay&, const QString&, const QString& summary)
     {
-        return {text.toUtf8(), text, QStringLiteral("1"), QString()};
+        return {summary.toUtf8(), summary, QStringLiteral("1"), QString()};
     }
 };
 } // namespace
@@ -151,6 +151,20 @@ TEST(WorkLogStore, ChecksTheAmountOfWork)
     }
 }
 
+TEST(WorkLogStore, BoundsProjectNameAndWorkContent)
+{
+    ProjectItem i;
+    i.hours = 1.0;
+    i.project = QString(WorkLogStore::MaxProjectChars, QChar(u'项'));
+    i.work = QString(WorkLogStore::MaxWorkChars, QChar(u'x'));
+    EXPECT_EQ(WorkLogStore::trimAndCheck(i), QString());
+    i.project = QString(500, QChar(u'项'));
+    EXPECT_EQ(WorkLogStore::trimAndCheck(i), QStringLiteral("项目名称不能超过100个字符!"));
+    i.project = QStringLiteral("P");
+    i.work += QLatin1Char('x');
+    EXPECT_EQ(WorkLogStore::trimAndCheck(i), QStringLiteral("工作内容不能超过10000个字符!"));
+}
+
 TEST(WorkLogStore, RebuildsTheDayTextAfterEachItemChange)
 {
     Fixture f;
@@ -158,15 +172,15 @@ TEST(WorkLogStore, RebuildsTheDayTextAfterEachItemChange)
     f.addDay(day, QStringLiteral("old"));
     ProjectItem a = f.item(day, QStringLiteral("A"), 2.5, QStringLiteral("x"));
     ProjectItem b = f.item(day, QStringLiteral("B"), 3.0, QStringLiteral("y z"));
-    EXPECT_EQ(f.store.saveItem(a, Fixture::asPlain), QStringLiteral("A2.5 x"));
+    EXPECT_EQ(f.store.saveItem(a, Fixture::asPlain).plainText, QStringLiteral("A2.5 x"));
     f.store.saveItem(b, Fixture::asPlain);
-    EXPECT_EQ(f.dayText(day), QStringLiteral("A2.5 x\r\nB3 y z"));
+    EXPECT_EQ(f.dayText(day), QStringLiteral("A2.5 x\nB3 y z"));
     EXPECT_FALSE(f.store.day(day)->sent);
     EXPECT_EQ(f.store.day(day)->majorCode, QStringLiteral("1"));
 
     a.hours = 1.5;
     f.store.saveItem(a, Fixture::asPlain);
-    EXPECT_EQ(f.dayText(day), QStringLiteral("A1.5 x\r\nB3 y z"));
+    EXPECT_EQ(f.dayText(day), QStringLiteral("A1.5 x\nB3 y z"));
     f.store.removeItem(a, Fixture::asPlain);
     EXPECT_EQ(f.dayText(day), QStringLiteral("B3 y z"));
     f.store.removeItem(b, Fixture::asPlain);
@@ -187,7 +201,7 @@ TEST(WorkLogStore, AFailedDaySaveLeavesItemAndDayAsTheyWere)
     EXPECT_THROW(f.store.removeItem(a, Fixture::asPlain), UserError);
     ProjectItem b = f.item(day, QStringLiteral("B"), 1.0, QStringLiteral("y"));
     EXPECT_THROW(f.store.saveItem(b, Fixture::asPlain), UserError);
-    const auto rebuildFails = [](const QString&, const QString&) -> WorkLogDayContent {
+    const auto rebuildFails = [](const WorkLogDay&, const QString&, const QString&) -> WorkLogDayContent {
         throw UserError(QStringLiteral("no"));
     };
     f.db().exec(QStringLiteral("drop trigger refuse"));

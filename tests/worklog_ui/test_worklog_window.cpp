@@ -1,5 +1,6 @@
 #include "CategoryBox.h"
 #include "DataGrid.h"
+#include "EditorRecovery.h"
 #include "IniFile.h"
 #include "ModalRunner.h"
 #include "ProjectItemGrid.h"
@@ -30,6 +31,7 @@
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextCursor>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -68,7 +70,42 @@ struct WorkLog
         items->setValue(QStringLiteral("gznr"), work);
     }
     bool post(WorkLogWindow& w) { return w.items()->grid()->runNavigator(NavigatorButton::Post); }
+    QString storedCategories(const QString& day)
+    {
+        return value(QStringLiteral("select lb || '|' || lb2 from gzrz where rq=?"), {day}).toString();
+    }
 };
+
+// Types into the editor as the user does.
+void type(WorkLogWindow& w, const QString& text)
+{
+    w.editor()->setFocus();
+    w.editor()->moveCursor(QTextCursor::End);
+    for (const QChar c : text) {
+        // Key events carry the character, as an input method delivers it.
+        QTest::sendKeyEvent(QTest::Press, w.editor()->viewport(), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, w.editor()->viewport(), Qt::Key_unknown, QString(c),
+                            Qt::NoModifier);
+    }
+}
+
+// Chooses an entry of a category box as the user does from its list.
+void choose(CategoryBox* box, const QString& name)
+{
+    const int index = box->findText(name);
+    QVERIFY(index >= 0);
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+
+QImage redSquare()
+{
+    QImage image(6, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    return image;
+}
+
 } // namespace
 
 class TestWorkLogWindow : public QObject
@@ -346,10 +383,10 @@ private slots:
         QCOMPARE(search->records()->rowCountOfSet(), 1);
         QCOMPARE(w->currentDay(), QStringLiteral("2014-03-04"));
 
-        // Items added to a found day are filed under it.
+        // Items added to a found day are filed under it; its text stays.
         f.addItem(*w, QStringLiteral("A"), 1, QStringLiteral("x"));
         QVERIFY(f.post(*w));
-        QCOMPARE(f.dayText(QStringLiteral("2014-03-04")), QStringLiteral("A1 x"));
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-04")), QStringLiteral("写代码_2\nA1 x"));
 
         // Nothing found: empty list, empty editor, no printing.
         search->keywordEdit()->setText(QStringLiteral("没有这个词"));
@@ -515,6 +552,250 @@ private slots:
         QCOMPARE(xlsxRow(cliItems, 1), xlsxRow(editorItems, 1));
         QCOMPARE(xlsxRow(cliItems, 2), xlsxRow(editorItems, 2));
         QVERIFY(xlsxRow(editorItems, 2).contains(QStringLiteral("设计")));
+    }
+
+    // Items refresh a summary at the end of the user's text; the bold word,
+    // the picture and the user's own lines stay through adding, changing
+    // and deleting every item.
+    void itemChangesKeepTheUsersRichText()
+    {
+        WorkLog f;
+        auto w = f.open();
+        QTextCharFormat bold;
+        bold.setFontWeight(QFont::Bold);
+        w->editor()->textCursor().insertText(QStringLiteral("重点"), bold);
+        w->editor()->textCursor().insertImage(redSquare());
+        QTest::keyClick(w->editor()->viewport(), Qt::Key_Return);
+        type(*w, QStringLiteral("我的日志"));
+        QVERIFY(w->isModified());
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        QTest::keyClick(w->editor(), Qt::Key_S, Qt::ControlModifier); // Ctrl+S saves
+        QVERIFY(!w->isModified());
+        const QString own = QStringLiteral("重点\n我的日志");
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), own); // no picture mark stored
+
+        f.addItem(*w, QStringLiteral("A"), QStringLiteral("2.5"), QStringLiteral("x"));
+        QVERIFY(f.post(*w));
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), own + QStringLiteral("\nA2.5 x"));
+        type(*w, QStringLiteral("!"));
+        QVERIFY(w->saveDay()); // the user edits below the summary...
+        f.addItem(*w, QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("y"));
+        QVERIFY(f.post(*w)); // ...so the summary goes after it
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), own + QStringLiteral("\nA2.5 x!\nA2.5 x\nB1 y"));
+        QCOMPARE(w->editor()->toPlainText(), QStringLiteral("重点") + QChar(0xFFFC) +
+                                                 QStringLiteral("\n我的日志\nA2.5 x!\nA2.5 x\nB1 y"));
+
+        w->items()->records()->setValue(QStringLiteral("gzl"), QStringLiteral("4"));
+        QVERIFY(f.post(*w));
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), own + QStringLiteral("\nA2.5 x!\nA2.5 x\nB4 y"));
+        for (int i = 0; i < 2; ++i) {
+            f.dialogs.setNextAnswer(Dialogs::Ok);
+            QVERIFY(w->items()->grid()->runNavigator(NavigatorButton::Delete));
+        }
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), own + QStringLiteral("\nA2.5 x!"));
+        QTextCursor first(w->editor()->document());
+        first.setPosition(1);
+        QCOMPARE(first.charFormat().fontWeight(), int(QFont::Bold));
+        QVERIFY(w->editor()->toPlainText().contains(QChar(0xFFFC)));
+        QVERIFY(!w->isModified());
+    }
+
+    // Typed text is never dropped by an item change: the question of
+    // leaving a day is asked first.
+    void anItemChangeAsksAboutTypedText()
+    {
+        WorkLog f;
+        auto w = f.open();
+        type(*w, QStringLiteral("草稿"));
+        f.addItem(*w, QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("x"));
+        f.dialogs.setNextAnswer(Dialogs::Cancel);
+        QVERIFY(!f.post(*w)); // Cancel: no item, the text stays typed
+        QCOMPARE(f.dialogs.messageTexts(), QStringList{"是否保存修改?"});
+        QCOMPARE(w->items()->records()->state(), RecordSet::State::Inserting);
+        QCOMPARE(f.value(QStringLiteral("select count(*) from gzrz_xm")).toInt(), 0);
+        QCOMPARE(w->editor()->toPlainText(), QStringLiteral("草稿"));
+        QVERIFY(w->isModified());
+
+        f.dialogs.setNextAnswer(Dialogs::Yes); // Yes: the text is saved, then the item
+        QVERIFY(f.post(*w));
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), QStringLiteral("草稿\nA1 x"));
+        QCOMPARE(w->editor()->toPlainText(), QStringLiteral("草稿\nA1 x"));
+
+        type(*w, QStringLiteral("不要了"));
+        f.dialogs.setNextAnswer(Dialogs::Ok);     // delete the item?
+        f.dialogs.setNextAnswer(Dialogs::Cancel); // save the text?
+        QVERIFY(!w->items()->grid()->runNavigator(NavigatorButton::Delete));
+        QCOMPARE(w->items()->records()->rowCountOfSet(), 1);
+        QCOMPARE(w->editor()->toPlainText(), QStringLiteral("草稿\nA1 x不要了"));
+
+        f.dialogs.setNextAnswer(Dialogs::Ok);
+        f.dialogs.setNextAnswer(Dialogs::No); // No: the typed text goes, the item too
+        QVERIFY(w->items()->grid()->runNavigator(NavigatorButton::Delete));
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), QStringLiteral("草稿"));
+        QCOMPARE(w->editor()->toPlainText(), QStringLiteral("草稿"));
+        QVERIFY(!w->isModified());
+    }
+
+    // A year or month shows no day: nothing can be typed, saved or added.
+    void noTypingSavingOrAddingWithoutADay()
+    {
+        WorkLog f;
+        auto w = f.open();
+        QToolButton* add = w->items()->grid()->navigatorButton(NavigatorButton::Append);
+        QVERIFY(add->isEnabled());
+        QVERIFY(!w->editor()->isReadOnly());
+        for (QTreeWidgetItem* node :
+             {w->tree()->currentItem()->parent(), w->tree()->currentItem()->parent()->parent()}) {
+            w->tree()->setCurrentItem(node);
+            QVERIFY(w->currentDay().isEmpty());
+            QVERIFY(w->editor()->isReadOnly());
+            type(*w, QStringLiteral("abc"));
+            QVERIFY(w->editor()->toPlainText().isEmpty());
+            QVERIFY(!w->saveButton()->isEnabled());
+            QVERIFY(!add->isEnabled());
+            QTest::keyClick(w->editor(), Qt::Key_S, Qt::ControlModifier);
+            choose(w->majorBox(), QStringLiteral("生活"));
+            QVERIFY(!w->saveButton()->isEnabled());
+        }
+        QTreeWidgetItem* month = w->tree()->currentItem()->child(0);
+        w->tree()->setCurrentItem(month);
+        w->tree()->setCurrentItem(month->child(0));
+        QVERIFY(!w->currentDay().isEmpty());
+        QVERIFY(!w->editor()->isReadOnly());
+        QVERIFY(add->isEnabled());
+        QVERIFY(f.dialogs.messages().empty());
+    }
+
+    // Any choice in a category box is a change, also of a major category
+    // without minor ones; a day without categories shows none and saving
+    // it invents none.
+    void categoriesAreTheDaysOwn()
+    {
+        WorkLog f;
+        f.t.db().exec(QStringLiteral("insert into gzrzlb (code, name) values ('09', '学习')"));
+        f.t.db().exec(QStringLiteral("update gzrz set lb='', lb2='' where rq='2014-03-04'"));
+        const QString work = WorkLogDays(f.t.db()).majorCategoryCode(QStringLiteral("工作"));
+        f.t.db().exec(QStringLiteral("update gzrz set lb2='' where rq='2014-03-03'"));
+        auto w = f.open();
+        choose(w->majorBox(), QStringLiteral("学习"));
+        QVERIFY(w->isModified());
+        QCOMPARE(w->minorBox()->count(), 0);
+        QVERIFY(w->saveDay());
+        QCOMPARE(f.storedCategories(QStringLiteral("2014-03-05")), QStringLiteral("09|"));
+        choose(w->majorBox(), QStringLiteral("学习")); // the same choice again is still the user's choice
+        QVERIFY(w->isModified());
+        QVERIFY(w->saveDay());
+
+        QTreeWidgetItem* month = w->tree()->currentItem()->parent();
+        const auto show = [&](const QString& dayOfMonth) {
+            for (int i = 0; i < month->childCount(); ++i)
+                if (month->child(i)->text(0) == dayOfMonth)
+                    w->tree()->setCurrentItem(month->child(i));
+        };
+        show(QStringLiteral("04"));
+        QCOMPARE(w->currentDay(), QStringLiteral("2014-03-04"));
+        QCOMPARE(w->majorBox()->currentIndex(), -1);
+        QCOMPARE(w->minorBox()->currentIndex(), -1);
+        type(*w, QStringLiteral("x"));
+        QVERIFY(w->saveDay());
+        QCOMPARE(f.storedCategories(QStringLiteral("2014-03-04")), QStringLiteral("|"));
+
+        show(QStringLiteral("03")); // a major category without a minor one
+        QCOMPARE(w->majorBox()->code(), work);
+        QCOMPARE(w->minorBox()->currentIndex(), -1);
+        type(*w, QStringLiteral("y"));
+        QVERIFY(w->saveDay());
+        QCOMPARE(f.storedCategories(QStringLiteral("2014-03-03")), work + QStringLiteral("|"));
+    }
+
+    // The amount is typed in the grid's own editor, which starts empty and
+    // stores nothing that was not typed; bad amounts are refused.
+    void theHoursEditorStoresOnlyWhatIsTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<double>("stored");
+        QTest::newRow("nothing typed") << ""
+                                       << "请输入工作量!" << 0.0;
+        QTest::newRow("0") << "0"
+                           << "工作量应在0.1到24之间!" << 0.0;
+        QTest::newRow("25") << "25"
+                            << "工作量应在0.1到24之间!" << 0.0;
+        QTest::newRow("-1") << "-1"
+                            << "工作量应在0.1到24之间!" << 0.0;
+        QTest::newRow("abc") << "abc"
+                             << "请输入工作量!" << 0.0;
+        QTest::newRow("1e3") << "1e3"
+                             << "工作量应在0.1到24之间!" << 0.0;
+        QTest::newRow("24.05") << "24.05"
+                               << "工作量应在0.1到24之间!" << 0.0;
+        QTest::newRow("2.54") << "2.54"
+                              << "" << 2.5;
+        QTest::newRow("24") << " 24 "
+                            << "" << 24.0;
+    }
+    void theHoursEditorStoresOnlyWhatIsTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(double, stored);
+        WorkLog f;
+        auto w = f.open();
+        w->centreTabs()->setCurrentIndex(1);
+        QVERIFY(w->items()->grid()->runNavigator(NavigatorButton::Append));
+        QTableView* view = w->items()->grid()->view();
+        const QModelIndex hours = w->items()->records()->index(0, 2);
+        view->setCurrentIndex(hours);
+        view->edit(hours);
+        auto* editor = view->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QCOMPARE(editor->text(), QString()); // starts empty
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Tab); // on to "工作内容"
+        w->items()->records()->setValue(QStringLiteral("gznr"), QStringLiteral("x"));
+        const bool posted = f.post(*w);
+        QCOMPARE(posted, message.isEmpty());
+        QCOMPARE(f.dialogs.messageTexts(), message.isEmpty() ? QStringList() : QStringList{message});
+        if (posted)
+            QCOMPARE(f.value(QStringLiteral("select gzl from gzrz_xm")).toDouble(), stored);
+        else
+            QCOMPARE(f.value(QStringLiteral("select count(*) from gzrz_xm")).toInt(), 0);
+    }
+
+    // Unsaved day text at the session's end is kept in the program home and
+    // offered back the next time the editor opens, as the notebook does.
+    void sessionEndKeepsUnsavedDayTextForTheNextOpening()
+    {
+        WorkLog f;
+        const QString copy = EditorRecovery::workLogDays().file();
+        auto w = f.open();
+        w->keepUnsavedText(); // nothing unsaved: nothing kept
+        QVERIFY(!QFile::exists(copy));
+        type(*w, QStringLiteral("未存的字"));
+        w->editor()->textCursor().insertImage(redSquare());
+        w->keepUnsavedText();
+        QVERIFY(f.dialogs.messages().empty());
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), QString());
+        w.reset();
+
+        f.dialogs.setNextAnswer(Dialogs::Yes);
+        w = f.open();
+        QCOMPARE(
+            f.dialogs.messageTexts(),
+            QStringList{QStringLiteral("上次会话结束时, 日志2014-03-05有未存盘的内容。\r是否恢复并存盘?")});
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), QStringLiteral("未存的字"));
+        QCOMPARE(w->editor()->toPlainText(), QStringLiteral("未存的字") + QChar(0xFFFC));
+        QVERIFY(!QFile::exists(copy));
+        w.reset();
+
+        // No drops the copy; the day stays as stored.
+        QVERIFY(EditorRecovery::workLogDays().save({QStringLiteral("2014-03-05"), QByteArray("{\\rtf1 x}")}));
+        f.dialogs.setNextAnswer(Dialogs::No);
+        w = f.open();
+        QCOMPARE(f.dayText(QStringLiteral("2014-03-05")), QStringLiteral("未存的字"));
+        QVERIFY(!QFile::exists(copy));
     }
 
     void layoutTabAndSidePanelSurviveReopening()
