@@ -69,17 +69,31 @@ Change change(const QString& documentText, const QString& previousSummary, const
         c.insert = summaryText;
         return c;
     }
-    const qsizetype end = endWithoutBlanks(text);
-    const qsizetype tail = end - previous.size();
-    if (!previous.isEmpty() && tail > 0 && QStringView(text).mid(tail, previous.size()) == previous &&
-        text.at(tail - 1) == QLatin1Char('\n')) {
-        // The user's text ends with the earlier summary: only those lines change.
-        // Without items the line break before them goes as well.
-        c.from = summaryText.isEmpty() ? tail - 1 : tail;
-        c.insert = summaryText;
-        return c;
+    // The earlier summary as whole lines, the last such block: the user may
+    // have written above or below it since; only those lines change. Without
+    // items the line break that joined them to the user's text goes as well.
+    if (!previous.isEmpty()) {
+        for (qsizetype at = text.lastIndexOf(previous); at >= 0;
+             at = at > 0 ? text.lastIndexOf(previous, at - 1) : -1) {
+            const qsizetype after = at + previous.size();
+            const bool startsLine = at == 0 || text.at(at - 1) == QLatin1Char('\n');
+            const bool endsLine = after == text.size() || text.at(after) == QLatin1Char('\n');
+            if (!startsLine || !endsLine)
+                continue;
+            c.from = at;
+            c.to = after;
+            if (summaryText.isEmpty()) {
+                if (at > 0)
+                    c.from = at - 1;
+                else if (after < text.size())
+                    c.to = after + 1;
+            }
+            c.insert = summaryText;
+            return c;
+        }
     }
-    c.from = text.size();
+    c.from = endWithoutBlanks(text);
+    c.to = text.size();
     if (!summaryText.isEmpty())
         c.insert = QLatin1Char('\n') + summaryText;
     return c;
@@ -89,7 +103,8 @@ QString applied(const QString& documentText, const Change& change)
 {
     if (change.wholeText)
         return change.insert;
-    return normalisedBreaks(documentText).left(change.from) + change.insert;
+    const QString text = normalisedBreaks(documentText);
+    return text.left(change.from) + change.insert + text.mid(change.to < 0 ? text.size() : change.to);
 }
 
 QString storedPlainText(QString documentText)

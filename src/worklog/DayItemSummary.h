@@ -11,21 +11,23 @@
 // give a summary, one line per item: project + amount + " " + content. A day
 // that holds nothing of the user's own (no text, the rest-day word "休息", or
 // still the summary of its items before the change) becomes the new summary.
-// Otherwise the user's text stays as it is: when it ends with the lines of the
-// earlier summary those lines are replaced by the new summary, else the new
-// summary is added after a line break. The text is never lost to the items.
+// Otherwise the user's text stays as it is: where it still holds the lines of
+// the earlier summary (the last such block, whatever the user wrote above or
+// below it) those lines are replaced by the new summary, else the new summary
+// is added after a line break. The text is never lost to the items.
 namespace DayItemSummary {
 
 // The summary of a day's items, lines joined by "\n" (empty without items).
 QString summary(const QList<ProjectItem>& items);
 
-// An edit of the day's document: everything from position `from` of its
-// plain text to the end is replaced by `insert` (its line breaks start new
+// An edit of the day's document: positions `from` to `to` of its plain text
+// (`to` -1: to the end) are replaced by `insert` (its line breaks start new
 // paragraphs). wholeText: the day becomes the summary alone, as plain text.
 struct Change
 {
     bool wholeText = false;
     qsizetype from = 0;
+    qsizetype to = -1;
     QString insert;
 };
 

@@ -19,8 +19,12 @@ void apply(QTextDocument* document, const DayItemSummary::Change& change)
         cursor.removeSelectedText();
         cursor.setBlockFormat(QTextBlockFormat());
     } else {
-        cursor.setPosition(int(qMin<qsizetype>(change.from, document->characterCount() - 1)));
-        cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        const qsizetype last = document->characterCount() - 1;
+        cursor.setPosition(int(qMin(change.from, last)));
+        if (change.to < 0)
+            cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+        else
+            cursor.setPosition(int(qMin(change.to, last)), QTextCursor::KeepAnchor);
         cursor.removeSelectedText();
     }
     const QStringList lines = change.insert.split(QLatin1Char('\n'));

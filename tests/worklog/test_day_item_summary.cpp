@@ -119,13 +119,23 @@ private slots:
             << "A1 x\nB2 y" << false << "今天写了报告\nA1 x\nB2 y";
         QTest::newRow("trailing blank lines after the summary") << "报告\nA1 x\n\n"
                                                                 << "A1 x"
-                                                                << "A2 x" << false << "报告\nA2 x";
+                                                                << "A2 x" << false << "报告\nA2 x\n\n";
         QTest::newRow("last item deleted: only the summary goes") << "报告\nA1 x"
                                                                   << "A1 x"
                                                                   << "" << false << "报告";
-        QTest::newRow("own text edited after the summary") << "报告\nA1 x\n后记"
+        QTest::newRow("own text written below the summary") << "报告\nA1 x\n后记"
+                                                            << "A1 x"
+                                                            << "A2 x" << false << "报告\nA2 x\n后记";
+        QTest::newRow("last item deleted between own lines") << "报告\nA1 x\n后记"
+                                                             << "A1 x"
+                                                             << "" << false << "报告\n后记";
+        QTest::newRow("last item deleted above own lines") << "A1 x\n后记"
                                                            << "A1 x"
-                                                           << "A2 x" << false << "报告\nA1 x\n后记\nA2 x";
+                                                           << "" << false << "后记";
+        QTest::newRow("the last of two equal blocks changes") << "A1 x\n中间\nA1 x\n后记"
+                                                              << "A1 x"
+                                                              << "A1 x\nB2 y" << false
+                                                              << "A1 x\n中间\nA1 x\nB2 y\n后记";
         QTest::newRow("summary not at a line start") << "报告A1 x"
                                                      << "A1 x"
                                                      << "A2 x" << false << "报告A1 x\nA2 x";
