@@ -661,23 +661,27 @@ void ReportDocument::print(QPagedPaintDevice* device)
     }
 }
 
+QImage ReportDocument::pageImage(int page, double dpi)
+{
+    const QSizeF points = m_layout.fullRectPoints().size();
+    const QSize px(int(std::ceil(points.width() * dpi / 72.0)), int(std::ceil(points.height() * dpi / 72.0)));
+    QImage image(px, QImage::Format_RGB32);
+    image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
+    image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintPage(painter, page, dpi);
+    painter.end();
+    return image;
+}
+
 QList<QImage> ReportDocument::pageImages(double dpi)
 {
     QList<QImage> images;
-    const QSizeF points = m_layout.fullRectPoints().size();
-    const QSize px(int(std::ceil(points.width() * dpi / 72.0)), int(std::ceil(points.height() * dpi / 72.0)));
-    for (int i = 0; i < m_pages; ++i) {
-        QImage image(px, QImage::Format_RGB32);
-        image.setDotsPerMeterX(int(std::lround(dpi / 0.0254)));
-        image.setDotsPerMeterY(int(std::lround(dpi / 0.0254)));
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        paintPage(painter, i, dpi);
-        painter.end();
-        images.append(image);
-    }
+    for (int i = 0; i < m_pages; ++i)
+        images.append(pageImage(i, dpi));
     return images;
 }
 

@@ -64,6 +64,8 @@ public:
     void paintPage(QPainter& painter, int page, double dpi);
     // Prints every page on the device with its own page layout.
     void print(QPagedPaintDevice* device);
+    // Page `page` (0-based) as a white image at `dpi`.
+    QImage pageImage(int page, double dpi);
     // Every page as a white image at `dpi`.
     QList<QImage> pageImages(double dpi);
 

@@ -94,4 +94,31 @@ void checkMarkup(const QString& text, int firstLine, const QString& file)
     }
 }
 
+qsizetype outsideSections(const QString& body, qsizetype at)
+{
+    int depth = 0;
+    qsizetype outerStart = -1;
+    qsizetype pos = 0;
+    while (true) {
+        const qsizetype open = body.indexOf(QLatin1String("{{"), pos);
+        if (open < 0)
+            return depth > 0 && outerStart < at ? body.size() : at;
+        const qsizetype close = body.indexOf(QLatin1String("}}"), open + 2);
+        if (close < 0)
+            return depth > 0 && outerStart < at ? body.size() : at;
+        const qsizetype end = close + 2;
+        const QChar kind = open + 2 < body.size() ? body[open + 2] : QChar();
+        if (kind == QLatin1Char('#') || kind == QLatin1Char('^')) {
+            if (open >= at && depth == 0)
+                return at; // every section so far ended before `at`
+            if (depth++ == 0)
+                outerStart = open;
+        } else if (kind == QLatin1Char('/') && depth > 0) {
+            if (--depth == 0 && end > at && outerStart < at)
+                return end;
+        }
+        pos = end;
+    }
+}
+
 } // namespace Reports

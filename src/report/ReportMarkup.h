@@ -21,3 +21,12 @@ void checkMarkup(const QString& text, int firstLine, const QString& file);
 QPair<int, int> textPosition(const QString& text, qsizetype at, int firstLine);
 
 } // namespace Reports
+
+namespace Reports {
+
+// Where text may go at `at` in a body so that it stands in no section: `at`
+// itself when no section is open there, otherwise just after the end tag of
+// the outermost section open there (the body's end when it has none).
+qsizetype outsideSections(const QString& body, qsizetype at);
+
+} // namespace Reports
