@@ -6,12 +6,12 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QDate>
+#include <QFileInfo>
 #include <QMap>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QSet>
 #include <QTextDocument>
-#include <QFileInfo>
 #include <QTextFrame>
 #include <QTextTable>
 #include <cmath>
@@ -143,7 +143,30 @@ struct Tag
     qsizetype start;
 };
 
-void checkText(const QString& text, int firstLine, const QSet<QString>& names, const QString& file)
+// How many entries a list the template may repeat over holds at most, all its
+// parents' entries together: the week grid's fixed days, or one per data row
+// (every group, and the items of all groups, are at most one per row). 0: no list.
+double listEntries(const QString& path, qsizetype rows)
+{
+    const QString last = path.section(QLatin1Char('/'), -1);
+    const double perRow = double(std::max<qsizetype>(rows, 1));
+    if (path == n(WeekName))
+        return 0;
+    if (last == QStringView(ColumnsName) || last == QStringView(TotalsName))
+        return 7;
+    if (last == QStringView(CellsName))
+        return 7 * perRow;
+    for (const char16_t* list : {RowsName, ByProjectName, ByDayName, PeopleName, ItemsName, DaysName})
+        if (last == QStringView(list))
+            return perRow;
+    return 0;
+}
+
+// Checks a template text's tags. `rows` is the number of data rows: the work
+// of expanding the text (its tags and text, times how often each section
+// repeats) is bounded, so a template cannot make the rendering run on for ever.
+void checkText(const QString& text, int firstLine, const QSet<QString>& names, const QString& file,
+               qsizetype rows = 0)
 {
     const auto fail = [&](qsizetype at, const QString& what) {
         const auto [line, column] = textPosition(text, at, firstLine);
@@ -154,8 +177,21 @@ void checkText(const QString& text, int firstLine, const QSet<QString>& names, c
         QString name;
         QString scope;
         qsizetype start;
+        double repeats; // how often the section's inside is expanded
+        double reached; // how often the section's start is reached
     };
     QList<Open> stack;
+    double work = 0;
+    qsizetype textFrom = 0;
+    const auto repeats = [&] { return stack.isEmpty() ? 1.0 : stack.last().repeats; };
+    // One unit per tag and per 32 characters of text, times its repeats.
+    const auto addWork = [&](qsizetype at, qsizetype upTo) {
+        work += repeats() * (1 + double(upTo - textFrom) / 32);
+        textFrom = upTo;
+        if (work > MaxRenderWork)
+            fail(at, QStringLiteral("模板展开的工作量太大(区段重复超过 %1 次),已放弃。请减少区段的重复或嵌套")
+                         .arg(MaxRenderWork, 0, 'f', 0));
+    };
     // How many sections of each name are open: a section inside one of its own
     // name repeats the whole of it for every row, which grows exponentially with the depth.
     QHash<QString, int> openNames;
@@ -197,6 +233,7 @@ void checkText(const QString& text, int firstLine, const QSet<QString>& names, c
             inner = inner.mid(1).trimmed();
         }
         at = close + closer.size();
+        addWork(open, at);
         if (kind == QLatin1Char('!'))
             continue;
         if (kind == QLatin1Char('>') || kind == QLatin1Char('='))
@@ -227,15 +264,25 @@ void checkText(const QString& text, int firstLine, const QSet<QString>& names, c
         }
         if (inner == QLatin1String(".")) {
             if (section)
-                stack.append({inner, stack.isEmpty() ? QString() : stack.last().scope, open});
+                stack.append(
+                    {inner, stack.isEmpty() ? QString() : stack.last().scope, open, repeats(), repeats()});
             continue;
         }
         const QString path = resolve(inner);
         if (path.isEmpty())
             fail(open, QStringLiteral("未知的字段“%1”").arg(inner));
-        if (section)
-            stack.append({inner, path + QLatin1Char('/'), open});
+        if (section) {
+            const double entries = kind == QLatin1Char('#') ? listEntries(path, rows) : 0;
+            double r = repeats();
+            // A list inside its parent's entry (a group's items) has its entries
+            // spread over the parent's: together they are expanded `entries` times.
+            if (entries > 0)
+                r = !stack.isEmpty() && path.startsWith(stack.last().scope) ? stack.last().reached * entries
+                                                                            : r * entries;
+            stack.append({inner, path + QLatin1Char('/'), open, r, repeats()});
+        }
     }
+    addWork(text.size(), text.size());
     if (!stack.isEmpty())
         fail(stack.last().start,
              QStringLiteral("区段“{{#%1}}”没有结束(缺少“{{/%1}}”)").arg(stack.last().name));
@@ -265,7 +312,7 @@ void checkTemplate(const ReportTemplate& tmpl, const ReportData& data, const QSt
     } catch (const TemplateError& e) {
         throw TemplateError(file, 0, 0, QStringLiteral("页脚:") + e.what_());
     }
-    checkText(tmpl.body, tmpl.bodyLine, nameSet(data, false), file);
+    checkText(tmpl.body, tmpl.bodyLine, nameSet(data, false), file, data.rows.size());
     checkMarkup(tmpl.body, tmpl.bodyLine, file);
 }
 
@@ -452,16 +499,28 @@ QString renderText(const ReportTemplate& tmpl, const mst::data& root, const QStr
     mst::mustache body(u8(tmpl.body));
     if (!body.is_valid())
         throw engineFault();
-    // The output is bounded as it grows: sections over many rows can multiply it past any memory.
+    // The output is bounded as it grows: the engine hands whole lines over, so
+    // the values are counted (and the cancel flag read) as each is escaped.
     std::string out;
+    qsizetype values = 0;
     struct TooLong
     {};
+    const auto grow = [&](qsizetype more) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            throw RenderCancelled();
+        if (qsizetype(out.size()) + values + more > MaxRenderedChars)
+            throw TooLong{};
+    };
+    body.set_custom_escape([&](const std::string& s) {
+        std::string escaped = mst::html_escape(s);
+        grow(qsizetype(escaped.size()));
+        values += qsizetype(escaped.size());
+        return escaped;
+    });
     try {
         body.render(root, [&](const std::string& part) {
-            if (cancel && cancel->load(std::memory_order_relaxed))
-                throw RenderCancelled();
-            if (qsizetype(out.size() + part.size()) > MaxRenderedChars)
-                throw TooLong{};
+            values = 0; // the values are in this line now
+            grow(qsizetype(part.size()));
             out += part;
         });
     } catch (const TooLong&) {
@@ -500,8 +559,8 @@ ReportDocument::ReportDocument(const ReportTemplate& tmpl, const ReportData& dat
     }();
     (void)substituted;
     // Pictures come from the template's folder only; a document without a file shows none.
-    auto doc = std::make_unique<ReportTextDocument>(file.isEmpty() ? QString()
-                                                                   : QFileInfo(file).absolutePath());
+    auto doc =
+        std::make_unique<ReportTextDocument>(file.isEmpty() ? QString() : QFileInfo(file).absolutePath());
     m_doc = std::move(doc);
     m_doc->documentLayout()->setPaintDevice(&m_layoutDevice);
     QFont font(QStringLiteral("宋体"));
@@ -608,8 +667,9 @@ void ReportDocument::layOutBounded()
         const QTextBlock block = m_doc->findBlock(std::min(at + Step, length - 1));
         const QRectF rect = layout->blockBoundingRect(block);
         if (rect.bottom() > maxHeight)
-            throw UserError(QStringLiteral("报表超过 %1 页,已放弃排版。请检查模板(如表格列宽太窄)或缩小查询范围")
-                                .arg(MaxPages));
+            throw UserError(
+                QStringLiteral("报表超过 %1 页,已放弃排版。请检查模板(如表格列宽太窄)或缩小查询范围")
+                    .arg(MaxPages));
         // Blocks of a table come laid out with the whole table: skip past it.
         if (QTextFrame* frame = m_doc->frameAt(block.position()); frame && frame != m_doc->rootFrame())
             at = std::max(at, frame->lastPosition() - Step);

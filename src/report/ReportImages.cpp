@@ -35,7 +35,8 @@ QImage loadTemplateImage(const QString& source, const QString& folder, QString* 
         source.startsWith(QLatin1Char('\\')) || source.contains(QLatin1Char(':')))
         return refuse(QStringLiteral("只能是模板所在文件夹里的图片文件(相对路径)"));
     const QString clean = QDir::cleanPath(source);
-    if (clean == QLatin1String("..") || clean.startsWith(QLatin1String("../")) || clean.contains(QLatin1String("/../")))
+    if (clean == QLatin1String("..") || clean.startsWith(QLatin1String("../")) ||
+        clean.contains(QLatin1String("/../")))
         return refuse(QStringLiteral("不能引用模板所在文件夹以外的文件"));
     const QString base = QFileInfo(folder).canonicalFilePath();
     const QString path = QDir(folder).filePath(clean);
@@ -45,11 +46,13 @@ QImage loadTemplateImage(const QString& source, const QString& folder, QString* 
     if (!real.startsWith(base + QLatin1Char('/')))
         return refuse(QStringLiteral("不能引用模板所在文件夹以外的文件"));
     // The type before opening: a FIFO or a device would block or never end.
-    struct stat st {};
+    struct stat st
+    {};
     if (::stat(QFile::encodeName(real).constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return refuse(QStringLiteral("不是普通文件"));
     if (st.st_size > MaxImageBytes)
-        return refuse(QStringLiteral("文件太大(%1 字节),图片最多 %2 字节").arg(qint64(st.st_size)).arg(MaxImageBytes));
+        return refuse(
+            QStringLiteral("文件太大(%1 字节),图片最多 %2 字节").arg(qint64(st.st_size)).arg(MaxImageBytes));
     QImageReader reader(real);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > MaxImagePixels)
@@ -65,19 +68,24 @@ QImage loadTemplateImage(const QString& source, const QString& folder, QString* 
 
 QVariant ReportTextDocument::loadResource(int type, const QUrl& name)
 {
+    const auto warn = [&](const QString& warning) {
+        if (!m_warnings.contains(warning))
+            m_warnings << warning;
+    };
     if (type != QTextDocument::ImageResource) {
-        m_warnings << QStringLiteral("资源“%1”未读取:报表模板只能引用图片").arg(name.toString().left(200));
+        warn(QStringLiteral("资源“%1”未读取:报表模板只能引用图片").arg(name.toString().left(200)));
         return QVariant();
     }
     QString warning;
     // The source as written: a relative URL keeps its path, anything else its whole text.
     const QString source = name.isRelative() && !name.hasQuery() ? name.path() : name.toString();
     const QImage image = loadTemplateImage(source, m_folder, &warning);
-    if (image.isNull()) {
-        m_warnings << warning;
-        return placeholder();
-    }
-    return image;
+    // Kept, so that the file is read once however often the layout asks.
+    const QImage shown = image.isNull() ? placeholder() : image;
+    if (image.isNull())
+        warn(warning);
+    addResource(type, name, shown);
+    return shown;
 }
 
 } // namespace Reports

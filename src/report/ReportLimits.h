@@ -8,6 +8,9 @@ namespace Reports {
 
 // Sections open inside one another at most this deep.
 constexpr int MaxSectionDepth = 16;
+// Expanding a template's tags and text over the data takes at most this many
+// steps (a tag, or 32 characters of text, each time its section repeats it).
+constexpr double MaxRenderWork = 20e6;
 // The rendered body holds at most this many characters.
 constexpr qsizetype MaxRenderedChars = 64 * 1024 * 1024;
 // A table of the body has at most this many columns, and all tables together at most this many cells.

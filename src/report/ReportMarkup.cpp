@@ -9,23 +9,25 @@ namespace Reports {
 namespace {
 // The tags of the rich-text subset the report's layout renders.
 constexpr const char* TagNames[] = {
-    "a",     "address", "b",     "big",   "blockquote", "body",  "br",    "center", "cite", "code",
-    "dd",    "dfn",     "div",   "dl",    "dt",         "em",    "font",  "h1",     "h2",   "h3",
-    "h4",    "h5",      "h6",    "head",  "hr",         "html",  "i",     "img",    "kbd",  "li",
-    "meta",  "nobr",    "ol",    "p",     "pre",        "qt",    "s",     "samp",   "small", "span",
-    "strong", "style",  "sub",   "sup",   "table",      "tbody", "td",    "tfoot",  "th",   "thead",
-    "title", "tr",      "tt",    "u",     "ul",         "var",
+    "a",      "address", "b",   "big",  "blockquote", "body",  "br",   "center", "cite",  "code",
+    "dd",     "dfn",     "div", "dl",   "dt",         "em",    "font", "h1",     "h2",    "h3",
+    "h4",     "h5",      "h6",  "head", "hr",         "html",  "i",    "img",    "kbd",   "li",
+    "meta",   "nobr",    "ol",  "p",    "pre",        "qt",    "s",    "samp",   "small", "span",
+    "strong", "style",   "sub", "sup",  "table",      "tbody", "td",   "tfoot",  "th",    "thead",
+    "title",  "tr",      "tt",  "u",    "ul",         "var",
 };
 
 bool isNameChar(QChar c)
 {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
            (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
 }
 
 bool isLetter(QChar c)
 {
-    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) ||
+           (c >= QLatin1Char('A') && c <= QLatin1Char('Z'));
 }
 } // namespace
 

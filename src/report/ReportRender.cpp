@@ -57,8 +57,8 @@ struct ReportRender::Job
     }
 };
 
-ReportRender::ReportRender(const ReportTemplate& tmpl, const ReportData& data, const QString& file, int pictures,
-                           double dpi, QObject* parent)
+ReportRender::ReportRender(const ReportTemplate& tmpl, const ReportData& data, const QString& file,
+                           int pictures, double dpi, QObject* parent)
     : QObject(parent), m_job(std::make_shared<Job>())
 {
     m_job->tmpl = tmpl;

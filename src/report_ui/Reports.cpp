@@ -33,8 +33,8 @@ const QString& mendHint()
 }
 } // namespace
 
-std::shared_ptr<ReportDocument> prepareReport(QWidget* owner, const ReportTemplate& tmpl, const ReportData& data,
-                                              const QString& templateFile)
+std::shared_ptr<ReportDocument> prepareReport(QWidget* owner, const ReportTemplate& tmpl,
+                                              const ReportData& data, const QString& templateFile)
 {
     ReportRender render(tmpl, data, templateFile);
     // The window stays live while the worker renders; a progress window with
@@ -101,7 +101,8 @@ bool runReport(QWidget* owner, const QString& templateFile, const QString& defau
     if (!doc)
         return false;
     if (!doc->warnings().isEmpty())
-        Ui::warning(QStringLiteral("报表中有内容未显示:\n") + doc->warnings().mid(0, 10).join(QLatin1Char('\n')),
+        Ui::warning(QStringLiteral("报表中有内容未显示:\n") +
+                        doc->warnings().mid(0, 10).join(QLatin1Char('\n')),
                     owner);
     ReportPreview preview(*doc, data, owner);
     ModalRunner::run(preview);

@@ -30,8 +30,8 @@ constexpr auto PreparingName = "reportPreparing";
 // Renders and lays the report out in a worker thread while the window stays
 // live; null when the user cancelled, UserError when the template or a bound
 // of the report is at fault.
-std::shared_ptr<ReportDocument> prepareReport(QWidget* owner, const ReportTemplate& tmpl, const ReportData& data,
-                                              const QString& templateFile);
+std::shared_ptr<ReportDocument> prepareReport(QWidget* owner, const ReportTemplate& tmpl,
+                                              const ReportData& data, const QString& templateFile);
 
 // The Ctrl state the protocol reads; isCtrlKeyDown() unless a test installs another.
 void setCtrlKeyQuery(std::function<bool()> query);
