@@ -46,11 +46,18 @@ std::shared_ptr<ReportDocument> prepareReport(QWidget* owner, const ReportTempla
     progress.setMinimumDuration(300);
     QEventLoop loop;
     QObject::connect(&render, &ReportRender::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&progress, &QProgressDialog::canceled, &loop, &QEventLoop::quit);
+    bool cancelled = false;
+    const auto cancel = [&] {
+        cancelled = true;
+        loop.quit();
+    };
+    // The cancel button, and Esc (which rejects the window).
+    QObject::connect(&progress, &QProgressDialog::canceled, &loop, cancel);
+    QObject::connect(&progress, &QDialog::rejected, &loop, cancel);
     if (!render.isFinished())
         loop.exec();
-    if (!render.isFinished())
-        return nullptr; // cancelled: the worker stops at its next check
+    if (cancelled || !render.isFinished())
+        return nullptr; // the worker stops at its next check
     const ReportRender::Result& r = render.result();
     if (!r.fault.isEmpty())
         throw UserError(r.fault);

@@ -325,6 +325,39 @@ private slots:
         QVERIFY(f.dialogs.messages().empty());
     }
 
+    void searchSaysWhatIsWrongWithItsValuesInTheStatusBar()
+    {
+        WorkLog f;
+        auto w = f.open();
+        w->show();
+        WorkLogSearchPanel* search = w->search();
+        w->leftTabs()->setCurrentIndex(1);
+        QVERIFY(w->runSearch());
+        const int found = search->records()->rowCountOfSet();
+        struct Case
+        {
+            QDate from, to;
+            QString keyword;
+            QString said;
+        };
+        const Case cases[] = {
+            {QDate(2014, 3, 8), QDate(2014, 3, 6), QString(), QStringLiteral("起始日期晚于截止日期")},
+            {QDate(2014, 3, 6), QDate(2014, 3, 8), QString(40000, QChar(0x5b57)),
+             QStringLiteral("关键字太长")},
+        };
+        for (const Case& c : cases) {
+            search->fromCheck()->setChecked(true);
+            search->toCheck()->setChecked(true);
+            search->fromDate()->setDate(c.from);
+            search->toDate()->setDate(c.to);
+            search->keywordEdit()->setText(c.keyword);
+            QTest::mouseClick(search->searchButton(), Qt::LeftButton);
+            QVERIFY2(w->statusText().contains(c.said), qPrintable(w->statusText()));
+            QVERIFY(f.dialogs.messages().empty());
+            QCOMPARE(search->records()->rowCountOfSet(), found); // the last result stays
+        }
+    }
+
     void searchAsksAboutUnsavedTextAndFailsCleanly()
     {
         WorkLog f;
