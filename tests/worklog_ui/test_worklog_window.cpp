@@ -451,7 +451,7 @@ private slots:
             QString out, err;
             QTextStream o(&out), e(&err);
             const auto options = Cli::parseReportOptions(
-                QStringList{QStringLiteral("x.rmf"), QStringLiteral("--out"), file} + more, e);
+                QStringList{QStringLiteral("报表.rmf"), QStringLiteral("--out"), file} + more, e);
             QVERIFY2(options && Cli::runReport(*options, f.t.db(), o, e) == 0, qPrintable(err));
         };
         const QString editorDays = f.t.path(QStringLiteral("报表.rmf.xlsx"));
