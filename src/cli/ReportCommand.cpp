@@ -7,6 +7,7 @@
 #include "ProgramHome.h"
 #include "ReportDocument.h"
 #include "ReportExport.h"
+#include "ReportOutput.h"
 #include "ReportTemplate.h"
 #include "UserError.h"
 #include "WorkLogReport.h"
@@ -21,8 +22,9 @@ int usage(QTextStream& err)
 {
     err << "usage: quillmesa [--home DIR] report TEMPLATE --out FILE [--from DAY] [--to DAY]\n"
            "         [--keyword TEXT] [--major CODE] [--minor CODE] [--items]\n"
-           "TEMPLATE is a file name in the program home (such as 报表.rmf or 报表_xm.rmf, created there\n"
-           "when missing) or a path; FILE ends in .pdf, .html, .odt, .txt, .xlsx, .png, .jpg or .tif.\n";
+           "TEMPLATE is a file name in the program home or a path to an existing template; the program's\n"
+           "own templates 报表.rmf, 报表_xm.rmf and 总报表.rmf are created in the program home when "
+           "missing.\nFILE ends in .pdf, .html, .odt, .txt, .xlsx, .png, .jpg or .tif.\n";
     return 2;
 }
 } // namespace
@@ -103,22 +105,39 @@ std::optional<ReportOptions> parseReportOptions(const QStringList& args, QTextSt
     o.filter.majorCode = major;
     o.filter.minorCode = minor;
     o.filter.minorsMajorCode = minor.isEmpty() ? QString() : major;
+    try {
+        checkFilter(o.filter);
+    } catch (const UserError& e) {
+        err << "quillmesa: " << e.message() << '\n';
+        return std::nullopt;
+    }
     return o;
 }
 
 int runReport(const ReportOptions& o, LocalDb& db, QTextStream& out, QTextStream& err)
 {
-    QString file =
-        o.templateFile.contains(QLatin1Char('/')) ? o.templateFile : programHome() + o.templateFile;
+    // A bare name is a file of the program home; only the program's own
+    // templates are created there when missing. Any other template must exist.
+    const bool bare = !o.templateFile.contains(QLatin1Char('/')) && o.templateFile != QLatin1String(".") &&
+                      o.templateFile != QLatin1String("..");
+    QString file = bare ? programHome() + o.templateFile : o.templateFile;
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".rmf"); // a template named without extension is an .rmf file
-    // The program's own template names start from their built-in template; any other from the kind of rows.
     using WorkLogReport::Kind;
-    const Kind kind = WorkLogReport::kindOfTemplateFile(QFileInfo(file).fileName())
-                          .value_or(o.items ? Kind::ProjectItems : Kind::Days);
+    const std::optional<Kind> own =
+        bare ? WorkLogReport::kindOfTemplateFile(QFileInfo(file).fileName()) : std::nullopt;
     try {
-        if (Reports::ReportTemplate::createIfMissing(file, WorkLogReport::defaultTemplateText(kind)))
-            err << "quillmesa: created the template " << file << '\n';
+        if (own) {
+            if (Reports::ReportTemplate::createIfMissing(file, WorkLogReport::defaultTemplateText(*own)))
+                err << "quillmesa: created the template " << file << '\n';
+        } else if (!QFileInfo(file).isFile()) {
+            err << "quillmesa: "
+                << (QFileInfo(file).isDir() ? QStringLiteral("报表模板 %1 是一个文件夹").arg(file)
+                                            : QStringLiteral("没有这个报表模板:%1").arg(file))
+                << '\n';
+            return 1;
+        }
+        Reports::checkOutputFile(o.outFile, file);
         const Reports::ReportTemplate tmpl = Reports::ReportTemplate::load(file);
         const QString user = WorkLogStore(db).userFlag();
         const ReportData data = o.items ? WorkLogReport::projectItems(db, o.filter, user)
@@ -127,9 +146,12 @@ int runReport(const ReportOptions& o, LocalDb& db, QTextStream& out, QTextStream
         if (Reports::writesRows(*Reports::exportFormatOf(o.outFile))) {
             // A spreadsheet or text file is the rows themselves: no document is built for it.
             Reports::checkTemplate(tmpl, data, file);
+            Reports::checkOutputFile(o.outFile, file);
             written = Reports::exportRows(data, o.outFile);
         } else {
             Reports::ReportDocument doc(tmpl, data, file);
+            for (const QString& w : doc.warnings())
+                err << "quillmesa: " << w << '\n';
             written = Reports::exportReport(doc, data, o.outFile);
         }
         for (const QString& w : written)

@@ -1,13 +1,19 @@
 #include "ReportDocument.h"
 
+#include "ReportImages.h"
+#include "ReportLimits.h"
+#include "ReportMarkup.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QDate>
+#include <QFileInfo>
 #include <QMap>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QSet>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextFrame>
 #include <QTextTable>
 #include <algorithm>
 #include <array>
@@ -148,23 +154,33 @@ struct Tag
     qsizetype start;
 };
 
-// Line and column in the file of a position in the body.
-QPair<int, int> position(const QString& text, qsizetype at, int firstLine)
+// How many entries a list the template may repeat over holds at most, all its
+// parents' entries together: the week grid's fixed days, or one per data row
+// (every group, and the items of all groups, are at most one per row). 0: no list.
+double listEntries(const QString& path, qsizetype rows)
 {
-    int line = firstLine;
-    qsizetype lineStart = 0;
-    for (qsizetype i = 0; i < at && i < text.size(); ++i)
-        if (text[i] == QLatin1Char('\n')) {
-            ++line;
-            lineStart = i + 1;
-        }
-    return {line, int(at - lineStart) + 1};
+    const QString last = path.section(QLatin1Char('/'), -1);
+    const double perRow = double(std::max<qsizetype>(rows, 1));
+    if (path == n(WeekName))
+        return 0;
+    if (last == QStringView(ColumnsName) || last == QStringView(TotalsName))
+        return 7;
+    if (last == QStringView(CellsName))
+        return 7 * perRow;
+    for (const char16_t* list : {RowsName, ByProjectName, ByDayName, PeopleName, ItemsName, DaysName})
+        if (last == QStringView(list))
+            return perRow;
+    return 0;
 }
 
-void checkText(const QString& text, int firstLine, const QSet<QString>& names, const QString& file)
+// Checks a template text's tags. `rows` is the number of data rows: the work
+// of expanding the text (its tags and text, times how often each section
+// repeats) is bounded, so a template cannot make the rendering run on for ever.
+void checkText(const QString& text, int firstLine, const QSet<QString>& names, const QString& file,
+               qsizetype rows = 0)
 {
     const auto fail = [&](qsizetype at, const QString& what) {
-        const auto [line, column] = position(text, at, firstLine);
+        const auto [line, column] = textPosition(text, at, firstLine);
         throw TemplateError(file, line, column, what);
     };
     struct Open
@@ -172,8 +188,24 @@ void checkText(const QString& text, int firstLine, const QSet<QString>& names, c
         QString name;
         QString scope;
         qsizetype start;
+        double repeats; // how often the section's inside is expanded
+        double reached; // how often the section's start is reached
     };
     QList<Open> stack;
+    double work = 0;
+    qsizetype textFrom = 0;
+    const auto repeats = [&] { return stack.isEmpty() ? 1.0 : stack.last().repeats; };
+    // One unit per tag and per 32 characters of text, times its repeats.
+    const auto addWork = [&](qsizetype at, qsizetype upTo) {
+        work += repeats() * (1 + double(upTo - textFrom) / 32);
+        textFrom = upTo;
+        if (work > MaxRenderWork)
+            fail(at, QStringLiteral("模板展开的工作量太大(区段重复超过 %1 次),已放弃。请减少区段的重复或嵌套")
+                         .arg(MaxRenderWork, 0, 'f', 0));
+    };
+    // How many sections of each name are open: a section inside one of its own
+    // name repeats the whole of it for every row, which grows exponentially with the depth.
+    QHash<QString, int> openNames;
     const auto resolve = [&](const QString& name) -> QString {
         // The scope where the name's first part is found, innermost first.
         const QString first = name.section(QLatin1Char('.'), 0, 0);
@@ -212,6 +244,7 @@ void checkText(const QString& text, int firstLine, const QSet<QString>& names, c
             inner = inner.mid(1).trimmed();
         }
         at = close + closer.size();
+        addWork(open, at);
         if (kind == QLatin1Char('!'))
             continue;
         if (kind == QLatin1Char('>') || kind == QLatin1Char('='))
@@ -227,20 +260,40 @@ void checkText(const QString& text, int firstLine, const QSet<QString>& names, c
             if (stack.last().name != inner)
                 fail(open, QStringLiteral("区段“{{#%1}}”应以“{{/%1}}”结束,这里是“{{/%2}}”")
                                .arg(stack.last().name, inner));
+            if (--openNames[inner] == 0)
+                openNames.remove(inner);
             stack.removeLast();
             continue;
         }
+        const bool section = kind == QLatin1Char('#') || kind == QLatin1Char('^');
+        if (section) {
+            if (stack.size() >= MaxSectionDepth)
+                fail(open, QStringLiteral("区段套得太深(最多 %1 层)").arg(MaxSectionDepth));
+            if (openNames.contains(inner))
+                fail(open, QStringLiteral("区段“{{#%1}}”不能套在同名的区段“{{#%1}}”里").arg(inner));
+            ++openNames[inner];
+        }
         if (inner == QLatin1String(".")) {
-            if (kind == QLatin1Char('#') || kind == QLatin1Char('^'))
-                stack.append({inner, stack.isEmpty() ? QString() : stack.last().scope, open});
+            if (section)
+                stack.append(
+                    {inner, stack.isEmpty() ? QString() : stack.last().scope, open, repeats(), repeats()});
             continue;
         }
         const QString path = resolve(inner);
         if (path.isEmpty())
             fail(open, QStringLiteral("未知的字段“%1”").arg(inner));
-        if (kind == QLatin1Char('#') || kind == QLatin1Char('^'))
-            stack.append({inner, path + QLatin1Char('/'), open});
+        if (section) {
+            const double entries = kind == QLatin1Char('#') ? listEntries(path, rows) : 0;
+            double r = repeats();
+            // A list inside its parent's entry (a group's items) has its entries
+            // spread over the parent's: together they are expanded `entries` times.
+            if (entries > 0)
+                r = !stack.isEmpty() && path.startsWith(stack.last().scope) ? stack.last().reached * entries
+                                                                            : r * entries;
+            stack.append({inner, path + QLatin1Char('/'), open, r, repeats()});
+        }
     }
+    addWork(text.size(), text.size());
     if (!stack.isEmpty())
         fail(stack.last().start,
              QStringLiteral("区段“{{#%1}}”没有结束(缺少“{{/%1}}”)").arg(stack.last().name));
@@ -276,7 +329,8 @@ void checkTemplate(const ReportTemplate& tmpl, const ReportData& data, const QSt
     } catch (const TemplateError& e) {
         throw TemplateError(file, 0, 0, QStringLiteral("页脚:") + e.what_());
     }
-    checkText(tmpl.body, tmpl.bodyLine, nameSet(data, false), file);
+    checkText(tmpl.body, tmpl.bodyLine, nameSet(data, false), file, data.rows.size());
+    checkMarkup(tmpl.body, tmpl.bodyLine, file);
 }
 
 namespace detail {
@@ -573,16 +627,59 @@ void buildTemplateData(TemplateData& out, const ReportData& data)
               });
 }
 
-QString renderText(const ReportTemplate& tmpl, const TemplateData& data, const QString& file)
+QString renderText(const ReportTemplate& tmpl, const TemplateData& data, const QString& file,
+                   const std::atomic<bool>* cancel = nullptr)
 {
+    // The checks before rendering leave the engine nothing to refuse; should it
+    // still, its own (English) words are not shown.
+    const auto engineFault = [&] {
+        return TemplateError(file, tmpl.bodyLine, 0, QStringLiteral("模板的标签无法展开,请检查 {{}} 标签"));
+    };
     mst::mustache body(u8(tmpl.body));
     if (!body.is_valid())
-        throw TemplateError(file, tmpl.bodyLine, 0, QString::fromStdString(body.error_message()));
-    SharedRowsContext context(data);
-    QString html = QString::fromStdString(body.render(context));
+        throw engineFault();
+    // The output is bounded as it grows: the engine hands whole lines over, so
+    // the values are counted (and the cancel flag read) as each is escaped.
+    std::string out;
+    qsizetype values = 0;
+    struct TooLong
+    {};
+    const auto grow = [&](qsizetype more) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            throw RenderCancelled();
+        if (qsizetype(out.size()) + values + more > MaxRenderedChars)
+            throw TooLong{};
+    };
+    body.set_custom_escape([&](const std::string& s) {
+        std::string escaped = mst::html_escape(s);
+        grow(qsizetype(escaped.size()));
+        values += qsizetype(escaped.size());
+        return escaped;
+    });
+    try {
+        // The engine hands each piece of output to a stream; this one bounds it.
+        struct Sink
+        {
+            std::function<void(const std::string&)> take;
+            Sink& operator<<(const std::string& part)
+            {
+                take(part);
+                return *this;
+            }
+        } sink{[&](const std::string& part) {
+            values = 0; // the values are in this line now
+            grow(qsizetype(part.size()));
+            out += part;
+        }};
+        SharedRowsContext context(data);
+        body.render(context, sink);
+    } catch (const TooLong&) {
+        throw UserError(QStringLiteral("报表太大:展开后超过 %1 MB,已放弃。请缩小查询范围或修改模板")
+                            .arg(MaxRenderedChars / (1024 * 1024)));
+    }
     if (!body.is_valid())
-        throw TemplateError(file, tmpl.bodyLine, 0, QString::fromStdString(body.error_message()));
-    return html;
+        throw engineFault();
+    return QString::fromStdString(out);
 }
 } // namespace
 
@@ -625,13 +722,15 @@ QString renderBody(const ReportTemplate& tmpl, const ReportData& data, const QSt
     return renderText(tmpl, d, file);
 }
 
-ReportDocument::ReportDocument(const ReportTemplate& tmpl, const ReportData& data, const QString& file)
-    : m_template(tmpl), m_context(std::make_unique<Context>()),
-      m_layoutDevice(1, 1, QImage::Format_ARGB32_Premultiplied)
+ReportDocument::ReportDocument(const ReportTemplate& tmpl, const ReportData& data, const QString& file,
+                               const std::atomic<bool>* cancel)
+    : m_template(tmpl), m_file(file), m_context(std::make_unique<Context>()),
+      m_layoutDevice(1, 1, QImage::Format_ARGB32_Premultiplied), m_cancel(cancel)
 {
     checkTemplate(tmpl, data, file);
     buildTemplateData(*m_context, data);
-    m_html = renderText(tmpl, *m_context, file);
+    m_html = renderText(tmpl, *m_context, file, cancel);
+    throwIfCancelled();
 
     m_layoutDevice.setDotsPerMeterX(int(std::lround(LayoutDpi / 0.0254)));
     m_layoutDevice.setDotsPerMeterY(int(std::lround(LayoutDpi / 0.0254)));
@@ -642,16 +741,51 @@ ReportDocument::ReportDocument(const ReportTemplate& tmpl, const ReportData& dat
         return true;
     }();
     (void)substituted;
-    m_doc = std::make_unique<QTextDocument>();
+    // Pictures come from the template's folder only; a document without a file shows none.
+    m_doc = std::make_unique<ReportTextDocument>(file.isEmpty() ? QString() : QFileInfo(file).absolutePath());
     QFont font(QStringLiteral("宋体"));
     font.setPointSizeF(tmpl.page.fontSize);
     m_doc->setDefaultFont(font);
     m_doc->setDocumentMargin(0);
     m_doc->setHtml(m_html);
+    throwIfCancelled();
+    checkTables();
     // Before the document has a layout, so the change costs no layout.
     repeatTableHeads(*m_doc->rootFrame());
     m_doc->documentLayout()->setPaintDevice(&m_layoutDevice);
     paginate(tmpl.page.pageLayout());
+    m_cancel = nullptr; // only the constructor's work can be cancelled
+}
+
+void ReportDocument::throwIfCancelled() const
+{
+    if (m_cancel && m_cancel->load(std::memory_order_relaxed))
+        throw RenderCancelled();
+}
+
+void ReportDocument::checkTables() const
+{
+    qsizetype cells = 0;
+    QList<QTextFrame*> frames{m_doc->rootFrame()};
+    while (!frames.isEmpty()) {
+        QTextFrame* frame = frames.takeLast();
+        if (auto* table = qobject_cast<QTextTable*>(frame)) {
+            if (table->columns() > MaxTableColumns)
+                throw UserError(QStringLiteral("报表的表格有 %1 列,最多 %2 列,已放弃排版。请修改模板")
+                                    .arg(table->columns())
+                                    .arg(MaxTableColumns));
+            cells += qsizetype(table->rows()) * table->columns();
+            if (cells > MaxTableCells)
+                throw UserError(QStringLiteral("报表的表格超过 %1 个单元格,已放弃排版。请缩小查询范围")
+                                    .arg(MaxTableCells));
+        }
+        frames += frame->childFrames();
+    }
+}
+
+QStringList ReportDocument::warnings() const
+{
+    return static_cast<const ReportTextDocument&>(*m_doc).warnings();
 }
 
 ReportDocument::~ReportDocument() = default;
@@ -696,9 +830,40 @@ int ReportDocument::paginate(const QPageLayout& layout)
     if (area.width() < 20 || area.height() < 20)
         area = QRectF(0, 0, paper.width() * k, paper.height() * k); // margins larger than the paper
     m_body = area;
-    m_doc->setPageSize(area.size());
+    // The same page size keeps the layout already made (a new size lays the whole document out again).
+    if (m_doc->pageSize() != area.size()) {
+        m_doc->setPageSize(area.size());
+        layOutBounded();
+    }
     m_pages = std::max(1, m_doc->pageCount());
     return m_pages;
+}
+
+void ReportDocument::layOutBounded()
+{
+    // The layout goes on in steps of the text, each checked against the page
+    // bound and the cancel flag, instead of in one call that cannot be stopped.
+    const double pageHeight = m_doc->pageSize().height();
+    const double maxHeight = pageHeight * MaxPages;
+    QAbstractTextDocumentLayout* layout = m_doc->documentLayout();
+    const int length = m_doc->characterCount();
+    constexpr int Step = 2000;
+    for (int at = 0; at < length; at += Step) {
+        throwIfCancelled();
+        const QTextBlock block = m_doc->findBlock(std::min(at + Step, length - 1));
+        const QRectF rect = layout->blockBoundingRect(block);
+        if (rect.bottom() > maxHeight)
+            throw UserError(
+                QStringLiteral("报表超过 %1 页,已放弃排版。请检查模板(如表格列宽太窄)或缩小查询范围")
+                    .arg(MaxPages));
+        // Blocks of a table come laid out with the whole table: skip past it.
+        if (QTextFrame* frame = m_doc->frameAt(block.position()); frame && frame != m_doc->rootFrame())
+            at = std::max(at, frame->lastPosition() - Step);
+    }
+    throwIfCancelled();
+    if (m_doc->pageCount() > MaxPages)
+        throw UserError(QStringLiteral("报表超过 %1 页,已放弃排版。请检查模板(如表格列宽太窄)或缩小查询范围")
+                            .arg(MaxPages));
 }
 
 void ReportDocument::paintPage(QPainter& painter, int page, double dpi)

@@ -1,6 +1,7 @@
 #include "ReportExport.h"
 
 #include "ReportDocument.h"
+#include "ReportOutput.h"
 #include "UserError.h"
 
 #include <QBuffer>
@@ -45,9 +46,13 @@ constexpr int MaxCellChars = 32767;
 // The widest column a spreadsheet opens with, in characters.
 constexpr int MaxColumnWidth = 60;
 
+// A system's own (English) reason is not shown: the reason is then told from the file and its folder.
 [[noreturn]] void cannotWrite(const QString& file, const QString& why)
 {
-    throw UserError(QStringLiteral("无法写入文件 ") + file + QStringLiteral(":") + why);
+    const bool english =
+        std::any_of(why.begin(), why.end(), [](QChar c) { return c.isLetter() && c.unicode() < 128; });
+    throw UserError(QStringLiteral("无法写入文件 ") + file + QStringLiteral(":") +
+                    (english || why.isEmpty() ? whyNotWritable(file) : why));
 }
 
 void commit(QSaveFile& f)
@@ -169,6 +174,7 @@ QStringList exportReport(ReportDocument& doc, const ReportData& data, const QStr
     if (!format)
         throw UserError(QStringLiteral("不能导出为“%1”:请用 pdf、html、odt、txt、xlsx、png、jpg 或 tif 文件")
                             .arg(QFileInfo(file).fileName()));
+    checkOutputFile(file, doc.templateFile());
     if (writesRows(*format))
         return exportRows(data, file);
     const QPageLayout pageLayout = layout ? *layout : doc.reportTemplate().page.pageLayout();

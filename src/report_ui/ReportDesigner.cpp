@@ -1,6 +1,8 @@
 #include "ReportDesigner.h"
 
 #include "ReportDocument.h"
+#include "ReportMarkup.h"
+#include "ReportRender.h"
 #include "UserInput.h"
 
 #include <QComboBox>
@@ -12,10 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
-#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace Reports {
@@ -23,11 +26,15 @@ namespace Reports {
 namespace {
 // The preview renders at most this many rows, so editing stays quick over a big report.
 constexpr int PreviewRows = 100;
+// ... and shows at most this many pages, at this many pixels per inch.
+constexpr int PreviewPages = 3;
+constexpr double PreviewDpi = 72;
 constexpr char16_t BodyKeyLine[] = u"body:";
 const char* const Papers[] = {"A4", "A3", "A5", "B5", "Letter", "Legal"};
 } // namespace
 
-ReportDesigner::ReportDesigner(const QString& file, const ReportData& data, QWidget* parent)
+ReportDesigner::ReportDesigner(const QString& file, const ReportData& data, QWidget* parent,
+                               const QString& defaultText)
     : QDialog(parent), m_file(file), m_data(data)
 {
     setObjectName(QString::fromLatin1(ObjectName));
@@ -41,8 +48,19 @@ ReportDesigner::ReportDesigner(const QString& file, const ReportData& data, QWid
         t = ReportTemplate::load(file, &text);
         m_opened = true;
     } catch (const TemplateError& e) {
-        if (text.isEmpty()) {
+        if (text.isEmpty() && defaultText.isEmpty()) {
             m_loadError = e.message();
+            return;
+        }
+        if (text.isEmpty()) {
+            // No text to mend: the built-in template, saved over the file only when told.
+            m_opened = true;
+            showTemplate(ReportTemplate::parse(defaultText));
+            m_modified = true;
+            refreshPreview();
+            m_loadError = e.message() + QStringLiteral("\n已打开内置的默认模板,保存后替换该文件。");
+            m_fault = m_loadError;
+            showFault();
             return;
         }
         // A text that is no valid template: its body (everything after the
@@ -68,7 +86,7 @@ ReportDesigner::ReportDesigner(const QString& file, const ReportData& data, QWid
             ReportTemplate::parse(text, file);
         } catch (const TemplateError& e) {
             m_fault = e.message();
-            m_faultLabel->setText(m_fault);
+            showFault();
         }
     }
 }
@@ -155,9 +173,22 @@ void ReportDesigner::buildControls()
     m_body->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_body->setLineWrapMode(QPlainTextEdit::NoWrap);
     split->addWidget(m_body);
-    m_preview = new QTextBrowser;
+    auto* right = new QWidget;
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    m_previewState = new QLabel;
+    m_previewState->setObjectName(QString::fromLatin1(PreviewStateName));
+    rightLayout->addWidget(m_previewState);
+    m_preview = new QScrollArea;
     m_preview->setObjectName(QString::fromLatin1(PreviewName));
-    split->addWidget(m_preview);
+    m_preview->setBackgroundRole(QPalette::Dark);
+    m_previewPages = new QWidget;
+    m_previewLayout = new QVBoxLayout(m_previewPages);
+    m_previewLayout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_preview->setWidget(m_previewPages);
+    m_preview->setWidgetResizable(true);
+    rightLayout->addWidget(m_preview, 1);
+    split->addWidget(right);
     split->setStretchFactor(1, 3);
     split->setStretchFactor(2, 3);
     top->addWidget(split, 1);
@@ -235,16 +266,72 @@ void ReportDesigner::changed()
 void ReportDesigner::refreshPreview()
 {
     m_previewTimer.stop();
+    m_render.reset(); // a render under way is cancelled; its result is dropped
     ReportData sample = m_data;
     if (sample.rows.size() > PreviewRows)
         sample.rows.resize(PreviewRows);
+    ReportTemplate t;
     try {
-        m_preview->setHtml(renderBody(currentTemplate(), sample, m_file));
+        // The check is quick and linear in the template; rendering and layout go to a worker.
+        t = currentTemplate();
+        checkTemplate(t, sample, m_file);
         m_fault.clear();
     } catch (const UserError& e) {
         m_fault = e.message();
     }
-    m_faultLabel->setText(m_fault);
+    m_renderFault.clear();
+    showFault();
+    if (!m_fault.isEmpty()) {
+        m_previewState->setText(QStringLiteral("模板有错误,预览未更新"));
+        return;
+    }
+    m_previewState->setText(QStringLiteral("正在生成预览…"));
+    m_render = std::make_unique<ReportRender>(t, sample, m_file, PreviewPages, PreviewDpi);
+    connect(m_render.get(), &ReportRender::finished, this, &ReportDesigner::previewRendered);
+}
+
+void ReportDesigner::previewRendered()
+{
+    const std::unique_ptr<ReportRender> render = std::move(m_render);
+    const ReportRender::Result& r = render->result();
+    if (r.cancelled)
+        return;
+    if (!r.fault.isEmpty()) {
+        m_renderFault = r.fault;
+        m_previewState->setText(QStringLiteral("无法生成预览"));
+        showFault();
+        return;
+    }
+    while (QLayoutItem* item = m_previewLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const QImage& page : r.pages) {
+        auto* label = new QLabel;
+        label->setPixmap(QPixmap::fromImage(page));
+        label->setFrameShape(QFrame::Box);
+        m_previewLayout->addWidget(label);
+    }
+    const int pages = r.document ? r.document->pageCount() : 0;
+    m_previewState->setText(pages > r.pages.size()
+                                ? QStringLiteral("预览(前%1页,共%2页)").arg(r.pages.size()).arg(pages)
+                                : QStringLiteral("预览(共%1页)").arg(pages));
+    if (r.document)
+        m_renderFault = r.document->warnings().join(QLatin1Char('\n'));
+    showFault();
+}
+
+int ReportDesigner::previewPages() const
+{
+    return m_previewLayout->count();
+}
+
+void ReportDesigner::showFault()
+{
+    QString text = m_fault;
+    if (!m_renderFault.isEmpty())
+        text += (text.isEmpty() ? QString() : QStringLiteral("\n")) + m_renderFault;
+    m_faultLabel->setText(text);
 }
 
 bool ReportDesigner::save()
@@ -282,12 +369,23 @@ void ReportDesigner::insertRepeatedRows()
         head += QStringLiteral("<th>") + m_data.caption(f) + QStringLiteral("</th>");
         cells += QStringLiteral("<td>{{") + f + QStringLiteral("}}</td>");
     }
+    // A table of every row inside a section would repeat it for each of that
+    // section's entries (and inside "rows" it is refused): it goes after the section.
+    QTextCursor cursor = m_body->textCursor();
+    const qsizetype at = outsideSections(m_body->toPlainText(), cursor.position());
+    if (at != cursor.position()) {
+        cursor.setPosition(int(at));
+        m_body->setTextCursor(cursor);
+        m_body->insertPlainText(QStringLiteral("\n"));
+    }
     m_body->insertPlainText(
         QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\" width=\"100%\">\n"
                        "<tr>") +
         head + QStringLiteral("</tr>\n{{#rows}}\n<tr>") + cells +
         QStringLiteral("</tr>\n{{/rows}}\n</table>\n"));
 }
+
+ReportDesigner::~ReportDesigner() = default;
 
 void ReportDesigner::done(int result)
 {

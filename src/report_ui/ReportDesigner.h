@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QTimer>
+#include <memory>
 
 class QComboBox;
 class QDoubleSpinBox;
@@ -13,14 +14,21 @@ class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
-class QTextBrowser;
+class QScrollArea;
+class QVBoxLayout;
 
 namespace Reports {
 
+class ReportRender;
+
 // Edits a template file: page set-up, the body with a field list that
 // inserts a field and a button that inserts a table of repeated rows, and a
-// live preview over the current data. Saves back to the file only when told;
-// a template with a fault opens with the fault shown and is not changed.
+// live preview over the current data, rendered in a worker thread (the
+// window keeps answering while it renders; an edit cancels a render under
+// way). Saves back to the file only when told; a template with a fault opens
+// with the fault shown and is not changed. A file that is no text at all
+// (empty, binary, unreadable) opens on the built-in template, the fault shown,
+// so that saving repairs it.
 class ReportDesigner : public QDialog
 {
     Q_OBJECT
@@ -38,8 +46,13 @@ public:
     static constexpr auto HeaderName = "header";
     static constexpr auto FooterName = "footer";
 
-    // Reads the file; opened() is false (with loadError()) when it is no readable text.
-    ReportDesigner(const QString& file, const ReportData& data, QWidget* parent = nullptr);
+    static constexpr auto PreviewStateName = "templatePreviewState";
+
+    // Reads the file. When it is no readable text, the designer opens on
+    // `defaultText`; without one, opened() is false (with loadError()).
+    ReportDesigner(const QString& file, const ReportData& data, QWidget* parent = nullptr,
+                   const QString& defaultText = QString());
+    ~ReportDesigner() override;
 
     bool opened() const { return m_opened; }
     const QString& loadError() const { return m_loadError; }
@@ -49,8 +62,13 @@ public:
     QString fault() const { return m_fault; }
     bool isModified() const { return m_modified; }
 
-    // Renders the preview now (it also follows every edit after a short pause).
+    // Checks the template now and starts rendering its preview (it also
+    // follows every edit after a short pause); fault() is current on return.
     void refreshPreview();
+    // A preview render is under way.
+    bool previewPending() const { return m_render != nullptr; }
+    // The pages the preview shows now.
+    int previewPages() const;
     // Writes the file; false (with the reason shown) when the template has a fault or cannot be written.
     bool save();
     void insertField(const QString& field);
@@ -63,6 +81,8 @@ private:
     void buildControls();
     void showTemplate(const ReportTemplate& t);
     void changed();
+    void previewRendered();
+    void showFault();
 
     QString m_file;
     const ReportData& m_data;
@@ -71,7 +91,9 @@ private:
     bool m_loading = false;
     QString m_loadError;
     QString m_fault;
+    QString m_renderFault; // the last render's fault or pictures left out
     QTimer m_previewTimer;
+    std::unique_ptr<ReportRender> m_render;
 
     QComboBox* m_paper = nullptr;
     QComboBox* m_orientation = nullptr;
@@ -81,7 +103,10 @@ private:
     QLineEdit* m_footer = nullptr;
     QListWidget* m_fields = nullptr;
     QPlainTextEdit* m_body = nullptr;
-    QTextBrowser* m_preview = nullptr;
+    QScrollArea* m_preview = nullptr;
+    QWidget* m_previewPages = nullptr;
+    QVBoxLayout* m_previewLayout = nullptr;
+    QLabel* m_previewState = nullptr;
     QLabel* m_faultLabel = nullptr;
     QPushButton* m_save = nullptr;
 };

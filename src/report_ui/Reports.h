@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QWidget;
 
@@ -20,6 +21,17 @@ namespace Reports {
 // Cancel ends silently. Returns false when no window was shown.
 bool runReport(QWidget* owner, const QString& templateFile, const QString& defaultText,
                const ReportData& data, bool printEmpty, bool ask);
+
+class ReportDocument;
+
+// The progress window prepareReport shows while a render takes a while.
+constexpr auto PreparingName = "reportPreparing";
+
+// Renders and lays the report out in a worker thread while the window stays
+// live; null when the user cancelled, UserError when the template or a bound
+// of the report is at fault.
+std::shared_ptr<ReportDocument> prepareReport(QWidget* owner, const ReportTemplate& tmpl,
+                                              const ReportData& data, const QString& templateFile);
 
 // The Ctrl state the protocol reads; isCtrlKeyDown() unless a test installs another.
 void setCtrlKeyQuery(std::function<bool()> query);

@@ -5,6 +5,7 @@
 #include "LocalDb.h"
 #include "Query.h"
 #include "Tables.h"
+#include "UserError.h"
 
 namespace {
 // The conditions on table gzrz, every value bound.
@@ -16,6 +17,7 @@ struct Condition
 
 Condition conditionOf(const WorkLogFilter& f)
 {
+    checkFilter(f);
     Condition c{QStringLiteral("1=1"), {}};
     const QString keyword = f.keyword.trimmed();
     if (!keyword.isEmpty()) {
@@ -54,6 +56,17 @@ QList<QVariantMap> rowsOf(Query& q)
     return rows;
 }
 } // namespace
+
+void checkFilter(const WorkLogFilter& filter)
+{
+    if (filter.from.isValid() && filter.to.isValid() && filter.from > filter.to)
+        throw UserError(QStringLiteral("起始日期晚于截止日期(%1 晚于 %2)")
+                            .arg(filter.from.toString(Qt::ISODate), filter.to.toString(Qt::ISODate)));
+    if (filter.keyword.trimmed().size() > MaxKeywordLength)
+        throw UserError(QStringLiteral("关键字太长(%1 个字符),最多 %2 个字符")
+                            .arg(filter.keyword.trimmed().size())
+                            .arg(MaxKeywordLength));
+}
 
 QList<QVariantMap> WorkLogSearch::days(const WorkLogFilter& filter, const QString& userFlag)
 {

@@ -18,6 +18,13 @@ struct WorkLogFilter
     QDate to;   // last day, when valid (inclusive)
 };
 
+// The longest keyword the search takes (SQLite refuses much longer patterns with its own words).
+inline constexpr int MaxKeywordLength = 200;
+
+// Throws UserError, in Chinese, when the filter cannot be searched: a first
+// day after the last ("起始日期晚于截止日期"), a keyword longer than MaxKeywordLength.
+void checkFilter(const WorkLogFilter& filter);
+
 // Fields the search adds to the stored ones.
 namespace WorkLogSearchField {
 inline constexpr char User[] = "xm";            // the user flag, on every row

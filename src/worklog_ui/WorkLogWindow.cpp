@@ -301,6 +301,12 @@ bool WorkLogWindow::runSearch()
     if (!settleItemEdit() || !leaveDay())
         return false;
     const WorkLogFilter filter = m_search->takeFilter();
+    try {
+        checkFilter(filter); // reversed dates, an over-long keyword: said in the status bar
+    } catch (const UserError& e) {
+        m_status->setText(e.message());
+        return false;
+    }
     RecordSet* found = m_search->records();
     QList<QVariantMap> rows;
     const bool ok =

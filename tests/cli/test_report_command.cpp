@@ -4,6 +4,7 @@
 #include "TestDatabase.h"
 #include "WorkLogDays.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
@@ -41,6 +42,7 @@ class TestReportCommand : public QObject
 private slots:
     void printsTheSearchThroughTheTemplate();
     void refusesBadArgumentsAndBadTemplates();
+    void templatesAndOutputsOutOfPlaceAreRefused();
     void runsAsAProgramWithoutADisplay();
 
 private:
@@ -71,11 +73,12 @@ void TestReportCommand::printsTheSearchThroughTheTemplate()
     QString days = text(txt);
     QCOMPARE(days.count(QLatin1Char('\n')), 2);
 
-    // Reversed dates find nothing, without an error.
+    // Reversed dates are a mistake, said as such (a usage error), the output left alone.
     r = report(t.db(), {QStringLiteral("报表.rmf"), QStringLiteral("--out"), txt, QStringLiteral("--from"),
                         QStringLiteral("2014-03-08"), QStringLiteral("--to"), QStringLiteral("2014-03-06")});
-    QCOMPARE(r.code, 0);
-    QCOMPARE(text(txt).count(QLatin1Char('\n')), 1);
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains(QStringLiteral("起始日期晚于截止日期")), qPrintable(r.err));
+    QCOMPARE(text(txt), days);
 
     // Text is the rows, tab-separated under their captions.
     QCOMPARE(days.section(QLatin1Char('\n'), 0, 0),
@@ -124,6 +127,76 @@ void TestReportCommand::refusesBadArgumentsAndBadTemplates()
     QVERIFY2(r.err.contains(QStringLiteral("第2行第1列")), qPrintable(r.err));
     QVERIFY(!QFile::exists(out));
     QCOMPARE(text(faulty), QStringLiteral("body:\n{{#rows}}\n"));
+}
+
+void TestReportCommand::templatesAndOutputsOutOfPlaceAreRefused()
+{
+    TestDatabase t;
+    fill(t.db());
+    const QString out = t.path(QStringLiteral("o.pdf"));
+    const QString home = t.path(QStringLiteral("报表.rmf"));
+    QVERIFY(QDir().mkpath(t.path(QStringLiteral("folder.rmf"))));
+    QVERIFY(report(t.db(), {QStringLiteral("报表.rmf"), QStringLiteral("--out"), out}).code == 0);
+    QVERIFY(QFile::link(home, t.path(QStringLiteral("link.pdf"))));
+    const QByteArray homeTemplate = text(home).toUtf8();
+    struct Case
+    {
+        QStringList args;
+        int code;
+        QString what;
+        QString notCreated;
+    };
+    const QString longKeyword(40000, QChar(0x5b57));
+    const Case cases[] = {
+        // Only the program's own templates are made; any other must exist.
+        {{QStringLiteral("/etc/passwd"), QStringLiteral("--out"), out},
+         1,
+         QStringLiteral("没有这个报表模板"),
+         QStringLiteral("/etc/passwd.rmf")},
+        {{QStringLiteral("../x"), QStringLiteral("--out"), out},
+         1,
+         QStringLiteral("没有这个报表模板"),
+         t.path(QStringLiteral("../x.rmf"))},
+        {{QStringLiteral("报表x"), QStringLiteral("--out"), out},
+         1,
+         QStringLiteral("没有这个报表模板"),
+         t.path(QStringLiteral("报表x.rmf"))},
+        {{t.path(QStringLiteral("folder.rmf")), QStringLiteral("--out"), out},
+         1,
+         QStringLiteral("文件夹"),
+         {}},
+        // Outputs that cannot or must not be written, said in Chinese with the file.
+        {{QStringLiteral("报表.rmf"), QStringLiteral("--out"), t.path(QStringLiteral("no/o.pdf"))},
+         1,
+         QStringLiteral("无法写入文件 %1:文件夹").arg(t.path(QStringLiteral("no/o.pdf"))),
+         {}},
+        {{QStringLiteral("报表.rmf"), QStringLiteral("--out"), home + QStringLiteral("/o.pdf")},
+         1,
+         QStringLiteral("不是文件夹"),
+         {}},
+        {{QStringLiteral("报表.rmf"), QStringLiteral("--out"), t.path(QStringLiteral("link.pdf"))},
+         1,
+         QStringLiteral("这是报表模板"),
+         {}},
+        {{QStringLiteral("报表.rmf"), QStringLiteral("--out"), t.path(QStringLiteral("folder.rmf"))},
+         2,
+         QStringLiteral("cannot tell the format"),
+         {}},
+        // Search values the search cannot take.
+        {{QStringLiteral("报表.rmf"), QStringLiteral("--out"), out, QStringLiteral("--keyword"), longKeyword},
+         2,
+         QStringLiteral("关键字太长"),
+         {}},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = report(t.db(), c.args);
+        QVERIFY2(r.code == c.code && r.err.contains(c.what),
+                 qPrintable(c.args.first() + QLatin1Char(' ') + r.err));
+        if (!c.notCreated.isEmpty())
+            QVERIFY(!QFile::exists(c.notCreated));
+    }
+    QCOMPARE(text(home).toUtf8(), homeTemplate);
+    QVERIFY(QFileInfo(t.path(QStringLiteral("folder.rmf"))).isDir());
 }
 
 void TestReportCommand::runsAsAProgramWithoutADisplay()

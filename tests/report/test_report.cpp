@@ -1,5 +1,7 @@
 #include "ReportDocument.h"
 #include "ReportExport.h"
+#include "ReportLimits.h"
+#include "ReportMarkup.h"
 #include "ReportTemplate.h"
 #include "ZipEntry.h"
 
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTextTable>
 #include <QtTest>
+#include <sys/stat.h>
 
 using namespace Reports;
 
@@ -120,6 +123,9 @@ private slots:
     void storedWeekTemplatesPrintOneGridPerWeek();
     void tableHeadsRepeatAndHeadingsKeepWithTheirTable();
     void rowsFromNoneToTenThousandPaginate();
+    void hostileTemplatesStopAtABound();
+    void picturesComeOnlyFromTheTemplatesFolder();
+    void tablesAreInsertedOutsideSections();
     void pdfKeepsChineseAsText();
     void otherExportsWriteTheReport();
     void spreadsheetHasCaptionsAndNumbersAsNumbers();
@@ -171,6 +177,24 @@ void TestReport::faultyTemplatesSayWhereTheyAreWrong_data()
     // Header and footer print single values: the rows are no name there.
     QTest::newRow("rows in the footer") << QStringLiteral("footer: {{#rows}}{{rq}}{{/rows}}\nbody:\n") << 0
                                         << 0 << QStringLiteral("页脚:未知的字段“rows”");
+    // A mistyped tag is no markup: it would lay a table out one character per line.
+    QTest::newRow("mistyped tag") << head + QStringLiteral(
+                                                "<table>\n {{#rows}}<vtr><td>{{rq}}</td></vtr>{{/rows}}")
+                                  << 4 << 11 << QStringLiteral("不支持的 HTML 标签“<vtr>”");
+    QTest::newRow("mistyped end tag")
+        << head + QStringLiteral("<p>a < b</pp>") << 3 << 9 << QStringLiteral("“<pp>”");
+    QTest::newRow("unclosed comment")
+        << head + QStringLiteral("<p>\n<!-- {{rq}}") << 4 << 1 << QStringLiteral("注释");
+    // A section inside one of its own name repeats everything for every row, exponentially.
+    QTest::newRow("same-name nesting")
+        << head + QStringLiteral("{{#rows}}\n  {{#by_day}}{{#rows}}{{/rows}}{{/by_day}}{{/rows}}") << 4 << 14
+        << QStringLiteral("不能套在同名的区段");
+    QString deep;
+    for (const char* name : {"count", "total_hours", "rq", "xmmc", "gzl", "gznr", "xm", "qzsj", "ts",
+                             "weekday", "index", "rows", "by_project", "by_day", "people", "week"})
+        deep += QStringLiteral("{{#%1}}").arg(QString::fromLatin1(name));
+    QTest::newRow("seventeen sections deep")
+        << head + deep + QStringLiteral("{{#lb}}") << 3 << int(deep.size()) + 1 << QStringLiteral("套得太深");
 }
 
 void TestReport::faultyTemplatesSayWhereTheyAreWrong()
@@ -392,6 +416,129 @@ void TestReport::rowsFromNoneToTenThousandPaginate()
                  QStringLiteral("第%1页 共%1页").arg(doc.pageCount()));
     }
     QVERIFY2(previous > 100, qPrintable(QString::number(previous)));
+}
+
+void TestReport::hostileTemplatesStopAtABound()
+{
+    const auto fault = [](const ReportTemplate& t, const ReportData& data,
+                          const std::atomic<bool>* cancel = nullptr) -> QString {
+        try {
+            ReportDocument doc(t, data, QString(), cancel);
+        } catch (const RenderCancelled&) {
+            return QStringLiteral("cancelled");
+        } catch (const UserError& e) {
+            return e.message();
+        }
+        return QString();
+    };
+    // 2 MB of sections in one another: refused at the seventeenth, not checked or rendered exponentially.
+    QString nested;
+    while (nested.size() < 2 * 1024 * 1024)
+        nested += QStringLiteral("{{#rows}}{{#by_day}}");
+    QVERIFY2(fault(withBody(nested), days(3)).contains(QStringLiteral("不能套在同名的区段")),
+             qPrintable(fault(withBody(nested), days(3))));
+    // 2 MB of sections one after another over rows of long texts would render to gigabytes: stopped at the
+    // bound.
+    QString repeated;
+    while (repeated.size() < 2 * 1024 * 1024)
+        repeated += QStringLiteral("{{#rows}}{{bz_text}}{{/rows}}");
+    ReportData longDays = days(10);
+    for (QVariantMap& row : longDays.rows)
+        row[QStringLiteral("bz_text")] = QString(30000, QChar(0x5b57));
+    QVERIFY2(fault(withBody(repeated), longDays).contains(QStringLiteral("报表太大")),
+             qPrintable(fault(withBody(repeated), longDays)));
+    // A table of 10,000 columns.
+    QString wide = QStringLiteral("<table><tr>");
+    for (int i = 0; i < 10000; ++i)
+        wide += QStringLiteral("<td>{{count}}</td>");
+    wide += QStringLiteral("</tr></table>");
+    QVERIFY2(fault(withBody(wide), days(1)).contains(QStringLiteral("10000 列")),
+             qPrintable(fault(withBody(wide), days(1))));
+    // Past the page bound the layout stops.
+    const ReportTemplate tall =
+        withBody(QStringLiteral("{{#rows}}<p style=\"margin-top: 4000px\">{{rq}}</p>{{/rows}}"));
+    QVERIFY2(fault(tall, days(3000)).contains(QStringLiteral("报表超过 %1 页").arg(MaxPages)),
+             qPrintable(fault(tall, days(3000))));
+    // A render told to stop, stops.
+    std::atomic<bool> cancel{true};
+    QCOMPARE(fault(dayTable(), days(10), &cancel), QStringLiteral("cancelled"));
+}
+
+void TestReport::picturesComeOnlyFromTheTemplatesFolder()
+{
+    // The template's folder holds a picture; beside the folder is another.
+    const QString folder = m_dir.filePath(QStringLiteral("pictures"));
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/sub")));
+    QImage red(3, 2, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    QVERIFY(red.save(folder + QStringLiteral("/sub/red.png")));
+    QVERIFY(red.save(m_dir.filePath(QStringLiteral("outside.png"))));
+    QVERIFY(QFile::link(m_dir.filePath(QStringLiteral("outside.png")), folder + QStringLiteral("/link.png")));
+    QVERIFY(::mkfifo(QFile::encodeName(folder + QStringLiteral("/fifo.png")).constData(), 0600) == 0);
+    QFile big(folder + QStringLiteral("/big.png")); // 100 MB, sparse
+    QVERIFY(big.open(QIODevice::WriteOnly) && big.resize(100 * 1024 * 1024));
+    big.close();
+    const QString file = folder + QStringLiteral("/t.rmf");
+    QVERIFY(ReportTemplate::createIfMissing(file, dayTableText()));
+    struct Case
+    {
+        const char* source;
+        const char* why; // nullptr: shown
+    };
+    const Case cases[] = {
+        {"sub/red.png", nullptr},
+        {"sub/../sub/red.png", nullptr},
+        {"../outside.png", "以外"},
+        {"link.png", "以外"},
+        {"/etc/passwd", "相对路径"},
+        {"file:///dev/zero", "相对路径"},
+        {"http://example.com/x.png", "相对路径"},
+        {"fifo.png", "不是普通文件"},
+        {"sub", "不是普通文件"},
+        {"big.png", "文件太大"},
+        {"missing.png", "不存在"},
+        {"t.rmf", "不是可读的图片"},
+    };
+    for (const Case& c : cases) {
+        const QString source = QString::fromLatin1(c.source);
+        ReportDocument doc(withBody(QStringLiteral("<p><img src=\"%1\">{{count}}</p>").arg(source)), days(1),
+                           file);
+        const QVariant shown = doc.document().resource(QTextDocument::ImageResource, QUrl(source));
+        if (!c.why) {
+            QCOMPARE(doc.warnings(), QStringList());
+            QCOMPARE(shown.value<QImage>().size(), QSize(3, 2));
+            continue;
+        }
+        QCOMPARE(doc.warnings().size(), 1);
+        QVERIFY2(doc.warnings().first().contains(source) &&
+                     doc.warnings().first().contains(QString::fromUtf8(c.why)),
+                 qPrintable(doc.warnings().first()));
+        QVERIFY2(shown.value<QImage>().size() == QSize(16, 16), c.source); // the placeholder
+    }
+    // Without a template file no picture is read.
+    ReportDocument none(withBody(QStringLiteral("<img src=\"sub/red.png\">")), days(1));
+    QCOMPARE(none.warnings().size(), 1);
+}
+
+void TestReport::tablesAreInsertedOutsideSections()
+{
+    const QString body = QStringLiteral("<p>{{#rows}}<b>{{#by_day}}x{{/by_day}}</b>{{/rows}}</p>{{#week}}");
+    const qsizetype afterRows = body.indexOf(QStringLiteral("</p>"));
+    const struct
+    {
+        qsizetype at;
+        qsizetype expected;
+    } cases[] = {
+        {0, 0},                                           // before any section
+        {3, 3},                                           // just before "{{#rows}}"
+        {body.indexOf(QStringLiteral("<b>")), afterRows}, // inside rows
+        {body.indexOf(QStringLiteral("x")), afterRows},   // inside two sections
+        {afterRows, afterRows},                           // after rows
+        {body.size(), body.size()},                       // inside an unclosed section
+        {body.indexOf(QStringLiteral("{{#week}}")), body.indexOf(QStringLiteral("{{#week}}"))},
+    };
+    for (const auto& c : cases)
+        QCOMPARE(outsideSections(body, c.at), c.expected);
 }
 
 void TestReport::pdfKeepsChineseAsText()

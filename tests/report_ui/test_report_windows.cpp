@@ -1,14 +1,18 @@
 #include "ModalRunner.h"
 #include "ReportDesigner.h"
+#include "ReportDocument.h"
 #include "ReportPreview.h"
 #include "Reports.h"
 #include "ScriptedDialogs.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -54,6 +58,49 @@ QByteArray contents(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Rows whose long texts, in a narrow column, take the layout a long while.
+ReportData slowDays()
+{
+    ReportData d = someDays(0);
+    for (int i = 0; i < 100; ++i)
+        d.rows.append({{QStringLiteral("rq"), QStringLiteral("2024-05-01")},
+                       {QStringLiteral("bz_text"), QString(3000, QChar(0x5b57))}});
+    return d;
+}
+
+constexpr char SlowTable[] = "paper: A4\n"
+                             "body:\n"
+                             "<table border=\"1\" width=\"100%\">\n"
+                             "{{#rows}}<tr><td width=\"3%\">{{bz_text}}</td><td>{{rq}}</td></tr>{{/rows}}\n"
+                             "</table>\n";
+
+// Counts how long the event loop goes without running a timer due every 20 ms.
+class GapMeter : public QObject
+{
+public:
+    GapMeter()
+    {
+        m_clock.start();
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            const qint64 now = m_clock.elapsed();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+            ++m_ticks;
+        });
+        m_timer.start();
+    }
+    qint64 longest() const { return m_longest; }
+    int ticks() const { return m_ticks; }
+
+private:
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+    int m_ticks = 0;
+};
+
 // Runs the protocol with Ctrl held or not; records the windows it opens and
 // lets `inside` work on each before it is closed.
 struct Run
@@ -89,6 +136,9 @@ private slots:
     void unreadableTemplateOpensNothing();
     void designerInsertsRepeatedRowsAndSaves();
     void previewExportsThroughTheSaveDialog();
+    void designerStaysLiveWhileItsPreviewRenders();
+    void repeatedTableInsideASectionGoesAfterIt();
+    void preparingThePrintPreviewCanBeCancelled();
 
 private:
     QString file(const QString& name) const { return m_dir.filePath(name); }
@@ -212,14 +262,36 @@ void TestReportWindows::unreadableTemplateOpensNothing()
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(binary);
     f.close();
-    for (bool ctrl : {false, true}) {
+    {
         ScriptedDialogs dialogs;
-        Run run(path, someDays(1), ctrl);
+        Run run(path, someDays(1), false);
         QVERIFY(!run.shown);
         QVERIFY(run.windows.isEmpty());
         QVERIFY(dialogs.messageTexts().value(0).contains(QStringLiteral("二进制")));
     }
-    QCOMPARE(contents(path), binary);
+    // The designer opens on the built-in template with the fault shown; saving repairs the file.
+    for (const QByteArray& unreadable : {binary, QByteArray()}) {
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(unreadable);
+        f.close();
+        ScriptedDialogs dialogs;
+        dialogs.setNextAnswer(Dialogs::No);
+        QString body, fault;
+        Run design(path, someDays(1), true, false, true, [&](QDialog& d) {
+            body = d.findChild<QPlainTextEdit*>(QString::fromLatin1(ReportDesigner::BodyName))->toPlainText();
+            fault = d.findChild<QLabel*>(QString::fromLatin1(ReportDesigner::FaultName))->text();
+        });
+        QVERIFY(design.shown);
+        QCOMPARE(body, ReportTemplate::parse(dayTableText()).body);
+        QVERIFY2(fault.contains(unreadable.isEmpty() ? QStringLiteral("空的") : QStringLiteral("二进制")) &&
+                     fault.contains(QStringLiteral("默认模板")),
+                 qPrintable(fault));
+        QCOMPARE(contents(path), unreadable);
+    }
+    const ReportData one = someDays(1);
+    ReportDesigner mend(path, one, nullptr, dayTableText());
+    QVERIFY(mend.save());
+    QCOMPARE(ReportTemplate::load(path), ReportTemplate::parse(dayTableText()));
     // A template that cannot be created is a file error; nothing is shown.
     ScriptedDialogs dialogs;
     Run run(file(QStringLiteral("missing/报表.rmf")), someDays(1), false);
@@ -304,6 +376,97 @@ void TestReportWindows::previewExportsThroughTheSaveDialog()
     QVERIFY(contents(xlsx).startsWith("PK"));
     QCOMPARE(dialogs.messages().size(), size_t(1)); // the unknown format
     QVERIFY(dialogs.messageTexts().first().contains(QStringLiteral("导出.doc")));
+}
+
+void TestReportWindows::designerStaysLiveWhileItsPreviewRenders()
+{
+    const QString path = file(QStringLiteral("slow.rmf"));
+    QVERIFY(ReportTemplate::createIfMissing(path, QString::fromUtf8(SlowTable)));
+    const ReportData data = slowDays();
+    ScriptedDialogs dialogs;
+    ReportDesigner designer(path, data);
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    QTRY_VERIFY_WITH_TIMEOUT(!designer.previewPending(), 300000);
+    QVERIFY2(designer.previewPages() > 0, qPrintable(designer.fault()));
+
+    // An edit starts a render; the event loop keeps running timers all through it.
+    auto* body = designer.findChild<QPlainTextEdit*>(QString::fromLatin1(ReportDesigner::BodyName));
+    body->moveCursor(QTextCursor::End);
+    QTest::keyClicks(body, QStringLiteral("<p>end</p>"));
+    designer.refreshPreview();
+    QVERIFY(designer.previewPending());
+    GapMeter meter;
+    QTRY_VERIFY_WITH_TIMEOUT(!designer.previewPending(), 300000);
+    QVERIFY2(meter.longest() < 500, qPrintable(QString::number(meter.longest())));
+    QVERIFY2(meter.ticks() >= 5, qPrintable(QString::number(meter.ticks()))); // the render took a while
+    QVERIFY(designer.fault().isEmpty());
+
+    // Esc during a render closes the window (asking about the edit); the edit is kept until answered.
+    designer.refreshPreview();
+    QVERIFY(designer.previewPending());
+    dialogs.setNextAnswer(Dialogs::Cancel);
+    QTest::keyClick(&designer, Qt::Key_Escape);
+    QCOMPARE(dialogs.messageTexts(), QStringList{QStringLiteral("模板已修改,是否保存?")});
+    QVERIFY(designer.isVisible());
+    QVERIFY(body->toPlainText().endsWith(QStringLiteral("<p>end</p>")));
+    dialogs.setNextAnswer(Dialogs::No);
+    QTest::keyClick(&designer, Qt::Key_Escape);
+    QVERIFY(!designer.isVisible());
+    QCOMPARE(contents(path), QByteArray(SlowTable));
+}
+
+void TestReportWindows::repeatedTableInsideASectionGoesAfterIt()
+{
+    const QString path = file(QStringLiteral("inside.rmf"));
+    QVERIFY(ReportTemplate::createIfMissing(path, dayTableText()));
+    ScriptedDialogs dialogs;
+    const ReportData two = someDays(2);
+    ReportDesigner designer(path, two);
+    designer.show();
+    auto* body = designer.findChild<QPlainTextEdit*>(QString::fromLatin1(ReportDesigner::BodyName));
+    body->setPlainText(QStringLiteral("<p>{{#rows}}[{{rq}}]{{/rows}}</p>"));
+    QTextCursor cursor = body->textCursor();
+    cursor.setPosition(int(body->toPlainText().indexOf(QStringLiteral("[{{rq}}]")) + 1));
+    body->setTextCursor(cursor);
+    QTest::mouseClick(designer.findChild<QPushButton*>(QString::fromLatin1(ReportDesigner::RowsName)),
+                      Qt::LeftButton);
+    designer.refreshPreview();
+    QCOMPARE(designer.fault(), QString());
+    QVERIFY(body->toPlainText().startsWith(QStringLiteral("<p>{{#rows}}[{{rq}}]{{/rows}}\n<table")));
+    dialogs.setNextAnswer(Dialogs::No);
+    designer.reject();
+}
+
+void TestReportWindows::preparingThePrintPreviewCanBeCancelled()
+{
+    const ReportTemplate slow = ReportTemplate::parse(QString::fromUtf8(SlowTable));
+    const ReportData data = slowDays();
+    QWidget owner;
+    owner.show();
+    GapMeter meter;
+    // Esc on the progress window, once it shows.
+    bool pressed = false;
+    QTimer esc;
+    esc.setInterval(50);
+    QObject::connect(&esc, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(PreparingName) && w->isVisible() && !pressed) {
+                pressed = true;
+                QTest::keyClick(w, Qt::Key_Escape);
+            }
+    });
+    esc.start();
+    QElapsedTimer clock;
+    clock.start();
+    const std::shared_ptr<ReportDocument> doc = prepareReport(&owner, slow, data, QString());
+    QVERIFY(pressed);
+    QVERIFY(!doc);
+    QVERIFY2(meter.longest() < 500, qPrintable(QString::number(meter.longest())));
+    // Not cancelled, it makes the report.
+    esc.stop();
+    const std::shared_ptr<ReportDocument> done = prepareReport(&owner, slow, someDays(2), QString());
+    QVERIFY(done && done->pageCount() >= 1);
 }
 
 QTEST_MAIN(TestReportWindows)

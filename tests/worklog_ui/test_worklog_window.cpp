@@ -431,6 +431,39 @@ private slots:
         QCOMPARE(w->statusText(), status);
     }
 
+    void searchSaysWhatIsWrongWithItsValuesInTheStatusBar()
+    {
+        WorkLog f;
+        auto w = f.open();
+        w->show();
+        WorkLogSearchPanel* search = w->search();
+        w->leftTabs()->setCurrentIndex(1);
+        QVERIFY(w->runSearch());
+        const int found = search->records()->rowCountOfSet();
+        struct Case
+        {
+            QDate from, to;
+            QString keyword;
+            QString said;
+        };
+        const Case cases[] = {
+            {QDate(2014, 3, 8), QDate(2014, 3, 6), QString(), QStringLiteral("起始日期晚于截止日期")},
+            {QDate(2014, 3, 6), QDate(2014, 3, 8), QString(40000, QChar(0x5b57)),
+             QStringLiteral("关键字太长")},
+        };
+        for (const Case& c : cases) {
+            search->fromCheck()->setChecked(true);
+            search->toCheck()->setChecked(true);
+            search->fromDate()->setDate(c.from);
+            search->toDate()->setDate(c.to);
+            search->keywordEdit()->setText(c.keyword);
+            QTest::mouseClick(search->searchButton(), Qt::LeftButton);
+            QVERIFY2(w->statusText().contains(c.said), qPrintable(w->statusText()));
+            QVERIFY(f.dialogs.messages().empty());
+            QCOMPARE(search->records()->rowCountOfSet(), found); // the last result stays
+        }
+    }
+
     void searchAsksAboutUnsavedTextAndFailsCleanly()
     {
         WorkLog f;
@@ -524,7 +557,7 @@ private slots:
             QString out, err;
             QTextStream o(&out), e(&err);
             const auto options = Cli::parseReportOptions(
-                QStringList{QStringLiteral("x.rmf"), QStringLiteral("--out"), file} + more, e);
+                QStringList{QStringLiteral("报表.rmf"), QStringLiteral("--out"), file} + more, e);
             QVERIFY2(options && Cli::runReport(*options, f.t.db(), o, e) == 0, qPrintable(err));
         };
         const QString editorDays = f.t.path(QStringLiteral("报表.rmf.xlsx"));
