@@ -132,10 +132,10 @@ private slots:
         QTest::newRow("last item deleted above own lines") << "A1 x\n后记"
                                                            << "A1 x"
                                                            << "" << false << "后记";
-        QTest::newRow("the last of two equal blocks changes") << "A1 x\n中间\nA1 x\n后记"
-                                                              << "A1 x"
-                                                              << "A1 x\nB2 y" << false
-                                                              << "A1 x\n中间\nA1 x\nB2 y\n后记";
+        QTest::newRow("the last of two equal blocks changes")
+            << "A1 x\n中间\nA1 x\n后记"
+            << "A1 x"
+            << "A1 x\nB2 y" << false << "A1 x\n中间\nA1 x\nB2 y\n后记";
         QTest::newRow("summary not at a line start") << "报告A1 x"
                                                      << "A1 x"
                                                      << "A2 x" << false << "报告A1 x\nA2 x";

@@ -39,9 +39,9 @@ struct Fixture : TestDatabase
     int rebuilds = 0;
     WorkLogStore::DayRebuild rebuild()
     {
-        return [this](const QString&, const QString& text) {
+        return [this](const WorkLogDay&, const QString&, const QString& summary) {
             ++rebuilds;
-            return WorkLogDayContent{text.toUtf8(), text, QStringLiteral("01"), QString()};
+            return WorkLogDayContent{summary.toUtf8(), summary, QStringLiteral("01"), QString()};
         };
     }
 };
