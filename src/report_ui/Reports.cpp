@@ -43,6 +43,9 @@ std::shared_ptr<ReportDocument> prepareReport(QWidget* owner, const ReportTempla
     progress.setObjectName(QString::fromLatin1(PreparingName));
     progress.setWindowTitle(QStringLiteral("报表"));
     progress.setWindowModality(Qt::ApplicationModal);
+    // At its minimum value the window's show timer is the minimum duration
+    // (otherwise Qt's default of four seconds).
+    progress.setValue(0);
     progress.setMinimumDuration(300);
     QEventLoop loop;
     QObject::connect(&render, &ReportRender::finished, &loop, &QEventLoop::quit);

@@ -168,6 +168,8 @@ TEST(SqlServerTdsFrozen, AServerThatStopsAnsweringEndsTheRun)
         QStringLiteral("insert into gzrz (rq, nd, yf, bz, bz_text, lb, lb2, tb) values (?,?,?,?,?,?,?,0)"),
         {QStringLiteral("2026-12-01"), QStringLiteral("2026"), QStringLiteral("12"), QStringLiteral("x"),
          QStringLiteral("x"), QStringLiteral("01"), QStringLiteral("0101")});
+    // Days wait only where the system parameters name a server.
+    local.db().exec(QStringLiteral("insert into systemconfig (flag, ip) values ('kq', '127.0.0.1')"));
     RemoteConnection::Settings s = server.settings();
     s.queryTimeoutSeconds = 1;
     RemoteSession session(s);

@@ -171,6 +171,7 @@ private slots:
         config.database = good.database;
         config.user = good.user;
         config.password = good.password;
+        SystemConfigStore(local.db()).save(config); // days wait only where a server is named
         sync.applyConfig(config);
         QStringList notices, failures;
         connect(&sync, &SyncController::notice, this,
@@ -202,6 +203,13 @@ private slots:
         SyncController sync(worker);
         sync.setIdentity({QStringLiteral("孙七"), QStringLiteral("部"), QString()});
         sync.setStallLimit(2000);
+        {
+            // Days wait only where the system parameters name a server.
+            SystemConfigStore store(local.db());
+            SystemConfig named = store.ensure();
+            named.server = m_server->settings().server;
+            store.save(named);
+        }
         QStringList notices;
         connect(&sync, &SyncController::notice, this,
                 [&](const QString&, const QString& text) { notices << text; });

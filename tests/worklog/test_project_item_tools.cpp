@@ -157,7 +157,7 @@ TEST(ProjectItemCopy, CopiesADaysItemsOnceAndRebuildsTheDayOnce)
     EXPECT_EQ(r.skipped, 1);
     EXPECT_EQ(f.rebuilds, 1);
     EXPECT_EQ(f.projectsOf("2026-12-08"), (QStringList{"A 2.5 设计", "O'Neil %_ 1 测试"}));
-    EXPECT_EQ(f.store.day("2026-12-08")->plainText, QStringLiteral("A2.5 设计\r\nO'Neil %_1 测试"));
+    EXPECT_EQ(f.store.day("2026-12-08")->plainText, QStringLiteral("A2.5 设计\nO'Neil %_1 测试"));
     EXPECT_FALSE(f.store.day("2026-12-08")->sent);
     EXPECT_EQ(ProjectItemCopy::resultText(r, "2026-12-07"),
               QStringLiteral("已从 2026-12-07 复制 1 条项目,1 条已存在未重复复制。"));

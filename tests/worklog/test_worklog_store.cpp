@@ -82,8 +82,8 @@ TEST(WorkLogCategories, SavesUpdatesAndRemovesRowsWithQuotesAndChinese)
     const int majors = int(f.categories.majors().size());
     f.categories.removeMajor(major.rowId);
     EXPECT_EQ(f.categories.majors().size(), majors - 1);
-    // Its minor categories stay.
-    EXPECT_EQ(f.categories.minors(major.code).size(), 1);
+    // Its minor categories go with it.
+    EXPECT_TRUE(f.categories.minors(major.code).isEmpty());
 }
 
 TEST(WorkLogStore, BrowsesYearsMonthsDaysAndItemsByPrefix)
@@ -286,10 +286,11 @@ TEST(WorkLogSearch, FiltersBoundAndLiteral)
         {"inclusive dates",
          filter({}, {}, {}, {}, QDate(2014, 3, 1), QDate(2014, 3, 31)),
          {"2014-03-01", "2014-03-31"}},
-        {"reversed dates", filter({}, {}, {}, {}, QDate(2014, 3, 31), QDate(2014, 3, 1)), {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(found(c.filter), c.days) << c.name;
+    // Reversed dates are a mistake, said as such.
+    EXPECT_THROW(found(filter({}, {}, {}, {}, QDate(2014, 3, 31), QDate(2014, 3, 1))), UserError);
     EXPECT_EQ(search.days(filter({}), QStringLiteral("me")).first().value(QStringLiteral("xm")).toString(),
               QStringLiteral("me"));
 }
