@@ -159,7 +159,8 @@ private slots:
                                         " values (?, '2026', '12', 'x', '写了代码', '01', '0101', 0)"),
                          {day});
         // Days wait only where the system parameters name a team server.
-        data->local.exec(QStringLiteral("insert into systemconfig (flag, ip) values ('me', 'db.example.org')"));
+        data->local.exec(
+            QStringLiteral("insert into systemconfig (flag, ip) values ('me', 'db.example.org')"));
         ClockWindow w;
         w.showStartupReminders = [] {};
         QColor before, after;
