@@ -97,6 +97,9 @@ SystemConfigWindow::SystemConfigWindow(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addLayout(buttons);
+    // The flag's explanation wraps: the window is as tall as its lines need.
+    if (layout->hasHeightForWidth())
+        resize(width(), qMax(height(), layout->totalHeightForWidth(width())));
 }
 
 void SystemConfigWindow::showEvent(QShowEvent* event)
