@@ -106,14 +106,21 @@ QSqlQuery executed(const QSqlDatabase& db, const QString& statement, const QVari
     return q;
 }
 
-// SQL Server gets its texts as Unicode (SqlServerText).
+// The statement and values as they go to that kind of server: SQL Server
+// gets its texts as Unicode (SqlServerText).
+SqlServerText::Bound forServer(RemoteConnection::ServerKind kind, const QString& statement,
+                               const QVariantList& params)
+{
+    if (kind != RemoteConnection::ServerKind::SqlServer)
+        return {statement, params};
+    return SqlServerText::unicodeParameters(statement, params);
+}
+
 QSqlQuery prepared(const QSqlDatabase& db, const QString& statement, const QVariantList& params,
                    RemoteConnection::ServerKind kind)
 {
-    if (kind != RemoteConnection::ServerKind::SqlServer)
-        return executed(db, statement, params);
-    const SqlServerText::Bound unicode = SqlServerText::unicodeParameters(statement, params);
-    return executed(db, unicode.statement, unicode.params);
+    const SqlServerText::Bound bound = forServer(kind, statement, params);
+    return executed(db, bound.statement, bound.params);
 }
 } // namespace
 
@@ -283,10 +290,7 @@ QSqlQuery& RemoteSession::repeated(const QString& givenStatement, const QVariant
     QSqlDatabase db = database();
     if (!db.isOpen())
         throw UserError(QStringLiteral("远程数据库未连接"));
-    // SQL Server gets its texts as Unicode (SqlServerText), as in prepared().
-    const SqlServerText::Bound bound = m_settings.kind == RemoteConnection::ServerKind::SqlServer
-                                           ? SqlServerText::unicodeParameters(givenStatement, givenParams)
-                                           : SqlServerText::Bound{givenStatement, givenParams};
+    const SqlServerText::Bound bound = forServer(m_settings.kind, givenStatement, givenParams);
     const QString& statement = bound.statement;
     const QVariantList& params = bound.params;
     auto it = m_repeated.find(statement);
