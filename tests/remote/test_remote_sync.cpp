@@ -437,7 +437,10 @@ TEST_P(RemoteSync, AServerThatHangsAfterLoginEndsTheRunWithinItsBound)
     frozen.thaw();
     const WorkLogSync::Outcome again =
         WorkLogSync::runBounded(local.db(), server.settings(GetParam()), who, 10);
-    EXPECT_EQ(again.kind, WorkLogSync::Outcome::Kind::Sent) << again.error.toStdString();
+    // The freeze may come only after the last day went through: the next run then has nothing left.
+    const auto next =
+        o.sent < Days ? WorkLogSync::Outcome::Kind::Sent : WorkLogSync::Outcome::Kind::NothingToSend;
+    EXPECT_EQ(again.kind, next) << again.error.toStdString();
     EXPECT_TRUE(DaySync(local.db()).waitingDays().isEmpty());
     EXPECT_EQ(remoteRows().size(), Days);
 }
