@@ -395,7 +395,7 @@ TEST_P(RemoteSync, TwoMachinesCreatingTheTableAtOnceBothGoOn)
 // within its bound; once the server answers again, the next run sends the rest.
 TEST_P(RemoteSync, AServerThatHangsAfterLoginEndsTheRunWithinItsBound)
 {
-    constexpr int Days = 60;
+    constexpr int Days = 3000; // a run long enough for the freezer to catch it logged in
     for (int d = 0; d < Days; ++d)
         addDay(QDate(2025, 1, 1).addDays(d).toString(QStringLiteral("yyyy-MM-dd")),
                QStringLiteral("第%1天").arg(d));
